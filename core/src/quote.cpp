@@ -67,10 +67,18 @@ void quote_args(TokenStream& out, Span span, std::string_view tmpl, const QuoteA
       if (end == std::string_view::npos) bad_template(tmpl);
       target().emplace_back(Literal::string(tmpl.substr(i + 1, end - i - 1), span));
       i = end + 1;
+    } else if (c == '\'' && i + 1 < tmpl.size() && is_word_char(tmpl[i + 1])) {
+      // A lifetime: the quote is joint with the name after it.
+      target().emplace_back(Punct{'\'', Spacing::Joint, span});
+      ++i;
     } else if (is_word_char(c)) {
       std::size_t end = i;
       while (end < tmpl.size() && is_word_char(tmpl[end])) ++end;
-      target().emplace_back(Ident::make(tmpl.substr(i, end - i), span));
+      const std::string_view word = tmpl.substr(i, end - i);
+      if (c >= '0' && c <= '9')
+        target().emplace_back(Literal{std::string(word), span});
+      else
+        target().emplace_back(Ident::make(word, span));
       i = end;
     } else {
       // A run of punctuation: joint inside the run, alone at its end.
