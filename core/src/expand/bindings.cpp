@@ -1,0 +1,22 @@
+// Field bindings shared by the struct pattern and the enum arms.
+#include <string>
+
+#include "tolvane/expand.hpp"
+#include "tolvane/quote.hpp"
+
+namespace tolvane {
+
+TokenStream field_bindings(const Fields& fields) {
+  TokenStream names;
+  names.reserve(fields.fields.size() * 2);
+  for (std::size_t i = 0; i < fields.fields.size(); ++i) {
+    if (i > 0) quote(names, ",");
+    if (fields.kind == FieldsKind::Named)
+      names.emplace_back(*fields.fields[i].ident);
+    else
+      names.emplace_back(Ident::make("_" + std::to_string(i), Span::call_site()));
+  }
+  return names;
+}
+
+}  // namespace tolvane

@@ -1,0 +1,212 @@
+// The derive end to end on token streams: item in token notation, the tokens
+// it returns (or the failure) out.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "test_tokens.hpp"
+#include "tolvane/attr.hpp"
+#include "tolvane/expand.hpp"
+#include "tolvane/lib.hpp"
+
+namespace tolvane {
+namespace {
+
+using test::tokens;
+
+const std::string wrapper_open =
+    "# [ allow ( non_upper_case_globals , unused_attributes , unused_qualifications ) ] "
+    "const _ : ( ) = { ";
+const std::string fmt_open =
+    "fn fmt ( & self , formatter : & mut :: core :: fmt :: Formatter ) -> :: core :: fmt :: "
+    "Result { ";
+const std::string allow = "# [ allow ( unused_variables , unused_assignments ) ] ";
+
+std::string wrapped(const std::string& impl) { return wrapper_open + impl + " } ;"; }
+
+std::string expand(std::string_view input) {
+  const Outcome outcome = run_derive(tokens(input));
+  EXPECT_FALSE(outcome.failure) << input << "\nfailed: " << outcome.failure.value_or("");
+  return to_string(outcome.tokens);
+}
+
+std::string failure_of(std::string_view input) {
+  const Outcome outcome = run_derive(tokens(input));
+  EXPECT_TRUE(outcome.tokens.empty()) << input;
+  return outcome.failure.value_or("<no failure>");
+}
+
+struct Expansion {
+  std::string_view input;
+  std::string expected;
+};
+
+TEST(Derive, StructOfEveryShape) {
+  const auto impl = [](std::string_view name, std::string_view pattern, std::string_view write) {
+    return wrapped("impl :: core :: fmt :: Display for " + std::string(name) + " { " + fmt_open +
+                   allow + "let " + std::string(pattern) + " = self ; " + std::string(write) +
+                   " } }");
+  };
+  const Expansion rows[] = {
+      {R"(# [ doc = " Disk is full" ] struct DiskFull ;)",
+       impl("DiskFull", "_", R"(write ! ( formatter , "Disk is full" ))")},
+      {R"(# [ doc = " Disk" ] pub struct D ( u8 , pub String , Vec < u8 > ) ;)",
+       impl("D", "Self ( _0 , _1 , _2 )", R"(write ! ( formatter , "Disk" ))")},
+      {R"(# [ doc = " Disk" ] struct D { a : u8 , pub ( crate ) b : u8 , })",
+       impl("D", "Self { a , b }", R"(write ! ( formatter , "Disk" ))")},
+      {R"(# [ doc = " Disk" ] struct D { })", impl("D", "Self { }", R"(write ! ( formatter , "Disk" ))")},
+      {R"(# [ doc = " Disk" ] struct D ( ) ;)", impl("D", "Self ( )", R"(write ! ( formatter , "Disk" ))")},
+      {R"(# [ tolvane ( "{0} of {1}" ) ] struct D ( u8 , u8 ) ;)",
+       impl("D", "Self ( _0 , _1 )", R"(write ! ( formatter , "{} of {}" , _0 , _1 ))")},
+      {R"(# [ doc = " Disk is" ] # [ doc = " full" ] struct D ;)",
+       impl("D", "_", R"(write ! ( formatter , "Disk is full" ))")},
+      {R"(# [ doc = " Disk full" ] # [ doc = "" ] # [ doc = " ignored" ] # [ ignore_extra_doc_attributes ] struct D ;)",
+       impl("D", "_", R"(write ! ( formatter , "Disk full" ))")},
+      {R"(# [ ignore_extra_doc_attributes ] # [ doc = "" ] # [ doc ( hidden ) ] struct D ;)",
+       impl("D", "_", R"(write ! ( formatter , "" ))")},
+      {R"(# [ doc = " a" ] # [ tolvane [ "b" ] ] struct D ;)", impl("D", "_", R"(write ! ( formatter , "b" ))")},
+      {R"(# [ tolvane { "b" } ] # [ tolvane ( 42 ) ] # [ doc ( hidden ) ] # [ doc = "" ] struct D ;)",
+       impl("D", "_", R"(write ! ( formatter , "b" ))")},
+      {R"(# [ prefix_enum_doc_attributes ] # [ doc = " s" ] struct D ;)",
+       impl("D", "_", R"(write ! ( formatter , "s" ))")},
+      {"struct Silent { a : u8 }", wrapped("")},
+      {"# [ derive ( Debug ) ] # [ repr ( C ) ] struct Silent ;", wrapped("")},
+  };
+  for (const Expansion& row : rows) EXPECT_EQ(expand(row.input), row.expected) << row.input;
+}
+
+TEST(Derive, TheRoadOfOneGenericStruct) {
+  EXPECT_EQ(expand(R"(# [ doc = " Disk {name} is full" ] struct Disk < T > { name : T })"),
+            wrapped("impl < T > :: core :: fmt :: Display for Disk < T > where T : :: core :: fmt "
+                    ":: Display { " + fmt_open + allow +
+                    R"(let Self { name } = self ; write ! ( formatter , "Disk {} is full" , name ) } })"));
+}
+
+TEST(Derive, EnumArmsOfEveryShape) {
+  const std::string head = "impl :: core :: fmt :: Display for Fault { " + fmt_open;
+  const Expansion rows[] = {
+      {R"(enum Fault { # [ doc = " disk full" ] Full , # [ doc = " io failed: {0}" ] Io ( Error ) })",
+       wrapped(head + allow +
+               R"(match self { Self :: Full => { write ! ( formatter , "disk full" ) } , Self :: Io ( _0 ) => { write ! ( formatter , "io failed: {}" , _0 ) } , } } })")},
+      {R"(enum Fault { # [ doc = " q {used}/{limit}" ] Quota { used : u64 , limit : u64 } , # [ doc = " e" ] E { } , # [ doc = " t" ] T ( ) , # [ doc = " d" ] D = 3 , })",
+       wrapped(head + allow +
+               R"(match self { Self :: Quota { used , limit } => { write ! ( formatter , "q {}/{}" , used , limit ) } , Self :: E { } => { write ! ( formatter , "e" ) } , Self :: T ( ) => { write ! ( formatter , "t" ) } , Self :: D => { write ! ( formatter , "d" ) } , } } })")},
+      {R"(# [ prefix_enum_doc_attributes ] # [ doc = " storage fault" ] enum Fault { # [ doc = " io failed: {0}" ] Io ( Error ) })",
+       wrapped(head + allow +
+               R"(match self { Self :: Io ( _0 ) => { write ! ( formatter , "storage fault" ) ? ; write ! ( formatter , ": " ) ? ; write ! ( formatter , "io failed: {}" , _0 ) } , } } })")},
+      {R"(# [ prefix_enum_doc_attributes ] # [ tolvane ( "s {0}" ) ] enum Fault { # [ doc = " v" ] V })",
+       wrapped(head + allow +
+               R"(match self { Self :: V => { write ! ( formatter , "s {}" , _0 ) ? ; write ! ( formatter , ": " ) ? ; write ! ( formatter , "v" ) } , } } })")},
+      {R"(enum Fault { })",
+       wrapped(head + R"(unreachable ! ( "empty enums cannot be instantiated and thus cannot be printed" ) } })")},
+      {R"(# [ prefix_enum_doc_attributes ] enum Fault { })",
+       wrapped(head + R"(unreachable ! ( "empty enums cannot be instantiated and thus cannot be printed" ) } })")},
+      {R"(enum Fault { # [ doc = " a" ] # [ prefix_enum_doc_attributes ] # [ ignore_extra_doc_attributes ] A })",
+       wrapped(head + allow + R"(match self { Self :: A => { write ! ( formatter , "a" ) } , } } })")},
+  };
+  for (const Expansion& row : rows) EXPECT_EQ(expand(row.input), row.expected) << row.input;
+}
+
+TEST(Derive, TwelveFieldTupleVariantBindsEveryField) {
+  const std::string out = expand(
+      R"(enum E { # [ doc = " {11}" ] V ( u8 , u8 , u8 , u8 , u8 , u8 , u8 , u8 , u8 , u8 , u8 , u8 ) })");
+  EXPECT_NE(out.find("Self :: V ( _0 , _1 , _2 , _3 , _4 , _5 , _6 , _7 , _8 , _9 , _10 , _11 ) => "
+                     R"({ write ! ( formatter , "{}" , _11 ) })"),
+            std::string::npos)
+      << out;
+}
+
+struct ErrorCase {
+  std::string_view input;
+  std::string_view message;
+  std::uint32_t start;  // reading-order index of the token the error starts at
+  std::uint32_t end;
+};
+
+// The compile-error form: the seven tokens before the brace carry the start
+// span, the brace group and the literal the end span.
+void check_error(const ErrorCase& row) {
+  const Outcome outcome = run_derive(tokens(row.input));
+  ASSERT_FALSE(outcome.failure) << row.input;
+  const TokenStream& out = outcome.tokens;
+  EXPECT_EQ(to_string(out), ":: core :: compile_error ! { " +
+                                Literal::string(row.message, Span{}).repr + " }")
+      << row.input;
+  ASSERT_EQ(out.size(), 8u);
+  for (std::size_t i = 0; i < 7; ++i)
+    EXPECT_EQ(span_of(out[i]), test::nth_span(row.start)) << row.input << " token " << i;
+  const auto& brace = std::get<Group>(out[7]);
+  EXPECT_EQ(brace.span, test::nth_span(row.end)) << row.input;
+  EXPECT_EQ(span_of(brace.stream.at(0)), test::nth_span(row.end)) << row.input;
+}
+
+TEST(Derive, ErrorsSpanTheNodeAtFault) {
+  // Span indices count tokens in reading order, a group before its contents:
+  // in `# [ doc = " a" ] union U { a : u32 }` the `#` is 0, the brace group 7.
+  const ErrorCase rows[] = {
+      {"union U { a : u32 }", "Unions are not supported", 0, 2},
+      {R"(# [ doc = " a" ] union U { a : u32 })", "Unions are not supported", 0, 7},
+      {"enum E { A , B }", "Missing doc comments", 0, 2},
+      {R"(# [ doc = " e" ] enum E { A })", "Missing doc comments", 0, 7},
+      // Variants with, without and with a message: the second one is at fault.
+      {R"(enum E { # [ doc = " a" ] A , B ( u8 ) , # [ doc = " c" ] C })", "missing doc comment", 10, 11},
+      // Without, then with: the first one, attributes to discriminant.
+      {R"(enum E { # [ allow ( x ) ] A = 1 , # [ doc = " b" ] B })", "missing doc comment", 3, 10},
+      {"struct S { a : u8 } extra", "unexpected token", 6, 6},
+  };
+  for (const ErrorCase& row : rows) check_error(row);
+}
+
+TEST(Derive, FailuresCarryTheirMessageWordForWord) {
+  const std::string paragraph(paragraph_failure);
+  const std::string argument = std::string(tolvane_argument_failure) + ": ";
+  const std::pair<std::string_view, std::string> rows[] = {
+      {R"(# [ doc = " Disk is full" ] # [ doc = "" ] # [ doc = " Free space first" ] struct D ;)", paragraph},
+      {R"(# [ doc = " Disk is full" ] # [ doc = "" ] struct D ;)", paragraph},
+      {R"(# [ doc = "" ] # [ doc ( hidden ) ] struct D ;)", paragraph},
+      {R"(# [ doc = " ***" ] struct D ;)", paragraph},
+      {"# [ doc ( hidden ) ] struct D ;", "not implemented"},
+      {"# [ ignore_extra_doc_attributes ] # [ doc ( hidden ) ] struct D ;", "not implemented"},
+      {"# [ doc ] struct D ;", "not implemented"},
+      {"# [ doc = 1 ] struct D ;", "not implemented"},
+      {R"(# [ doc = " a" ] # [ doc = concat ! ( "b" ) ] struct D ;)", "not implemented"},
+      {"# [ tolvane ] struct D ;",
+       argument + R"(Error("expected attribute arguments in parentheses: #[tolvane(...)]"))"},
+      {R"(# [ tolvane = "x" ] struct D ;)", argument + R"(Error("expected parentheses: #[tolvane(...)]"))"},
+      {"# [ tolvane ( ) ] struct D ;", argument + R"(Error("unexpected end of input, expected string literal"))"},
+      {"# [ tolvane ( 42 ) ] struct D ;", argument + R"(Error("expected string literal"))"},
+      {"# [ tolvane ( text ) ] struct D ;", argument + R"(Error("expected string literal"))"},
+      {R"(# [ tolvane ( "a" , "b" ) ] struct D ;)", argument + R"(Error("unexpected token"))"},
+      {R"(# [ tolvane ( "a" "b" ) ] struct D ;)", argument + R"(Error("unexpected token"))"},
+      {R"(# [ prefix_enum_doc_attributes ] enum E { # [ doc = " v" ] V })", std::string(missing_enum_doc_failure)},
+      // The enum's message is read before the variant's own attributes.
+      {R"(# [ prefix_enum_doc_attributes ] enum E { # [ tolvane ] V })", std::string(missing_enum_doc_failure)},
+      {R"(# [ prefix_enum_doc_attributes ] # [ doc = " e" ] # [ doc = "" ] enum E { V })", paragraph},
+      {R"(enum E { # [ doc = " a" ] A , # [ tolvane ( 1 ) ] B })", argument + R"(Error("expected string literal"))"},
+  };
+  for (const auto& [input, message] : rows) EXPECT_EQ(failure_of(input), message) << input;
+}
+
+TEST(Derive, DocLiteralSpanIsTheFirstDocAttributes) {
+  // `# [ doc = "" ]`: the literal is token 4 even though its text is ignored.
+  const Outcome outcome = run_derive(
+      tokens(R"(# [ ignore_extra_doc_attributes ] # [ doc = "" ] # [ doc = " x" ] struct D ;)"));
+  ASSERT_FALSE(outcome.failure);
+  const std::string out = to_string(outcome.tokens);
+  EXPECT_NE(out.find(R"(write ! ( formatter , "" ))"), std::string::npos) << out;
+}
+
+TEST(Derive, LiteralFromTolvaneAttributeKeepsItsWrittenFormAndSpan) {
+  TokenStream input = tokens(R"(# [ tolvane ( "x" ) ] struct D ;)");
+  auto& bracket = std::get<Group>(input[1]);
+  auto& args = std::get<Group>(bracket.stream[1]);
+  args.stream[0] = Literal{R"(r#"a "quoted" *text* "#)", Span{99}};
+  const Outcome outcome = run_derive(input);
+  ASSERT_FALSE(outcome.failure);
+  const std::string out = to_string(outcome.tokens);
+  // No placeholder, so the shorthand makes a new ordinary literal with the same value and span.
+  EXPECT_NE(out.find(R"(write ! ( formatter , "a \"quoted\" *text* " ))"), std::string::npos) << out;
+}
+
+}  // namespace
+}  // namespace tolvane
