@@ -12,14 +12,17 @@
 //
 // All integers are little-endian. Span ids below span_count are valid; ids 0
 // and 1 are call-site and mixed-site. The decoder rejects anything malformed
-// (unknown tags, truncation, bad ids, nesting deeper than
-// max_nesting_depth) instead of trusting it.
+// (unknown tags, truncation, trailing bytes, bad ids, invalid identifiers,
+// punctuation outside Rust's set, bad spacing or delimiter values, empty
+// literals, text that is not UTF-8, nesting deeper than max_nesting_depth)
+// instead of trusting it. src/decode.rs and src/encode.rs are the Rust side.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tolvane/lib.hpp"
@@ -31,16 +34,41 @@ inline constexpr char magic[4] = {'T', 'L', 'V', '1'};
 inline constexpr std::uint8_t status_tokens = 0;
 inline constexpr std::uint8_t status_failure = 1;
 
+/// The failure message for an input buffer that does not decode.
+inline constexpr std::string_view malformed_input_message =
+    "internal error: malformed token buffer from the bridge";
+
+/// The failure message for token groups nested deeper than max_nesting_depth.
+inline constexpr std::string_view nesting_limit_message =
+    "tolvane cannot read token groups nested more than 256 levels deep (its nesting limit)";
+
+/// Why a decoder refused a buffer.
+enum class Rejection : std::uint8_t { Malformed = 0, TooDeep = 1 };
+
 struct Input {
   std::uint32_t span_count = 0;
   TokenStream stream;
 };
 
+/// Encodes an input buffer. Throws Failure(nesting_limit_message) when the
+/// stream nests deeper than max_nesting_depth, so every buffer made decodes.
 [[nodiscard]] std::vector<std::uint8_t> encode_input(const TokenStream& stream,
                                                      std::uint32_t span_count);
-[[nodiscard]] std::optional<Input> decode_input(std::span<const std::uint8_t> bytes);
 
+/// Decodes and validates an input buffer; on rejection, `why` (if given)
+/// says whether it was malformed or nested too deep.
+[[nodiscard]] std::optional<Input> decode_input(std::span<const std::uint8_t> bytes,
+                                                Rejection* why = nullptr);
+
+/// Encodes an outcome. A failure message that is not valid UTF-8 is written
+/// with U+FFFD in place of each bad sequence. Throws like encode_input.
 [[nodiscard]] std::vector<std::uint8_t> encode_outcome(const Outcome& outcome);
-[[nodiscard]] std::optional<Outcome> decode_outcome(std::span<const std::uint8_t> bytes);
+
+/// Decodes and validates an outcome buffer whose span ids must be below
+/// `span_count` (the input's); the check that tests and fuzzers apply to
+/// every result.
+[[nodiscard]] std::optional<Outcome> decode_outcome(std::span<const std::uint8_t> bytes,
+                                                    std::uint32_t span_count,
+                                                    Rejection* why = nullptr);
 
 }  // namespace tolvane::wire

@@ -1,0 +1,348 @@
+// Encoder and validating decoder of the byte layout that crosses the C ABI
+// (wire.hpp). It moves token trees across the boundary and checks them; it
+// knows nothing of items.
+#include "tolvane/wire.hpp"
+
+#include <algorithm>
+#include <climits>
+#include <limits>
+#include <string_view>
+#include <utility>
+
+#include "tolvane/error.hpp"
+
+namespace tolvane::wire {
+namespace {
+
+// Integers are written and read byte by byte, so the layout is little-endian
+// on every host; what remains assumed is an 8-bit byte, the enums' values
+// being the wire values, and the limit that nesting_limit_message names.
+static_assert(CHAR_BIT == 8, "the wire counts in 8-bit bytes");
+static_assert(static_cast<std::uint8_t>(Delimiter::Parenthesis) == 0 &&
+                  static_cast<std::uint8_t>(Delimiter::Brace) == 1 &&
+                  static_cast<std::uint8_t>(Delimiter::Bracket) == 2 &&
+                  static_cast<std::uint8_t>(Delimiter::None) == 3,
+              "delimiter values are the wire values");
+static_assert(static_cast<std::uint8_t>(Spacing::Alone) == 0 &&
+                  static_cast<std::uint8_t>(Spacing::Joint) == 1,
+              "spacing values are the wire values");
+static_assert(max_nesting_depth == 256, "nesting_limit_message names the limit");
+
+constexpr std::uint8_t tag_group = 0;
+constexpr std::uint8_t tag_ident = 1;
+constexpr std::uint8_t tag_punct = 2;
+constexpr std::uint8_t tag_literal = 3;
+
+// The smallest encoded tree (a punct: tag, span, char, spacing); bounds how
+// much a count read from the buffer may reserve.
+constexpr std::size_t min_tree_size = 7;
+
+constexpr bool is_rust_punct(char c) {
+  return std::string_view("=<>!~+-*/%^&|@.,;:#$?'").find(c) != std::string_view::npos;
+}
+
+// Length of the UTF-8 sequence starting at `text[i]`, or 0 when it is not a
+// well-formed one (overlong forms, surrogates and values past U+10FFFF are
+// not).
+std::size_t utf8_sequence_length(std::string_view text, std::size_t i) {
+  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+  const unsigned char b0 = byte(i);
+  if (b0 < 0x80) return 1;
+  std::size_t len = 0;
+  unsigned char lo = 0x80;
+  unsigned char hi = 0xBF;
+  if (b0 >= 0xC2 && b0 <= 0xDF) {
+    len = 2;
+  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+    len = 3;
+    if (b0 == 0xE0) lo = 0xA0;
+    if (b0 == 0xED) hi = 0x9F;
+  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+    len = 4;
+    if (b0 == 0xF0) lo = 0x90;
+    if (b0 == 0xF4) hi = 0x8F;
+  } else {
+    return 0;
+  }
+  if (i + len > text.size()) return 0;
+  if (byte(i + 1) < lo || byte(i + 1) > hi) return 0;
+  for (std::size_t k = 2; k < len; ++k)
+    if (byte(i + k) < 0x80 || byte(i + k) > 0xBF) return 0;
+  return len;
+}
+
+bool is_valid_utf8(std::string_view text) {
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t len = utf8_sequence_length(text, i);
+    if (len == 0) return false;
+    i += len;
+  }
+  return true;
+}
+
+std::string to_valid_utf8(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t len = utf8_sequence_length(text, i);
+    if (len == 0) {
+      out += "\xEF\xBF\xBD";
+      ++i;
+    } else {
+      out.append(text.substr(i, len));
+      i += len;
+    }
+  }
+  return out;
+}
+
+// ---- encoding
+
+void put_u8(std::vector<std::uint8_t>& out, std::uint8_t v) { out.push_back(v); }
+
+void put_u32(std::vector<std::uint8_t>& out, std::uint32_t v) {
+  for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<std::uint8_t>(v >> shift));
+}
+
+void put_len(std::vector<std::uint8_t>& out, std::size_t n) {
+  if (n > std::numeric_limits<std::uint32_t>::max())
+    throw Failure("internal error: a token stream is too large for the token buffer");
+  put_u32(out, static_cast<std::uint32_t>(n));
+}
+
+void put_text(std::vector<std::uint8_t>& out, std::string_view text) {
+  put_len(out, text.size());
+  out.insert(out.end(), text.begin(), text.end());
+}
+
+void put_magic(std::vector<std::uint8_t>& out) {
+  for (char c : magic) out.push_back(static_cast<std::uint8_t>(c));
+}
+
+// Iterative, like every walk over a stream: the stack holds one frame per
+// open group.
+void put_stream(std::vector<std::uint8_t>& out, const TokenStream& root) {
+  struct Frame {
+    const TokenStream* stream;
+    std::size_t next;
+  };
+  std::vector<Frame> stack{{&root, 0}};
+  put_len(out, root.size());
+  while (!stack.empty()) {
+    Frame& top = stack.back();
+    if (top.next == top.stream->size()) {
+      stack.pop_back();
+      continue;
+    }
+    const TokenTree& tree = (*top.stream)[top.next++];
+    if (const auto* g = std::get_if<Group>(&tree)) {
+      // The group's depth is the number of frames open around its stream.
+      if (stack.size() > max_nesting_depth) throw Failure(std::string(nesting_limit_message));
+      put_u8(out, tag_group);
+      put_u32(out, g->span.id);
+      put_u8(out, static_cast<std::uint8_t>(g->delimiter));
+      put_len(out, g->stream.size());
+      stack.push_back({&g->stream, 0});
+    } else if (const auto* i = std::get_if<Ident>(&tree)) {
+      put_u8(out, tag_ident);
+      put_u32(out, i->span.id);
+      put_text(out, i->text);
+    } else if (const auto* p = std::get_if<Punct>(&tree)) {
+      put_u8(out, tag_punct);
+      put_u32(out, p->span.id);
+      put_u8(out, static_cast<std::uint8_t>(p->ch));
+      put_u8(out, static_cast<std::uint8_t>(p->spacing));
+    } else if (const auto* l = std::get_if<Literal>(&tree)) {
+      put_u8(out, tag_literal);
+      put_u32(out, l->span.id);
+      put_text(out, l->repr);
+    }
+  }
+}
+
+// ---- decoding
+
+class Reader {
+ public:
+  explicit Reader(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
+
+  [[nodiscard]] bool at_end() const { return pos_ == bytes_.size(); }
+  [[nodiscard]] std::size_t remaining() const { return bytes_.size() - pos_; }
+
+  [[nodiscard]] bool take_u8(std::uint8_t& v) {
+    if (remaining() < 1) return false;
+    v = bytes_[pos_++];
+    return true;
+  }
+
+  [[nodiscard]] bool take_u32(std::uint32_t& v) {
+    if (remaining() < 4) return false;
+    v = 0;
+    for (int k = 3; k >= 0; --k) v = (v << 8) | bytes_[pos_ + static_cast<std::size_t>(k)];
+    pos_ += 4;
+    return true;
+  }
+
+  [[nodiscard]] bool take_text(std::string& text) {
+    std::uint32_t len = 0;
+    if (!take_u32(len) || remaining() < len) return false;
+    const auto* first = bytes_.data() + pos_;
+    text.assign(first, first + len);
+    pos_ += len;
+    return true;
+  }
+
+  [[nodiscard]] bool take_magic() {
+    for (char c : magic) {
+      std::uint8_t b = 0;
+      if (!take_u8(b) || b != static_cast<std::uint8_t>(c)) return false;
+    }
+    return true;
+  }
+
+ private:
+  std::span<const std::uint8_t> bytes_;
+  std::size_t pos_ = 0;
+};
+
+void reserve_for(TokenStream& stream, std::uint32_t count, const Reader& in) {
+  stream.reserve(std::min<std::size_t>(count, in.remaining() / min_tree_size));
+}
+
+// Reads one stream and everything nested in it. Iterative: each open group
+// is a frame, and no more than max_nesting_depth of them are opened.
+std::optional<TokenStream> take_stream(Reader& in, std::uint32_t span_count, Rejection& why) {
+  struct Frame {
+    TokenStream stream;
+    std::uint32_t remaining;
+    Delimiter delimiter;
+    Span span;
+  };
+  why = Rejection::Malformed;
+  std::uint32_t count = 0;
+  if (!in.take_u32(count)) return std::nullopt;
+  std::vector<Frame> stack;
+  stack.push_back({{}, count, Delimiter::None, Span{}});
+  reserve_for(stack.back().stream, count, in);
+  while (true) {
+    if (stack.back().remaining == 0) {
+      if (stack.size() == 1) return std::move(stack.back().stream);
+      Frame done = std::move(stack.back());
+      stack.pop_back();
+      stack.back().stream.emplace_back(Group{done.delimiter, std::move(done.stream), done.span});
+      continue;
+    }
+    Frame& top = stack.back();
+    --top.remaining;
+    std::uint8_t tag = 0;
+    Span span;
+    if (!in.take_u8(tag) || !in.take_u32(span.id) || span.id >= span_count) return std::nullopt;
+    switch (tag) {
+      case tag_group: {
+        std::uint8_t delimiter = 0;
+        std::uint32_t inner = 0;
+        if (!in.take_u8(delimiter) || delimiter > static_cast<std::uint8_t>(Delimiter::None) ||
+            !in.take_u32(inner))
+          return std::nullopt;
+        if (stack.size() > max_nesting_depth) {
+          why = Rejection::TooDeep;
+          return std::nullopt;
+        }
+        stack.push_back({{}, inner, static_cast<Delimiter>(delimiter), span});
+        reserve_for(stack.back().stream, inner, in);
+        break;
+      }
+      case tag_ident: {
+        std::string text;
+        if (!in.take_text(text) || !is_valid_utf8(text) || !is_valid_ident(text))
+          return std::nullopt;
+        top.stream.emplace_back(Ident{std::move(text), span});
+        break;
+      }
+      case tag_punct: {
+        std::uint8_t ch = 0;
+        std::uint8_t spacing = 0;
+        if (!in.take_u8(ch) || !in.take_u8(spacing) || !is_rust_punct(static_cast<char>(ch)) ||
+            spacing > static_cast<std::uint8_t>(Spacing::Joint))
+          return std::nullopt;
+        top.stream.emplace_back(Punct{static_cast<char>(ch), static_cast<Spacing>(spacing), span});
+        break;
+      }
+      case tag_literal: {
+        std::string repr;
+        if (!in.take_text(repr) || repr.empty() || !is_valid_utf8(repr)) return std::nullopt;
+        top.stream.emplace_back(Literal{std::move(repr), span});
+        break;
+      }
+      default:
+        return std::nullopt;
+    }
+  }
+}
+
+template <class T>
+std::optional<T> reject(Rejection reason, Rejection* why) {
+  if (why != nullptr) *why = reason;
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> encode_input(const TokenStream& stream, std::uint32_t span_count) {
+  std::vector<std::uint8_t> out;
+  put_magic(out);
+  put_u32(out, span_count);
+  put_stream(out, stream);
+  return out;
+}
+
+std::optional<Input> decode_input(std::span<const std::uint8_t> bytes, Rejection* why) {
+  Reader in(bytes);
+  Input input;
+  if (!in.take_magic() || !in.take_u32(input.span_count))
+    return reject<Input>(Rejection::Malformed, why);
+  Rejection reason = Rejection::Malformed;
+  auto stream = take_stream(in, input.span_count, reason);
+  if (!stream) return reject<Input>(reason, why);
+  if (!in.at_end()) return reject<Input>(Rejection::Malformed, why);
+  input.stream = std::move(*stream);
+  return input;
+}
+
+std::vector<std::uint8_t> encode_outcome(const Outcome& outcome) {
+  std::vector<std::uint8_t> out;
+  put_magic(out);
+  if (outcome.failure) {
+    put_u8(out, status_failure);
+    put_text(out, to_valid_utf8(*outcome.failure));
+  } else {
+    put_u8(out, status_tokens);
+    put_stream(out, outcome.tokens);
+  }
+  return out;
+}
+
+std::optional<Outcome> decode_outcome(std::span<const std::uint8_t> bytes,
+                                      std::uint32_t span_count, Rejection* why) {
+  Reader in(bytes);
+  std::uint8_t status = 0;
+  if (!in.take_magic() || !in.take_u8(status)) return reject<Outcome>(Rejection::Malformed, why);
+  Outcome outcome;
+  if (status == status_tokens) {
+    Rejection reason = Rejection::Malformed;
+    auto stream = take_stream(in, span_count, reason);
+    if (!stream) return reject<Outcome>(reason, why);
+    outcome.tokens = std::move(*stream);
+  } else if (status == status_failure) {
+    std::string message;
+    if (!in.take_text(message) || !is_valid_utf8(message))
+      return reject<Outcome>(Rejection::Malformed, why);
+    outcome.failure = std::move(message);
+  } else {
+    return reject<Outcome>(Rejection::Malformed, why);
+  }
+  if (!in.at_end()) return reject<Outcome>(Rejection::Malformed, why);
+  return outcome;
+}
+
+}  // namespace tolvane::wire
