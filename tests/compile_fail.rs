@@ -1,0 +1,85 @@
+//! Compile-fail fixtures: each `tests/ui/*.rs` is compiled by rustc with the
+//! built macro, and the compiler's whole output is compared with the
+//! `.stderr` file beside it. `TOLVANE_BLESS=1 cargo test --test compile_fail`
+//! re-records the expected files; review the diff before committing.
+
+use std::path::{Path, PathBuf};
+use std::process::Command;
+
+/// The proc-macro library cargo built for this test run: the newest
+/// `libtolvane-*` dynamic library next to the test executable.
+fn macro_library() -> PathBuf {
+    let exe = std::env::current_exe().expect("test executable path");
+    let deps = exe.parent().expect("deps directory");
+    let suffix = std::env::consts::DLL_SUFFIX;
+    let prefix = format!("{}tolvane-", std::env::consts::DLL_PREFIX);
+    std::fs::read_dir(deps)
+        .expect("read deps directory")
+        .filter_map(|e| e.ok())
+        .map(|e| e.path())
+        .filter(|p| {
+            let name = p.file_name().and_then(|n| n.to_str()).unwrap_or("");
+            name.starts_with(&prefix) && name.ends_with(suffix)
+        })
+        .max_by_key(|p| p.metadata().and_then(|m| m.modified()).ok())
+        .expect("the tolvane proc-macro library next to the test executable")
+}
+
+fn compile(fixture: &Path, library: &Path, out_dir: &Path) -> String {
+    let output = Command::new(std::env::var("RUSTC").unwrap_or_else(|_| "rustc".into()))
+        .arg("--edition=2021")
+        .arg("--crate-type=lib")
+        .arg("--emit=metadata")
+        .arg("--color=never")
+        .arg("--extern")
+        .arg(format!("tolvane={}", library.display()))
+        .arg("--out-dir")
+        .arg(out_dir)
+        .arg(fixture.file_name().unwrap())
+        .current_dir(fixture.parent().unwrap())
+        .output()
+        .expect("run rustc");
+    assert!(!output.status.success(), "{} compiled, but it must fail", fixture.display());
+    String::from_utf8_lossy(&output.stderr).replace("\r\n", "\n")
+}
+
+#[test]
+fn fixtures_fail_with_the_recorded_diagnostics() {
+    let dir = Path::new(env!("CARGO_MANIFEST_DIR")).join("tests/ui");
+    let library = macro_library();
+    let out_dir = Path::new(env!("CARGO_TARGET_TMPDIR")).join("ui");
+    std::fs::create_dir_all(&out_dir).unwrap();
+    let bless = std::env::var_os("TOLVANE_BLESS").is_some();
+    let mut fixtures: Vec<PathBuf> = std::fs::read_dir(&dir)
+        .unwrap()
+        .map(|e| e.unwrap().path())
+        .filter(|p| p.extension().is_some_and(|e| e == "rs"))
+        .collect();
+    fixtures.sort();
+    assert!(!fixtures.is_empty(), "no fixtures in {}", dir.display());
+    let mut mismatches = Vec::new();
+    for fixture in &fixtures {
+        let actual = compile(fixture, &library, &out_dir);
+        let expected_path = fixture.with_extension("stderr");
+        if bless {
+            std::fs::write(&expected_path, &actual).unwrap();
+            continue;
+        }
+        let expected = std::fs::read_to_string(&expected_path).unwrap_or_default();
+        if actual != expected {
+            mismatches.push(format!(
+                "--- {}\n--- expected:\n{}\n--- actual:\n{}",
+                fixture.display(),
+                expected,
+                actual
+            ));
+        }
+    }
+    assert!(
+        mismatches.is_empty(),
+        "{} of {} fixtures differ (TOLVANE_BLESS=1 re-records):\n{}",
+        mismatches.len(),
+        fixtures.len(),
+        mismatches.join("\n")
+    );
+}

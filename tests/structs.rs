@@ -1,0 +1,123 @@
+//! Struct messages through the real compiler.
+
+use tolvane::Display;
+
+#[derive(Display)]
+/// Disk is full
+struct DiskFull;
+
+#[derive(Display)]
+/** Disk full:
+ *
+ * try again */
+struct Block;
+
+#[derive(Display)]
+#[tolvane("explicit (parentheses)")]
+struct ParenAttr;
+
+#[derive(Display)]
+#[tolvane["explicit [brackets]"]]
+struct BracketAttr;
+
+#[derive(Display)]
+#[tolvane{"explicit {{braces}}"}]
+struct BraceAttr;
+
+#[derive(Display)]
+#[tolvane(r#"raw "quoted" *text*"#)]
+struct RawAttr;
+
+#[derive(Display)]
+/// Ignored in favour of the attribute
+///
+#[tolvane("the attribute wins")]
+struct AttrWins;
+
+#[derive(Display)]
+#[ignore_extra_doc_attributes]
+/// Disk is full
+///
+/// This paragraph is documentation only.
+struct Ignored;
+
+#[derive(Display)]
+/// Disk is
+/// full: "quoted" \ and {{braces}}
+struct Joined;
+
+#[derive(Display)]
+/// Tuple
+struct Tuple(u8, String);
+
+#[derive(Display)]
+/// Named
+struct Named {
+    _a: u8,
+    pub _b: String,
+}
+
+#[derive(Display)]
+/// Empty braces
+struct EmptyBraces {}
+
+#[derive(Display)]
+/// Empty parentheses
+struct EmptyParens();
+
+macro_rules! documented {
+    ($text:expr, $name:ident) => {
+        #[derive(Display)]
+        #[doc = $text]
+        struct $name;
+    };
+}
+documented!("Made by a macro", FromMacro);
+
+#[allow(dead_code)]
+#[derive(Display)]
+struct NoMessage;
+
+#[test]
+fn structs_print_their_messages() {
+    let cases: &[(&dyn std::fmt::Display, &str)] = &[
+        (&DiskFull, "Disk is full"),
+        (&Block, "Disk full:\n\ntry again"),
+        (&ParenAttr, "explicit (parentheses)"),
+        (&BracketAttr, "explicit [brackets]"),
+        (&BraceAttr, "explicit {braces}"),
+        (&RawAttr, "raw \"quoted\" *text*"),
+        (&AttrWins, "the attribute wins"),
+        (&Ignored, "Disk is full"),
+        (&Joined, "Disk is full: \"quoted\" \\ and {braces}"),
+        (&Tuple(1, String::new()), "Tuple"),
+        (&Named { _a: 1, _b: String::new() }, "Named"),
+        (&EmptyBraces {}, "Empty braces"),
+        (&EmptyParens(), "Empty parentheses"),
+        (&FromMacro, "Made by a macro"),
+    ];
+    for (value, expected) in cases {
+        assert_eq!(value.to_string(), *expected);
+    }
+}
+
+struct Probe<T>(T);
+trait ViaDisplay {
+    fn kind(&self) -> &'static str {
+        "Display"
+    }
+}
+impl<T: std::fmt::Display> ViaDisplay for &Probe<T> {}
+trait ViaAnything {
+    fn kind(&self) -> &'static str {
+        "not Display"
+    }
+}
+impl<T> ViaAnything for Probe<T> {}
+
+#[test]
+fn a_struct_without_message_gets_no_impl() {
+    // Method lookup picks ViaDisplay only when the type implements Display.
+    assert_eq!((&Probe(DiskFull)).kind(), "Display");
+    assert_eq!((&Probe(NoMessage)).kind(), "not Display");
+}

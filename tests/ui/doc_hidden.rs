@@ -1,0 +1,3 @@
+#[derive(tolvane::Display)]
+#[doc(hidden)]
+struct Hidden;

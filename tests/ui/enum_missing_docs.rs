@@ -1,0 +1,5 @@
+#[derive(tolvane::Display)]
+enum Fault {
+    Full,
+    Io(u32),
+}

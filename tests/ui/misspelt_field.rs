@@ -1,0 +1,5 @@
+#[derive(tolvane::Display)]
+/// Disk {nmae} is full
+struct Disk {
+    name: String,
+}

@@ -1,0 +1,5 @@
+#[derive(tolvane::Display)]
+/// Disk is full
+///
+/// Free some space first
+struct DiskFull;

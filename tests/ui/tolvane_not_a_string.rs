@@ -1,0 +1,3 @@
+#[derive(tolvane::Display)]
+#[tolvane(42)]
+struct Code;
