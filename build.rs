@@ -1,0 +1,248 @@
+// Build script: compiles the C++ core (core/src, minus the viewer's lexer in
+// core/src/lex/, the same rule as CMakeLists.txt) with the system C++
+// compiler into a static library and links it into the macro.
+//
+// Depends on nothing. A procedural macro runs on the host, so the
+// host-prefixed variables win: CXX_<host>, HOST_CXX, CXX (and likewise for
+// CXXFLAGS, AR and CXXSTDLIB), the way the ecosystem's build helpers read them.
+
+use std::env;
+use std::ffi::OsString;
+use std::fs;
+use std::path::{Path, PathBuf};
+use std::process::{self, Command, Output};
+use std::sync::atomic::{AtomicBool, AtomicUsize, Ordering};
+use std::sync::Mutex;
+use std::thread;
+
+const CORE_SOURCES: &str = "core/src";
+const CORE_HEADERS: &str = "core/include";
+const VIEWER_ONLY: &str = "core/src/lex";
+const LIBRARY: &str = "tolvane_core";
+
+/// Our flags; the user's CXXFLAGS come after them and so can override them.
+/// The warning set is the one CMakeLists.txt uses.
+const OUR_FLAGS: &[&str] = &[
+    "-std=c++20",
+    "-O2",
+    "-fPIC",
+    "-fvisibility=hidden",
+    "-fvisibility-inlines-hidden",
+    "-Wall",
+    "-Wextra",
+    "-Wpedantic",
+    "-Wshadow",
+    "-Wconversion",
+];
+
+fn main() {
+    println!("cargo:rerun-if-changed=build.rs");
+    let out_dir = PathBuf::from(required("OUT_DIR"));
+    let host = required("HOST");
+    let target = required("TARGET");
+
+    let cxx = tool(&host, "CXX", "c++");
+    let mut flags: Vec<String> = OUR_FLAGS.iter().map(|f| f.to_string()).collect();
+    if env_is("CI", "true") || env_is("TOLVANE_WERROR", "1") {
+        flags.push("-Werror".into());
+    }
+    flags.push(format!("-I{CORE_HEADERS}"));
+    flags.extend(split(&host_var(&host, "CXXFLAGS").unwrap_or_default()));
+
+    let sources = core_sources();
+    let objects = compile_all(&cxx, &flags, &sources, &out_dir.join("obj"), jobs());
+    archive(&tool(&host, "AR", "ar"), &out_dir.join(format!("lib{LIBRARY}.a")), &objects);
+
+    println!("cargo:rustc-link-search=native={}", out_dir.display());
+    println!("cargo:rustc-link-lib=static={LIBRARY}");
+    // The macro is a shared library that rustc loads, so the C++ runtime is
+    // linked dynamically, as the system's own C++ programs do; the core's
+    // symbols stay hidden, so they cannot meet another copy of the runtime's
+    // users (rustc's LLVM) by name.
+    if let Some(runtime) = cxx_runtime(&host, &target) {
+        println!("cargo:rustc-link-lib=dylib={runtime}");
+    }
+}
+
+/// The C++ runtime to link: CXXSTDLIB if set (empty: none), else the
+/// platform's usual one.
+fn cxx_runtime(host: &str, target: &str) -> Option<String> {
+    if let Some(name) = host_var(host, "CXXSTDLIB") {
+        return (!name.is_empty()).then_some(name);
+    }
+    let llvm_runtime = ["apple", "freebsd", "openbsd"].iter().any(|os| target.contains(os));
+    Some(if llvm_runtime { "c++" } else { "stdc++" }.to_string())
+}
+
+/// Every .cpp under core/src outside the lexer's directory, sorted, with a
+/// rerun-if-changed for every file under core/src and core/include.
+fn core_sources() -> Vec<PathBuf> {
+    // The directories too, so that adding a file reruns the script.
+    for dir in [CORE_SOURCES, CORE_HEADERS] {
+        println!("cargo:rerun-if-changed={dir}");
+    }
+    let mut files = Vec::new();
+    walk(Path::new(CORE_SOURCES), &mut files);
+    walk(Path::new(CORE_HEADERS), &mut files);
+    files.sort();
+    for file in &files {
+        println!("cargo:rerun-if-changed={}", file.display());
+    }
+    files
+        .into_iter()
+        .filter(|f| f.extension().is_some_and(|e| e == "cpp"))
+        .filter(|f| !f.starts_with(VIEWER_ONLY))
+        .collect()
+}
+
+fn walk(dir: &Path, files: &mut Vec<PathBuf>) {
+    let entries = fs::read_dir(dir).unwrap_or_else(|e| fail(&format!("cannot read {}: {e}", dir.display())));
+    for entry in entries {
+        let path = entry.unwrap_or_else(|e| fail(&format!("cannot read {}: {e}", dir.display()))).path();
+        if path.is_dir() {
+            walk(&path, files);
+        } else {
+            files.push(path);
+        }
+    }
+}
+
+/// Compiles every source on up to `jobs` threads; the first failure ends
+/// the build with the compiler's output.
+fn compile_all(cxx: &[String], flags: &[String], sources: &[PathBuf], obj_dir: &Path, jobs: usize) -> Vec<PathBuf> {
+    let objects: Vec<PathBuf> = sources
+        .iter()
+        .map(|s| obj_dir.join(s.strip_prefix(CORE_SOURCES).unwrap_or(s)).with_extension("o"))
+        .collect();
+    let next = AtomicUsize::new(0);
+    let failed = AtomicBool::new(false);
+    let failures = Mutex::new(Vec::new());
+    thread::scope(|scope| {
+        for _ in 0..jobs.clamp(1, sources.len().max(1)) {
+            scope.spawn(|| {
+                while !failed.load(Ordering::Relaxed) {
+                    let i = next.fetch_add(1, Ordering::Relaxed);
+                    let Some(source) = sources.get(i) else { break };
+                    if let Err(message) = compile(cxx, flags, source, &objects[i]) {
+                        failed.store(true, Ordering::Relaxed);
+                        failures.lock().unwrap_or_else(|e| e.into_inner()).push(message);
+                    }
+                }
+            });
+        }
+    });
+    let failures = failures.into_inner().unwrap_or_else(|e| e.into_inner());
+    if let Some(first) = failures.into_iter().next() {
+        fail(&first);
+    }
+    objects
+}
+
+fn compile(cxx: &[String], flags: &[String], source: &Path, object: &Path) -> Result<(), String> {
+    if let Some(dir) = object.parent() {
+        fs::create_dir_all(dir).map_err(|e| format!("cannot create {}: {e}", dir.display()))?;
+    }
+    let mut command = Command::new(&cxx[0]);
+    command.args(&cxx[1..]).args(flags).arg("-c").arg(source).arg("-o").arg(object);
+    let output = run(command, "C++ compiler", &cxx[0], "CXX")?;
+    // Warnings too: they go to the build log that `cargo -vv` shows.
+    print_output(&output);
+    if output.status.success() {
+        return Ok(());
+    }
+    Err(format!(
+        "compiling {} with `{}` failed ({}); the compiler's output is above",
+        source.display(),
+        cxx.join(" "),
+        output.status
+    ))
+}
+
+fn archive(ar: &[String], library: &Path, objects: &[PathBuf]) {
+    // `ar crs` adds to an existing archive; start afresh so a removed source
+    // leaves nothing behind.
+    let _ = fs::remove_file(library);
+    let mut command = Command::new(&ar[0]);
+    command.args(&ar[1..]).arg("crs").arg(library).args(objects);
+    let output = run(command, "archiver", &ar[0], "AR").unwrap_or_else(|e| fail(&e));
+    if !output.status.success() {
+        print_output(&output);
+        fail(&format!("`{} crs` failed ({}); its output is above", ar.join(" "), output.status));
+    }
+}
+
+/// Runs a tool; `what` names it for the one line shown when it cannot start.
+fn run(mut command: Command, what: &str, program: &str, variable: &str) -> Result<Output, String> {
+    command
+        .output()
+        .map_err(|e| format!("could not run the {what} `{program}`: {e}; set {variable}"))
+}
+
+fn print_output(output: &Output) {
+    // One call, so that the output of parallel compiles does not interleave.
+    eprint!(
+        "{}{}",
+        String::from_utf8_lossy(&output.stdout),
+        String::from_utf8_lossy(&output.stderr)
+    );
+}
+
+/// A tool and its leading arguments (`CXX="ccache g++"`), from the variables
+/// read host-first, else `default`.
+fn tool(host: &str, name: &str, default: &str) -> Vec<String> {
+    let words = split(&host_var(host, name).unwrap_or_default());
+    if words.is_empty() {
+        vec![default.to_string()]
+    } else {
+        words
+    }
+}
+
+/// The first of NAME_<host>, NAME_<host with _>, HOST_NAME, NAME that is set.
+fn host_var(host: &str, name: &str) -> Option<String> {
+    let names = [
+        format!("{name}_{host}"),
+        format!("{name}_{}", host.replace('-', "_")),
+        format!("HOST_{name}"),
+        name.to_string(),
+    ];
+    names.iter().find_map(|n| {
+        println!("cargo:rerun-if-env-changed={n}");
+        env::var_os(n).map(|v| text(n, v))
+    })
+}
+
+fn env_is(name: &str, value: &str) -> bool {
+    println!("cargo:rerun-if-env-changed={name}");
+    env::var_os(name).is_some_and(|v| v == value)
+}
+
+fn jobs() -> usize {
+    env::var("NUM_JOBS")
+        .ok()
+        .and_then(|n| n.parse().ok())
+        .or_else(|| thread::available_parallelism().map(|n| n.get()).ok())
+        .unwrap_or(1)
+}
+
+fn required(name: &str) -> String {
+    match env::var_os(name) {
+        Some(v) => text(name, v),
+        None => fail(&format!("{name} is not set; build.rs is meant to be run by cargo")),
+    }
+}
+
+fn text(name: &str, value: OsString) -> String {
+    value
+        .into_string()
+        .unwrap_or_else(|_| fail(&format!("{name} is not valid UTF-8")))
+}
+
+fn split(words: &str) -> Vec<String> {
+    words.split_whitespace().map(str::to_string).collect()
+}
+
+fn fail(message: &str) -> ! {
+    eprintln!("tolvane: {message}");
+    process::exit(1);
+}

@@ -1,0 +1,172 @@
+//! Decoding of the core's result buffer into the compiler's tokens, in the
+//! layout of core/include/tolvane/wire.hpp. Nothing in it is trusted: every
+//! id, tag, count and text is checked before a token is built from it.
+
+use proc_macro::{Delimiter, Group, Ident, Literal, Punct, Spacing, Span, TokenStream, TokenTree};
+
+use crate::encode::MAGIC;
+
+const STATUS_TOKENS: u8 = 0;
+const STATUS_FAILURE: u8 = 1;
+
+/// What the core produced.
+pub(crate) enum Outcome {
+    Tokens(TokenStream),
+    Failure(String),
+}
+
+/// What is wrong with a result buffer.
+pub(crate) type Malformed = &'static str;
+
+/// Decodes a result buffer, its span ids indexing `spans`.
+pub(crate) fn decode(bytes: &[u8], spans: &[Span]) -> Result<Outcome, Malformed> {
+    let mut input = Reader { bytes, spans };
+    if input.take(MAGIC.len())? != MAGIC {
+        return Err("no result header");
+    }
+    let outcome = match input.u8()? {
+        STATUS_TOKENS => Outcome::Tokens(input.stream()?),
+        STATUS_FAILURE => Outcome::Failure(input.text()?.to_string()),
+        _ => return Err("unknown status"),
+    };
+    if !input.bytes.is_empty() {
+        return Err("bytes after the result");
+    }
+    Ok(outcome)
+}
+
+struct Reader<'a> {
+    bytes: &'a [u8],
+    spans: &'a [Span],
+}
+
+/// A group being read: its trees so far and how many are still to come.
+struct Frame {
+    delimiter: Delimiter,
+    span: Span,
+    remaining: u32,
+    trees: Vec<TokenTree>,
+}
+
+impl<'a> Reader<'a> {
+    fn take(&mut self, n: usize) -> Result<&'a [u8], Malformed> {
+        if self.bytes.len() < n {
+            return Err("truncated");
+        }
+        let (head, rest) = self.bytes.split_at(n);
+        self.bytes = rest;
+        Ok(head)
+    }
+
+    fn u8(&mut self) -> Result<u8, Malformed> {
+        Ok(self.take(1)?[0])
+    }
+
+    fn u32(&mut self) -> Result<u32, Malformed> {
+        let b = self.take(4)?;
+        Ok(u32::from_le_bytes([b[0], b[1], b[2], b[3]]))
+    }
+
+    fn text(&mut self) -> Result<&'a str, Malformed> {
+        let len = self.u32()? as usize;
+        std::str::from_utf8(self.take(len)?).map_err(|_| "text that is not UTF-8")
+    }
+
+    fn span(&mut self) -> Result<Span, Malformed> {
+        let id = self.u32()? as usize;
+        self.spans.get(id).copied().ok_or("span id out of range")
+    }
+
+    fn frame(&mut self, delimiter: Delimiter, span: Span) -> Result<Frame, Malformed> {
+        let remaining = self.u32()?;
+        // Every tree takes at least 7 bytes, which bounds what a count may reserve.
+        let trees = Vec::with_capacity((remaining as usize).min(self.bytes.len() / 7));
+        Ok(Frame { delimiter, span, remaining, trees })
+    }
+
+    /// Reads a stream and everything nested in it. Iterative: each open group
+    /// is a frame on the heap, not a call on the stack.
+    fn stream(&mut self) -> Result<TokenStream, Malformed> {
+        let mut stack = vec![self.frame(Delimiter::None, Span::call_site())?];
+        loop {
+            let top = stack.last_mut().ok_or("unbalanced groups")?;
+            if top.remaining == 0 {
+                let done = stack.pop().ok_or("unbalanced groups")?;
+                let stream: TokenStream = done.trees.into_iter().collect();
+                let Some(parent) = stack.last_mut() else { return Ok(stream) };
+                let mut group = Group::new(done.delimiter, stream);
+                group.set_span(done.span);
+                parent.trees.push(TokenTree::Group(group));
+                continue;
+            }
+            top.remaining -= 1;
+            let tag = self.u8()?;
+            let span = self.span()?;
+            let tree = match tag {
+                0 => {
+                    let delimiter = delimiter(self.u8()?)?;
+                    let frame = self.frame(delimiter, span)?;
+                    stack.push(frame);
+                    continue;
+                }
+                1 => TokenTree::Ident(ident(self.text()?, span)?),
+                2 => {
+                    let ch = char::from(self.u8()?);
+                    let spacing = match self.u8()? {
+                        0 => Spacing::Alone,
+                        1 => Spacing::Joint,
+                        _ => return Err("unknown spacing"),
+                    };
+                    if !is_rust_punct(ch) {
+                        return Err("punctuation outside Rust's set");
+                    }
+                    let mut punct = Punct::new(ch, spacing);
+                    punct.set_span(span);
+                    TokenTree::Punct(punct)
+                }
+                3 => {
+                    let text = self.text()?;
+                    if text.is_empty() {
+                        return Err("empty literal");
+                    }
+                    let mut literal: Literal = text.parse().map_err(|_| "a literal that does not lex")?;
+                    literal.set_span(span);
+                    TokenTree::Literal(literal)
+                }
+                _ => return Err("unknown token tag"),
+            };
+            stack.last_mut().ok_or("unbalanced groups")?.trees.push(tree);
+        }
+    }
+}
+
+fn delimiter(value: u8) -> Result<Delimiter, Malformed> {
+    Ok(match value {
+        0 => Delimiter::Parenthesis,
+        1 => Delimiter::Brace,
+        2 => Delimiter::Bracket,
+        3 => Delimiter::None,
+        _ => return Err("unknown delimiter"),
+    })
+}
+
+/// Checked first, so that a bad identifier is our internal error rather than
+/// a panic inside `proc_macro`. The rule is the core's `is_valid_ident`:
+/// ASCII rules, other characters left to the compiler.
+fn ident(text: &str, span: Span) -> Result<Ident, Malformed> {
+    let (raw, body) = match text.strip_prefix("r#") {
+        Some(body) => (true, body),
+        None => (false, text),
+    };
+    let valid_body = body.chars().next().is_some_and(|c| !c.is_ascii_digit())
+        && body.chars().all(|c| !c.is_ascii() || c.is_ascii_alphanumeric() || c == '_');
+    let unrawable = ["_", "crate", "self", "super", "Self"].contains(&body);
+    if !valid_body || (raw && unrawable) {
+        return Err("an invalid identifier");
+    }
+    Ok(if raw { Ident::new_raw(body, span) } else { Ident::new(body, span) })
+}
+
+fn is_rust_punct(ch: char) -> bool {
+    "=<>!~+-*/%^&|@.,;:#$?'".contains(ch)
+}
