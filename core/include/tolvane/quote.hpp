@@ -4,9 +4,8 @@
 //   quote(out, "impl $ :: core :: fmt :: Display for $ { $ }", generics, name, body);
 //
 // A template is tokens separated by blanks. A word is an identifier (a
-// number, a literal; `'a`, a lifetime); a run of
-// punctuation is one token per character, all joint but the last (`::`,
-// `->`, `=>`); `(`, `[`, `{` open groups that the matching closer ends; a
+// number is a literal, `'a` a lifetime); a run of punctuation is one token
+// per character, all joint but the last (`::`, `->`, `=>`); `(`, `[`, `{` open groups that the matching closer ends; a
 // double-quoted text is a string literal (no escapes inside); `$` inserts the
 // next argument. Every token written by the template carries `span`
 // (call-site unless quote_spanned is used); inserted tokens keep their own.
