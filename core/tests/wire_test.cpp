@@ -1,0 +1,239 @@
+// The token buffer: round trips of streams and outcomes, and the malformed
+// buffers that the decoders must refuse.
+#include "tolvane/wire.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tolvane/error.hpp"
+#include "test_tokens.hpp"
+
+namespace tolvane {
+namespace {
+
+using wire::Rejection;
+
+/// A buffer written by hand, field by field, in the wire's byte order.
+struct Bytes {
+  std::vector<std::uint8_t> v;
+
+  Bytes& raw(std::string_view s) {
+    v.insert(v.end(), s.begin(), s.end());
+    return *this;
+  }
+  Bytes& u8(std::uint8_t b) {
+    v.push_back(b);
+    return *this;
+  }
+  Bytes& u32(std::uint32_t n) {
+    for (int shift = 0; shift < 32; shift += 8) v.push_back(static_cast<std::uint8_t>(n >> shift));
+    return *this;
+  }
+  Bytes& text(std::string_view s) { return u32(static_cast<std::uint32_t>(s.size())).raw(s); }
+  Bytes& tree(std::uint8_t tag, std::uint32_t span) { return u8(tag).u32(span); }
+};
+
+Bytes input_header(std::uint32_t span_count) { return Bytes{}.raw("TLV1").u32(span_count); }
+Bytes tokens_header() { return Bytes{}.raw("TLV1").u8(wire::status_tokens); }
+
+/// `depth` parenthesis groups, each inside the one before.
+TokenStream nested(std::size_t depth) {
+  TokenStream root;
+  TokenStream* inner = &root;
+  for (std::size_t i = 0; i < depth; ++i) {
+    inner->emplace_back(Group{Delimiter::Parenthesis, {}, Span{2}});
+    inner = &std::get<Group>(inner->back()).stream;
+  }
+  return root;
+}
+
+/// The bytes of `depth` nested parenthesis groups written by hand.
+Bytes nested_bytes(Bytes header, std::size_t depth) {
+  header.u32(1);
+  for (std::size_t i = 0; i < depth; ++i) header.tree(0, 0).u8(0).u32(i + 1 < depth ? 1 : 0);
+  return header;
+}
+
+// Re-encoding equal bytes shows that every field survived: the encoder
+// writes each one.
+void check_round_trip(const TokenStream& stream, std::uint32_t span_count) {
+  const auto bytes = wire::encode_input(stream, span_count);
+  const auto decoded = wire::decode_input(bytes);
+  ASSERT_TRUE(decoded) << to_string(stream);
+  EXPECT_EQ(decoded->span_count, span_count);
+  EXPECT_EQ(to_string(decoded->stream), to_string(stream));
+  EXPECT_EQ(wire::encode_input(decoded->stream, span_count), bytes) << to_string(stream);
+}
+
+TEST(Wire, InputRoundTrips) {
+  const std::string_view rows[] = {
+      "",
+      "struct Disk ;",
+      "a ( b [ c { d } ] ) ( ) [ ] { }",
+      ":: a -> b => c",
+      "'a : 'b",
+      "# [ doc = \"Disk is full\" ] struct Disk < T > { name : T , }",
+      "enum E { A = 1 , B ( u8 ) }",
+  };
+  for (std::string_view notation : rows) check_round_trip(test::tokens(notation), 64);
+}
+
+TEST(Wire, InputRoundTripsTokensTheNotationCannotWrite) {
+  const TokenStream stream{
+      Ident{"r#type", Span{2}},
+      Ident{"größe", Span{3}},
+      Ident{"_", Span{4}},
+      Literal{R"("a\"b\n")", Span{5}},
+      Literal{R"##(r#"x"#)##", Span{6}},
+      Literal{"b'x'", Span{7}},
+      Literal{"1.5e3f64", Span{8}},
+      Group{Delimiter::None, test::tokens("u8 , Vec < T >"), Span{9}},
+      Punct{'$', Spacing::Alone, Span{0}},
+      Punct{'\'', Spacing::Joint, Span{1}},
+  };
+  check_round_trip(stream, 100);
+  const auto decoded = wire::decode_input(wire::encode_input(stream, 100));
+  ASSERT_TRUE(decoded);
+  const auto& group = std::get<Group>(decoded->stream[7]);
+  EXPECT_EQ(group.delimiter, Delimiter::None);
+  EXPECT_EQ(group.span, Span{9});
+  EXPECT_EQ(std::get<Punct>(decoded->stream[9]).spacing, Spacing::Joint);
+}
+
+TEST(Wire, NestingUpToTheLimitRoundTrips) {
+  check_round_trip(nested(max_nesting_depth), 3);
+}
+
+TEST(Wire, OutcomeRoundTrips) {
+  const Outcome tokens{test::tokens(":: core :: compile_error ! { \"no\" }"), std::nullopt};
+  const auto decoded = wire::decode_outcome(wire::encode_outcome(tokens), 64);
+  ASSERT_TRUE(decoded);
+  EXPECT_FALSE(decoded->failure);
+  EXPECT_EQ(to_string(decoded->tokens), to_string(tokens.tokens));
+  EXPECT_EQ(wire::encode_outcome(*decoded), wire::encode_outcome(tokens));
+
+  const std::string_view messages[] = {"", "Expected `tolvane(\"...\")`: Error(\"x\")", "ünïcode ✓"};
+  for (std::string_view message : messages) {
+    const auto failed = wire::decode_outcome(wire::encode_outcome({{}, std::string(message)}), 2);
+    ASSERT_TRUE(failed) << message;
+    EXPECT_EQ(failed->failure, message);
+    EXPECT_TRUE(failed->tokens.empty());
+  }
+}
+
+TEST(Wire, FailureMessageIsMadeValidUtf8) {
+  const struct {
+    std::string_view message;
+    std::string_view sent;
+  } rows[] = {
+      {"a\xFF" "b", "a\xEF\xBF\xBD" "b"},
+      {"\xC3", "\xEF\xBF\xBD"},                      // cut sequence
+      {"\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD"},      // overlong '/'
+      {"\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},  // surrogate
+      {"ok \xE2\x9C\x93", "ok \xE2\x9C\x93"},
+  };
+  for (const auto& row : rows) {
+    const auto decoded = wire::decode_outcome(wire::encode_outcome({{}, std::string(row.message)}), 2);
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded->failure, row.sent);
+  }
+}
+
+TEST(Wire, EncodingRefusesNestingBeyondTheLimit) {
+  for (auto encode : {+[](const TokenStream& s) { return wire::encode_input(s, 3); },
+                      +[](const TokenStream& s) { return wire::encode_outcome({s, std::nullopt}); }}) {
+    try {
+      (void)encode(nested(max_nesting_depth + 1));
+      ADD_FAILURE() << "encoded a stream nested beyond the limit";
+    } catch (const Failure& f) {
+      EXPECT_EQ(f.message(), wire::nesting_limit_message);
+    }
+  }
+}
+
+struct Malformed {
+  std::string_view what;
+  Bytes bytes;
+  Rejection why = Rejection::Malformed;
+};
+
+void check_rejected_input(const Malformed& row) {
+  Rejection why = row.why == Rejection::Malformed ? Rejection::TooDeep : Rejection::Malformed;
+  EXPECT_FALSE(wire::decode_input(row.bytes.v, &why)) << row.what;
+  EXPECT_EQ(why, row.why) << row.what;
+  EXPECT_FALSE(wire::decode_input(row.bytes.v)) << row.what;
+}
+
+TEST(Wire, MalformedInputIsRejected) {
+  const auto one = [](std::uint8_t tag) { return input_header(4).u32(1).tree(tag, 2); };
+  const Malformed rows[] = {
+      {"empty buffer", Bytes{}},
+      {"wrong magic", Bytes{}.raw("TLV2").u32(4).u32(0)},
+      {"truncated span count", Bytes{}.raw("TLV1").u8(4)},
+      {"missing stream", input_header(4)},
+      {"truncated stream count", input_header(4).u8(0)},
+      {"count beyond the trees", input_header(4).u32(2).tree(1, 2).text("a")},
+      {"huge count, no trees", input_header(4).u32(0xFFFFFFFF)},
+      {"trailing byte", input_header(4).u32(0).u8(0)},
+      {"unknown tag", one(4).u8(0)},
+      {"truncated span", input_header(4).u32(1).u8(1).u8(2)},
+      {"span id equal to the count", input_header(4).u32(1).tree(1, 4).text("a")},
+      {"span id far out of range", input_header(4).u32(1).tree(1, 0xFFFFFFFF).text("a")},
+      {"empty identifier", one(1).text("")},
+      {"identifier with a digit first", one(1).text("1a")},
+      {"identifier with a dash", one(1).text("a-b")},
+      {"identifier with a blank", one(1).text("a b")},
+      {"raw self", one(1).text("r#self")},
+      {"raw underscore", one(1).text("r#_")},
+      {"bare r#", one(1).text("r#")},
+      {"identifier not UTF-8", one(1).text("a\xFF")},
+      {"identifier length beyond the buffer", one(1).u32(10).raw("abc")},
+      {"punct outside Rust's set", one(2).u8('(').u8(0)},
+      {"punct letter", one(2).u8('a').u8(0)},
+      {"punct NUL", one(2).u8(0).u8(0)},
+      {"punct non-ASCII byte", one(2).u8(0xA7).u8(0)},
+      {"bad spacing", one(2).u8('+').u8(2)},
+      {"truncated punct", one(2).u8('+')},
+      {"empty literal", one(3).text("")},
+      {"literal not UTF-8", one(3).text("\"\xC3\"")},
+      {"bad delimiter", one(0).u8(4).u32(0)},
+      {"group without count", one(0).u8(0)},
+      {"group count beyond its trees", one(0).u8(1).u32(1)},
+      {"nesting beyond the limit", nested_bytes(input_header(1), max_nesting_depth + 1),
+       Rejection::TooDeep},
+      {"far beyond the limit, then truncated", nested_bytes(input_header(1), 100000),
+       Rejection::TooDeep},
+  };
+  for (const Malformed& row : rows) check_rejected_input(row);
+}
+
+TEST(Wire, MalformedOutcomeIsRejected) {
+  const Malformed rows[] = {
+      {"empty buffer", Bytes{}},
+      {"wrong magic", Bytes{}.raw("TLV0").u8(0).u32(0)},
+      {"missing status", Bytes{}.raw("TLV1")},
+      {"unknown status", Bytes{}.raw("TLV1").u8(2).u32(0)},
+      {"failure without message", Bytes{}.raw("TLV1").u8(wire::status_failure)},
+      {"failure message truncated", Bytes{}.raw("TLV1").u8(wire::status_failure).u32(5).raw("abc")},
+      {"failure message not UTF-8", Bytes{}.raw("TLV1").u8(wire::status_failure).text("\xFF")},
+      {"bytes after the failure", Bytes{}.raw("TLV1").u8(wire::status_failure).text("x").u8(0)},
+      {"bytes after the tokens", tokens_header().u32(0).u8(0)},
+      {"span id out of range", tokens_header().u32(1).tree(1, 9).text("a")},
+      {"invalid identifier", tokens_header().u32(1).tree(1, 0).text("a.b")},
+      {"nesting beyond the limit", nested_bytes(tokens_header(), max_nesting_depth + 1),
+       Rejection::TooDeep},
+  };
+  for (const Malformed& row : rows) {
+    Rejection why = row.why == Rejection::Malformed ? Rejection::TooDeep : Rejection::Malformed;
+    EXPECT_FALSE(wire::decode_outcome(row.bytes.v, 9, &why)) << row.what;
+    EXPECT_EQ(why, row.why) << row.what;
+  }
+  EXPECT_TRUE(wire::decode_outcome(tokens_header().u32(1).tree(1, 8).text("a").v, 9))
+      << "the last id below span_count is valid";
+}
+
+}  // namespace
+}  // namespace tolvane
