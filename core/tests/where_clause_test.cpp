@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "test_tokens.hpp"
 #include "tolvane/error.hpp"
 #include "tolvane/syntax.hpp"
 #include "tolvane/token.hpp"
@@ -15,60 +16,12 @@
 namespace tolvane {
 namespace {
 
-constexpr bool is_word_char(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-}
-constexpr bool is_op_char(char c) {
-  return std::string_view("=<>!~+-*/%^&|@.,;:#$?").find(c) != std::string_view::npos;
-}
+using test::nth_span;
+using test::tokens;
 
-// Just enough of a lexer for item headers: identifiers, lifetimes (a joint
-// `'` and an identifier), integers, punctuation spaced as the compiler spaces
-// it, and groups. Every token gets its own span id, so spans can be traced.
-TokenStream tokens_of(std::string_view text) {
-  std::uint32_t next_span = first_input_span_id;
-  std::vector<Group> open;
-  TokenStream root;
-  auto target = [&]() -> TokenStream& { return open.empty() ? root : open.back().stream; };
-  std::size_t i = 0;
-  while (i < text.size()) {
-    const char c = text[i];
-    if (c == ' ') {
-      ++i;
-    } else if (c == '(' || c == '[' || c == '{') {
-      const Delimiter d = c == '(' ? Delimiter::Parenthesis
-                          : c == '[' ? Delimiter::Bracket
-                                     : Delimiter::Brace;
-      open.push_back(Group{d, {}, Span{next_span++}});
-      ++i;
-    } else if (c == ')' || c == ']' || c == '}') {
-      Group done = std::move(open.back());
-      open.pop_back();
-      target().emplace_back(std::move(done));
-      ++i;
-    } else if (is_word_char(c)) {
-      std::size_t end = i;
-      while (end < text.size() && is_word_char(text[end])) ++end;
-      const std::string_view word = text.substr(i, end - i);
-      if (c >= '0' && c <= '9')
-        target().emplace_back(Literal{std::string(word), Span{next_span++}});
-      else
-        target().emplace_back(Ident::make(word, Span{next_span++}));
-      i = end;
-    } else if (c == '\'') {
-      target().emplace_back(Punct{c, Spacing::Joint, Span{next_span++}});
-      ++i;
-    } else {
-      const bool joint = i + 1 < text.size() && is_op_char(text[i + 1]);
-      target().emplace_back(Punct{c, joint ? Spacing::Joint : Spacing::Alone, Span{next_span++}});
-      ++i;
-    }
-  }
-  return root;
-}
-
+// Headers are in token notation; a body of `{ }` makes them items.
 Item parsed(std::string_view header) {
-  Result<Item> item = parse_item(tokens_of(std::string(header) + " {}"));
+  Result<Item> item = parse_item(tokens(std::string(header) + " { }"));
   if (!item.ok()) ADD_FAILURE() << header << ": parse error: " << item.error().message;
   return item.ok() ? std::move(item).value() : Item{};
 }
@@ -92,46 +45,54 @@ TEST(WhereClause, PrintedForEachHeader) {
   const Case cases[] = {
       // Parameters with no trait bound anywhere get the bound.
       {"struct S", ""},
-      {"struct S<T>", "where T : :: core :: fmt :: Display"},
-      {"struct S<'a, T, const N: usize>", "where T : :: core :: fmt :: Display"},
-      {"struct S<T = String>", "where T : :: core :: fmt :: Display"},
-      {"struct S<'a, T: 'a>", "where T : :: core :: fmt :: Display"},
-      {"struct S<const N: usize>", ""},
-      {"enum E<T>", "where T : :: core :: fmt :: Display"},
+      {"struct S < T >", "where T : :: core :: fmt :: Display"},
+      {"struct S < 'a , T , const N : usize >", "where T : :: core :: fmt :: Display"},
+      {"struct S < T = String >", "where T : :: core :: fmt :: Display"},
+      {"struct S < 'a , T : 'a >", "where T : :: core :: fmt :: Display"},
+      {"struct S < const N : usize >", ""},
+      {"enum E < T >", "where T : :: core :: fmt :: Display"},
       // Any trait bound, in the declaration or the where clause, is enough.
-      {"struct S<T: Debug>", ""},
-      {"struct S<T: ?Sized>", ""},
-      {"struct S<'a, T: 'a + Clone>", ""},
-      {"struct S<T> where T: Clone", "where T : Clone"},
-      {"struct S<T> where T: ?Sized", "where T : ? Sized"},
-      {"struct S<T: 'static> where T: Clone", "where T : Clone"},
-      {"struct S<'x, T> where for<'a> T: Fn(&'a u8)", "where for < 'a > T : Fn ( & 'a u8 )"},
+      {"struct S < T : Debug >", ""},
+      {"struct S < T : ? Sized >", ""},
+      {"struct S < 'a , T : 'a + Clone >", ""},
+      {"struct S < T > where T : Clone", "where T : Clone"},
+      {"struct S < T > where T : ? Sized", "where T : ? Sized"},
+      {"struct S < T : 'static > where T : Clone", "where T : Clone"},
+      {"struct S < T > where for < 'a > T : Fn ( & 'a u8 )",
+       "where for < 'a > T : Fn ( & 'a u8 )"},
       // New predicates come after the item's own, in byte order of the names.
-      {"struct S<U, T>", "where T : :: core :: fmt :: Display , U : :: core :: fmt :: Display"},
-      {"struct S<b, A>", "where A : :: core :: fmt :: Display , b : :: core :: fmt :: Display"},
-      {"struct S<T> where Vec<T>: Debug", "where Vec < T > : Debug , T : :: core :: fmt :: Display"},
-      {"struct S<T> where T::Item: Debug",
+      {"struct S < U , T >",
+       "where T : :: core :: fmt :: Display , U : :: core :: fmt :: Display"},
+      {"struct S < b , A >",
+       "where A : :: core :: fmt :: Display , b : :: core :: fmt :: Display"},
+      {"struct S < T > where Vec < T > : Debug",
+       "where Vec < T > : Debug , T : :: core :: fmt :: Display"},
+      {"struct S < T > where T :: Item : Debug",
        "where T :: Item : Debug , T : :: core :: fmt :: Display"},
-      {"struct S<'a, T> where &'a T: Debug", "where & 'a T : Debug , T : :: core :: fmt :: Display"},
-      {"struct S<T> where Self: Sized", "where Self : Sized , T : :: core :: fmt :: Display"},
-      {"struct S<U, T> where U: 'static",
+      {"struct S < 'a , T > where & 'a T : Debug",
+       "where & 'a T : Debug , T : :: core :: fmt :: Display"},
+      {"struct S < T > where Self : Sized",
+       "where Self : Sized , T : :: core :: fmt :: Display"},
+      {"struct S < U , T > where U : 'static",
        "where U : 'static + :: core :: fmt :: Display , T : :: core :: fmt :: Display"},
       // A predicate on an unbounded parameter takes the bound where it stands.
-      {"struct S<'a, T> where T: 'a", "where T : 'a + :: core :: fmt :: Display"},
-      {"struct S<'a, 'b, T> where T: 'a, T: 'b",
+      {"struct S < 'a , T > where T : 'a", "where T : 'a + :: core :: fmt :: Display"},
+      {"struct S < 'a , 'b , T > where T : 'a , T : 'b",
        "where T : 'a + :: core :: fmt :: Display , T : 'b"},
-      {"struct S<'a, T> where T: 'a +", "where T : 'a + :: core :: fmt :: Display"},
-      {"struct S<T> where T:", "where T : :: core :: fmt :: Display"},
-      {"struct S<'a, T> where T: 'a,", "where T : 'a + :: core :: fmt :: Display ,"},
+      {"struct S < 'a , T > where T : 'a +", "where T : 'a + :: core :: fmt :: Display"},
+      {"struct S < T > where T :", "where T : :: core :: fmt :: Display"},
+      {"struct S < 'a , T > where T : 'a ,", "where T : 'a + :: core :: fmt :: Display ,"},
       // Trailing commas: kept, never doubled.
-      {"struct S<T, U> where T: Clone,", "where T : Clone , U : :: core :: fmt :: Display"},
-      {"struct S<T> where T: Clone,", "where T : Clone ,"},
+      {"struct S < T , U > where T : Clone ,",
+       "where T : Clone , U : :: core :: fmt :: Display"},
+      {"struct S < T > where T : Clone ,", "where T : Clone ,"},
       // Lifetime predicates are copied as written.
-      {"struct S<'a, 'b: 'a, T> where 'a: 'b, T: Clone", "where 'a : 'b , T : Clone"},
-      {"struct S<'a, 'b, T> where 'b: 'a", "where 'b : 'a , T : :: core :: fmt :: Display"},
+      {"struct S < 'a , 'b : 'a , T > where 'a : 'b , T : Clone", "where 'a : 'b , T : Clone"},
+      {"struct S < 'a , 'b , T > where 'b : 'a",
+       "where 'b : 'a , T : :: core :: fmt :: Display"},
       // Equal names make one entry, started by the later declaration.
-      {"struct S<T: Debug, T>", "where T : :: core :: fmt :: Display"},
-      {"struct S<T, T: Debug>", ""},
+      {"struct S < T : Debug , T >", "where T : :: core :: fmt :: Display"},
+      {"struct S < T , T : Debug >", ""},
   };
   for (const Case& c : cases) {
     const Item item = parsed(c.header);
@@ -159,24 +120,21 @@ const std::vector<std::string> display_bound_tokens = {
     ":J@0", ":A@1", "core@0", ":J@0", ":A@1", "fmt@0", ":J@0", ":A@1", "Display@0"};
 
 TEST(WhereClause, NewPredicateKeepsTheDeclarationSpan) {
-  const Item item = parsed("struct S<T>");
-  const Span declared = item.generics.params.at(0).first.ident.value().span;
-  ASSERT_NE(declared, Span::call_site());
-
-  const WhereClause clause = generated(item);
+  // struct(0) S(1) <(2) T(3)
+  const WhereClause clause = generated(parsed("struct S < T >"));
   EXPECT_EQ(clause.where_token.span, Span::call_site());
   ASSERT_EQ(clause.predicates.size(), 1u);
   const WherePredicate& predicate = clause.predicates[0].first;
   EXPECT_EQ(described(predicate.bounded_ty),
-            std::vector<std::string>{"T@" + std::to_string(declared.id)});
+            std::vector<std::string>{"T@" + std::to_string(nth_span(3).id)});
+  EXPECT_EQ(predicate.bare_ident.value().span, nth_span(3));
   EXPECT_EQ(predicate.colon.span, Span::call_site());
   ASSERT_EQ(predicate.bounds.size(), 1u);
   EXPECT_EQ(described(predicate.bounds[0].first.tokens), display_bound_tokens);
 }
 
 TEST(WhereClause, AddedSeparatorsAreAtCallSite) {
-  const Item item = parsed("struct S<'a, T, U> where T: 'a");
-  const WhereClause clause = generated(item);
+  const WhereClause clause = generated(parsed("struct S < 'a , T , U > where T : 'a"));
   ASSERT_EQ(clause.predicates.size(), 2u);
   const auto& bounds = clause.predicates[0].first.bounds;
   ASSERT_EQ(bounds.size(), 2u);
@@ -188,11 +146,10 @@ TEST(WhereClause, AddedSeparatorsAreAtCallSite) {
 }
 
 TEST(WhereClause, LaterParameterOfTheSameNameIsTheKey) {
-  const Item item = parsed("struct S<T: Debug, T>");
-  const Span later = item.generics.params.at(1).first.ident.value().span;
-  const WhereClause clause = generated(item);
+  // struct(0) S(1) <(2) T(3) :(4) Debug(5) ,(6) T(7)
+  const WhereClause clause = generated(parsed("struct S < T : Debug , T >"));
   ASSERT_EQ(clause.predicates.size(), 1u);
-  EXPECT_EQ(clause.predicates[0].first.bare_ident.value().span, later);
+  EXPECT_EQ(clause.predicates[0].first.bare_ident.value().span, nth_span(7));
 }
 
 TEST(JoinPaths, AbsoluteAndRelative) {
