@@ -1,0 +1,198 @@
+// Literal body checks and doc comment escaping.
+#include "escape.hpp"
+
+#include <cstdint>
+
+#include "tolvane/lex.hpp"
+
+namespace tolvane::lexer {
+namespace {
+
+constexpr std::uint32_t hex_value(char32_t c) {
+  if (is_ascii_digit(c)) return c - U'0';
+  if (c >= U'a' && c <= U'f') return c - U'a' + 10;
+  return c - U'A' + 10;
+}
+
+constexpr bool is_byte_kind(LitKind k) {
+  return k == LitKind::Byte || k == LitKind::ByteStr || k == LitKind::RawByteStr;
+}
+constexpr bool is_c_kind(LitKind k) { return k == LitKind::CStr || k == LitKind::RawCStr; }
+constexpr bool is_char_kind(LitKind k) { return k == LitKind::Char || k == LitKind::Byte; }
+
+std::string quoted_char(char32_t c) {
+  std::string out = "`";
+  if (c == U'\n') {
+    out += "\\n";
+  } else if (c == U'\r') {
+    out += "\\r";
+  } else if (c == U'\t') {
+    out += "\\t";
+  } else if (c < 0x20 || c == 0x7F) {
+    static constexpr char hex[] = "0123456789abcdef";
+    out += "\\u{";
+    if (c >= 0x10) out += hex[c >> 4];
+    out += hex[c & 0xF];
+    out += '}';
+  } else {
+    // Echo the character as written (it is valid UTF-8 by now).
+    char buf[4];
+    std::size_t n = 0;
+    if (c < 0x80) {
+      buf[n++] = static_cast<char>(c);
+    } else if (c < 0x800) {
+      buf[n++] = static_cast<char>(0xC0 | (c >> 6));
+      buf[n++] = static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      buf[n++] = static_cast<char>(0xE0 | (c >> 12));
+      buf[n++] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      buf[n++] = static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      buf[n++] = static_cast<char>(0xF0 | (c >> 18));
+      buf[n++] = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+      buf[n++] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      buf[n++] = static_cast<char>(0x80 | (c & 0x3F));
+    }
+    out.append(buf, n);
+  }
+  out += '`';
+  return out;
+}
+
+// One escape at `at` (the backslash). Returns its problem, or advances `at`
+// past it.
+std::optional<Problem> check_escape(std::string_view body, std::size_t& at, LitKind kind) {
+  const std::size_t start = at;
+  const Decoded e = decode_utf8(body, at + 1);
+  at += 1 + e.len;
+  auto bad = [&](std::string_view message) {
+    return Problem{std::string(message), start};
+  };
+  switch (e.ch) {
+    case U'n': case U'r': case U't': case U'\\': case U'\'': case U'"':
+      return std::nullopt;
+    case U'0':
+      if (is_c_kind(kind)) return bad(lex_messages::nul_in_c_string);
+      return std::nullopt;
+    case U'x': {
+      if (at + 2 > body.size() || !is_ascii_hex_digit(static_cast<unsigned char>(body[at])) ||
+          !is_ascii_hex_digit(static_cast<unsigned char>(body[at + 1])))
+        return bad(lex_messages::bad_hex_escape);
+      const std::uint32_t v = hex_value(static_cast<unsigned char>(body[at])) * 16 +
+                              hex_value(static_cast<unsigned char>(body[at + 1]));
+      at += 2;
+      if (v > 0x7F && !is_byte_kind(kind) && !is_c_kind(kind))
+        return bad(lex_messages::out_of_range_hex_escape);
+      if (v == 0 && is_c_kind(kind)) return bad(lex_messages::nul_in_c_string);
+      return std::nullopt;
+    }
+    case U'u': {
+      if (is_byte_kind(kind)) return bad(lex_messages::unicode_escape_in_byte);
+      if (at >= body.size() || body[at] != '{') return bad(lex_messages::bad_unicode_escape);
+      ++at;
+      std::uint32_t v = 0;
+      std::size_t digits = 0;
+      while (at < body.size() && body[at] != '}') {
+        const auto h = static_cast<unsigned char>(body[at++]);
+        if (h == '_' && digits > 0) continue;
+        if (!is_ascii_hex_digit(h) || ++digits > 6) return bad(lex_messages::bad_unicode_escape);
+        v = v * 16 + hex_value(h);
+      }
+      if (at >= body.size() || digits == 0) return bad(lex_messages::bad_unicode_escape);
+      ++at;  // '}'
+      if (v > 0x10FFFF || (v >= 0xD800 && v <= 0xDFFF))
+        return bad(lex_messages::bad_unicode_escape);
+      if (v == 0 && is_c_kind(kind)) return bad(lex_messages::nul_in_c_string);
+      return std::nullopt;
+    }
+    case U'\n':
+      if (is_char_kind(kind)) break;
+      // Line continuation: the line break and the blanks after it vanish.
+      while (at < body.size() &&
+             (body[at] == ' ' || body[at] == '\t' || body[at] == '\n' || body[at] == '\r'))
+        ++at;
+      return std::nullopt;
+    default:
+      break;
+  }
+  if (e.ch == eof_char) return bad(std::string(lex_messages::unknown_escape) + "`\\`");
+  return bad(std::string(lex_messages::unknown_escape) + quoted_char(e.ch));
+}
+
+// A plain (unescaped) character of a literal body.
+std::optional<Problem> check_char(char32_t c, std::size_t at, LitKind kind) {
+  if (c == U'\r') return Problem{std::string(lex_messages::bare_cr), at};
+  if (is_char_kind(kind) && (c == U'\'' || c == U'\n' || c == U'\t'))
+    return Problem{std::string(lex_messages::must_escape) + quoted_char(c), at};
+  if (c >= 0x80 && is_byte_kind(kind))
+    return Problem{std::string(lex_messages::non_ascii_in_byte), at};
+  if (c == 0 && is_c_kind(kind)) return Problem{std::string(lex_messages::nul_in_c_string), at};
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<Problem> check_quoted_body(std::string_view body, LitKind kind) {
+  std::size_t units = 0;
+  for (std::size_t at = 0; at < body.size();) {
+    ++units;
+    if (is_char_kind(kind) && units > 1)
+      return Problem{std::string(lex_messages::char_too_long), std::nullopt};
+    if (body[at] == '\\' && !is_raw(kind)) {
+      if (auto p = check_escape(body, at, kind)) return p;
+      continue;
+    }
+    const Decoded d = decode_utf8(body, at);
+    if (auto p = check_char(d.ch, at, kind)) return p;
+    at += d.len;
+  }
+  if (is_char_kind(kind) && units == 0)
+    return Problem{std::string(lex_messages::empty_char), std::nullopt};
+  return std::nullopt;
+}
+
+std::string doc_literal(std::string_view text) {
+  static constexpr char hex[] = "0123456789abcdef";
+  std::string out;
+  out.reserve(text.size() + 2);
+  out += '"';
+  for (std::size_t at = 0; at < text.size();) {
+    const Decoded d = decode_utf8(text, at);
+    const char32_t c = d.ch;
+    switch (c) {
+      case U'\0': out += "\\0"; break;
+      case U'\t': out += "\\t"; break;
+      case U'\r': out += "\\r"; break;
+      case U'\n': out += "\\n"; break;
+      case U'\\': out += "\\\\"; break;
+      case U'"': out += "\\\""; break;
+      case U'\'': out += "\\'"; break;
+      default: {
+        // Controls, invisible format characters and combining marks are
+        // written as `\u{...}`, like the compiler's debug escaping.
+        const bool hidden = c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0xAD ||
+                            (c >= 0x300 && c <= 0x36F) || (c >= 0x200B && c <= 0x200F) ||
+                            (c >= 0x2028 && c <= 0x202E) || (c >= 0x2060 && c <= 0x2064) ||
+                            c == 0xFEFF;
+        if (!hidden) {
+          out.append(text.substr(at, d.len));
+          break;
+        }
+        out += "\\u{";
+        bool leading = true;
+        for (int shift = 20; shift >= 0; shift -= 4) {
+          const std::uint32_t nibble = (c >> shift) & 0xF;
+          if (leading && nibble == 0 && shift > 0) continue;
+          leading = false;
+          out += hex[nibble];
+        }
+        out += '}';
+      }
+    }
+    at += d.len;
+  }
+  out += '"';
+  return out;
+}
+
+}  // namespace tolvane::lexer
