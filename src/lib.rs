@@ -1,16 +1,9 @@
-//! `#[derive(Display)]`: implements `core::fmt::Display` from an item's doc
-//! comments or a `#[tolvane("...")]` attribute.
-//!
-//! ```ignore
-//! #[derive(tolvane::Display)]
-//! /// Disk is full
-//! struct DiskFull;
-//! assert_eq!(DiskFull.to_string(), "Disk is full");
-//! ```
-//!
-//! The derive itself is written in C++ (`core/`); this crate is its
-//! registration and the bridge to it: encode the tokens, call the core
-//! through its C ABI, decode what comes back.
+// The crate: the registration of `#[derive(Display)]` and the bridge to the
+// derive, which is written in C++ (`core/`): encode the tokens, call the core
+// through its C ABI, decode what comes back. The user-facing documentation is
+// in docs/ (crate page and derive), where its examples run as doctests.
+
+#![doc = include_str!("../docs/crate.md")]
 
 extern crate proc_macro;
 
@@ -20,8 +13,7 @@ mod encode;
 
 use proc_macro::TokenStream;
 
-/// Derives `core::fmt::Display`, the message taken from the doc comments or
-/// from `#[tolvane("...")]`.
+#[doc = include_str!("../docs/derive.md")]
 #[proc_macro_derive(
     Display,
     attributes(ignore_extra_doc_attributes, prefix_enum_doc_attributes, tolvane)
