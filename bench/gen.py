@@ -1,0 +1,392 @@
+#!/usr/bin/env python3
+"""Generates a realistic crate of N items with Display messages, in two flavours.
+
+  derive/  every item `#[derive(tolvane::Display)]`, its message in doc comments
+           or `#[tolvane("...")]`
+  hand/    the same items and the same messages as explicit
+           `impl core::fmt::Display` blocks, the crate depending on nothing
+
+Both crates carry `examples/all.rs`, which prints one value of every item and
+every variant; the two flavours must print the same lines (bench/run.py checks
+that). The mix: unit, named and tuple structs, enums with unit, tuple and
+named variants (some with the enum's prefix), messages with and without
+placeholders and format specifications, multi-line doc comments, and generic
+items (unbounded and bounded type parameters, lifetimes, const parameters and
+where clauses). The output depends only on N and the seed.
+
+    python3 bench/gen.py --items 2000 --out /tmp/crates --tolvane /path/to/tolvane
+"""
+
+import argparse
+import os
+import random
+
+# A field type: (Rust type, how a sample value is written, whether it is
+# Display, whether an integer (hex and zero-padding apply), whether a float).
+TYPES = [
+    ("u8", "7", True, True, False),
+    ("u16", "300", True, True, False),
+    ("u32", "70000", True, True, False),
+    ("u64", "12345678901", True, True, False),
+    ("i32", "-42", True, True, False),
+    ("i64", "-9000000000", True, True, False),
+    ("usize", "4096", True, True, False),
+    ("String", 'String::from("sda1")', True, False, False),
+    ("&'static str", '"eth0"', True, False, False),
+    ("bool", "true", True, False, False),
+    ("char", "'q'", True, False, False),
+    ("f64", "2.5", True, False, True),
+    ("std::path::PathBuf", 'std::path::PathBuf::from("/etc/app.toml")', False, False, False),
+    ("Vec<u8>", "vec![1, 2, 3]", False, False, False),
+    ("Option<u32>", "Some(9)", False, False, False),
+    ("std::io::ErrorKind", "std::io::ErrorKind::NotFound", False, False, False),
+    ("(u8, u16)", "(1, 2)", False, False, False),
+]
+
+WORDS = (
+    "disk full cannot open file connection reset by peer timed out waiting for lock "
+    "invalid header checksum mismatch unexpected end of input permission denied "
+    "quota exceeded for user record not found duplicate key value out of range "
+    "malformed request body unsupported version missing field configuration "
+    "failed to parse address already in use retry limit reached buffer too small"
+).split()
+
+FIELD_NAMES = (
+    "path name code line column offset len limit used size count index id port host "
+    "key value kind source expected found attempt retries version width height depth "
+    "start end user group mode level"
+).split()
+
+
+class Rng:
+    def __init__(self, seed):
+        self.r = random.Random(seed)
+
+    def pick(self, seq):
+        return self.r.choice(seq)
+
+    def chance(self, p):
+        return self.r.random() < p
+
+    def between(self, lo, hi):
+        return self.r.randint(lo, hi)
+
+    def phrase(self, lo=2, hi=5):
+        return " ".join(self.pick(WORDS) for _ in range(self.between(lo, hi)))
+
+
+class Field:
+    """A field: its name (None when positional), type and sample value."""
+
+    def __init__(self, name, ty, sample, display, integer, floating):
+        self.name, self.ty, self.sample = name, ty, sample
+        self.display, self.integer, self.floating = display, integer, floating
+
+
+def make_fields(rng, count, named):
+    names = rng.r.sample(FIELD_NAMES, count)
+    out = []
+    for i in range(count):
+        ty = rng.pick(TYPES)
+        out.append(Field(names[i] if named else None, *ty))
+    return out
+
+
+def spec_for(rng, field):
+    """A format specification for a placeholder of `field`, often none."""
+    if not field.display:
+        return rng.pick([":?", ":?", ":#?"]) if field.ty != "std::path::PathBuf" else ":?"
+    if field.integer:
+        return rng.pick(["", "", "", ":>8", ":04", ":x", ":#x", ":<6"])
+    if field.floating:
+        return rng.pick(["", ":.2", ":>10.3"])
+    return rng.pick(["", "", "", ":>12", ":<10", ":^9", ":?"])
+
+
+def message(rng, fields, all_fields=False):
+    """A message over some of `fields`, the shorthand form and the pieces of
+    the explicit write: (shorthand text, format text, [(field, spec)])."""
+    # Now and then a field is left out of the message.
+    used = fields if all_fields else [f for f in fields if rng.chance(0.7)]
+    lead = rng.phrase(1, 3)
+    shorthand, plain, args = [lead], [lead], []
+    for index, f in enumerate(fields):
+        if f not in used:
+            continue
+        spec = spec_for(rng, f)
+        key = f.name if f.name is not None else str(index)
+        glue = rng.pick([": ", " ", " at ", ", got ", " ("])
+        close = ")" if glue == " (" else ""
+        shorthand.append(f"{glue}{{{key}{spec}}}{close}")
+        plain.append(f"{glue}{{{spec}}}{close}")
+        args.append((f, index, spec))
+    if rng.chance(0.08):
+        # Literal braces, escaped in both forms.
+        shorthand.append(" {{raw}}")
+        plain.append(" {{raw}}")
+    return "".join(shorthand), "".join(plain), args
+
+
+def rust_str(text):
+    return '"' + text.replace("\\", "\\\\").replace('"', '\\"') + '"'
+
+
+def doc_lines(rng, text):
+    """Doc comment lines for `text`; now and then split over two lines (the
+    derive joins them with one blank)."""
+    words = text.split(" ")
+    if len(words) > 3 and rng.chance(0.15):
+        cut = len(words) // 2
+        # Never split inside a placeholder: only at a blank outside braces.
+        first, second = " ".join(words[:cut]), " ".join(words[cut:])
+        if first.count("{") == first.count("}"):
+            return [f"/// {first}", f"/// {second}"]
+    return [f"/// {text}"]
+
+
+class Item:
+    """One generated item: its derive-flavour text, its hand-flavour text and
+    the sample expressions for examples/all.rs."""
+
+    def __init__(self, derive, hand, samples):
+        self.derive, self.hand, self.samples = derive, hand, samples
+
+
+def fields_decl(fields, named):
+    if named:
+        return "{ " + " ".join(f"pub {f.name}: {f.ty}," for f in fields) + " }"
+    return "(" + ", ".join(f"pub {f.ty}" for f in fields) + ")"
+
+
+def sample_of(path, fields, named, override=None):
+    override = override or {}
+    values = [override.get(i, f.sample) for i, f in enumerate(fields)]
+    if named:
+        return path + " { " + ", ".join(f"{f.name}: {v}" for f, v in zip(fields, values)) + " }"
+    if not fields:
+        return path
+    return path + "(" + ", ".join(values) + ")"
+
+
+def write_call(plain, args, access):
+    parts = ", ".join(access(f, i) for f, i, _ in args)
+    return f"write!(f, {rust_str(plain)}{', ' + parts if parts else ''})"
+
+
+def message_attr(rng, text, lines):
+    """The derive's message: `#[tolvane("...")]` now and then, else docs."""
+    if rng.chance(0.2):
+        lines.append(f"#[tolvane({rust_str(text)})]")
+    else:
+        lines.extend(doc_lines(rng, text))
+
+
+def gen_struct(rng, n):
+    name = f"Item{n}Error"
+    shape = rng.pick(["unit", "named", "named", "named", "tuple", "tuple"])
+    fields = [] if shape == "unit" else make_fields(rng, rng.between(1, 4), shape == "named")
+    named = shape == "named"
+    short, plain, args = message(rng, fields)
+    d = ["#[derive(Debug, tolvane::Display)]"]
+    message_attr(rng, short, d)
+    if shape == "unit":
+        decl = f"pub struct {name};"
+    elif named:
+        decl = f"pub struct {name} {fields_decl(fields, True)}"
+    else:
+        decl = f"pub struct {name}{fields_decl(fields, False)};"
+    d.append(decl)
+    access = (lambda f, i: f"self.{f.name}") if named else (lambda f, i: f"self.{i}")
+    h = ["#[derive(Debug)]", decl, f"impl core::fmt::Display for {name} {{",
+         "    fn fmt(&self, f: &mut core::fmt::Formatter) -> core::fmt::Result {",
+         f"        {write_call(plain, args, access)}", "    }", "}"]
+    return Item("\n".join(d), "\n".join(h), [sample_of(name, fields, named) if fields else name])
+
+
+def gen_enum(rng, n):
+    name = f"Item{n}Fault"
+    prefixed = rng.chance(0.2)
+    d = ["#[derive(Debug, tolvane::Display)]"]
+    prefix = rng.phrase(1, 3)
+    if prefixed:
+        d.append("#[prefix_enum_doc_attributes]")
+        d.append(f"/// {prefix}")
+    variants = []
+    for v in range(rng.between(2, 6)):
+        shape = rng.pick(["unit", "unit", "tuple", "tuple", "named", "named"])
+        fields = [] if shape == "unit" else make_fields(rng, rng.between(1, 3), shape == "named")
+        variants.append((f"V{v}{rng.pick(['Full', 'Closed', 'Missing', 'Invalid', 'Busy'])}",
+                         shape, fields, message(rng, fields)))
+    d.append(f"pub enum {name} {{")
+    h = ["#[derive(Debug)]", f"pub enum {name} {{"]
+    arms, samples = [], []
+    for vname, shape, fields, (short, plain, args) in variants:
+        if shape == "unit":
+            decl = f"{vname},"
+        elif shape == "tuple":
+            decl = f"{vname}(" + ", ".join(f.ty for f in fields) + "),"
+        else:
+            decl = f"{vname} {{ " + " ".join(f"{f.name}: {f.ty}," for f in fields) + " },"
+        lines = []
+        message_attr(rng, short, lines)
+        d.extend("    " + l for l in lines)
+        d.append("    " + decl)
+        h.append("    " + decl)
+        used = {i for _, i, _ in args}
+        if shape == "unit":
+            pattern = f"Self::{vname}"
+        elif shape == "named":
+            names = [f.name for i, f in enumerate(fields) if i in used]
+            rest = ", .." if len(names) < len(fields) else ""
+            pattern = f"Self::{vname} {{ {', '.join(names)}{rest} }}"
+            if not names:
+                pattern = f"Self::{vname} {{ .. }}"
+        else:
+            pattern = f"Self::{vname}(" + ", ".join(
+                f"_{i}" if i in used else "_" for i in range(len(fields))) + ")"
+        access = (lambda f, i: f.name) if shape == "named" else (lambda f, i: f"_{i}")
+        arms.append(f"            {pattern} => {write_call(plain, args, access)},")
+        path = f"{name}::{vname}"
+        samples.append(sample_of(path, fields, shape == "named") if fields else path)
+    d.append("}")
+    h.append("}")
+    h += [f"impl core::fmt::Display for {name} {{",
+          "    fn fmt(&self, f: &mut core::fmt::Formatter) -> core::fmt::Result {"]
+    if prefixed:
+        h.append(f"        write!(f, {rust_str(prefix + ': ')})?;")
+    h += ["        match self {"] + arms + ["        }", "    }", "}"]
+    return Item("\n".join(d), "\n".join(h), samples)
+
+
+def gen_generic(rng, n):
+    """A generic item, one of a few shapes users write."""
+    kind = rng.pick(["unbounded", "bounded", "lifetime", "const", "where", "enum"])
+    if kind == "unbounded":
+        name = f"Item{n}Context"
+        short = f"{rng.phrase(1, 3)} {{context}}: {{inner}}"
+        plain = f"{short.split(' {')[0]} {{}}: {{}}"
+        d = ["#[derive(Debug, tolvane::Display)]", f"/// {short}",
+             f"pub struct {name}<E> {{ pub context: &'static str, pub inner: E }}"]
+        h = ["#[derive(Debug)]", f"pub struct {name}<E> {{ pub context: &'static str, pub inner: E }}",
+             f"impl<E: core::fmt::Display> core::fmt::Display for {name}<E> {{",
+             "    fn fmt(&self, f: &mut core::fmt::Formatter) -> core::fmt::Result {",
+             f"        write!(f, {rust_str(plain)}, self.context, self.inner)", "    }", "}"]
+        return Item("\n".join(d), "\n".join(h), [f'{name} {{ context: "reading", inner: 5u32 }}'])
+    if kind == "bounded":
+        name = f"Item{n}Unexpected"
+        words = rng.phrase(1, 2)
+        d = ["#[derive(Debug, tolvane::Display)]", f"/// {words} {{found:?}} at {{line}}:{{column}}",
+             f"pub struct {name}<T: core::fmt::Debug> {{ pub found: T, pub line: usize, pub column: usize }}"]
+        h = ["#[derive(Debug)]",
+             f"pub struct {name}<T: core::fmt::Debug> {{ pub found: T, pub line: usize, pub column: usize }}",
+             f"impl<T: core::fmt::Debug> core::fmt::Display for {name}<T> {{",
+             "    fn fmt(&self, f: &mut core::fmt::Formatter) -> core::fmt::Result {",
+             f"        write!(f, {rust_str(words + ' {:?} at {}:{}')}, self.found, self.line, self.column)",
+             "    }", "}"]
+        return Item("\n".join(d), "\n".join(h), [f"{name} {{ found: 'x', line: 3, column: 14 }}"])
+    if kind == "lifetime":
+        name = f"Item{n}Token"
+        words = rng.phrase(1, 2)
+        d = ["#[derive(Debug, tolvane::Display)]", f"/// {words} `{{text}}` ({{len}} bytes)",
+             f"pub struct {name}<'a> {{ pub text: &'a str, pub len: usize }}"]
+        h = ["#[derive(Debug)]", f"pub struct {name}<'a> {{ pub text: &'a str, pub len: usize }}",
+             f"impl<'a> core::fmt::Display for {name}<'a> {{",
+             "    fn fmt(&self, f: &mut core::fmt::Formatter) -> core::fmt::Result {",
+             f"        write!(f, {rust_str(words + ' `{}` ({} bytes)')}, self.text, self.len)", "    }", "}"]
+        return Item("\n".join(d), "\n".join(h), [f'{name} {{ text: "fn", len: 2 }}'])
+    if kind == "const":
+        name = f"Item{n}Block"
+        words = rng.phrase(1, 2)
+        d = ["#[derive(Debug, tolvane::Display)]", f"/// {words} {{0:?}} in block {{1}}",
+             f"pub struct {name}<const N: usize>(pub [u8; N], pub u32);"]
+        h = ["#[derive(Debug)]", f"pub struct {name}<const N: usize>(pub [u8; N], pub u32);",
+             f"impl<const N: usize> core::fmt::Display for {name}<N> {{",
+             "    fn fmt(&self, f: &mut core::fmt::Formatter) -> core::fmt::Result {",
+             f"        write!(f, {rust_str(words + ' {:?} in block {}')}, self.0, self.1)", "    }", "}"]
+        return Item("\n".join(d), "\n".join(h), [f"{name}([1u8, 2], 7)"])
+    if kind == "where":
+        name = f"Item{n}Pair"
+        words = rng.phrase(1, 2)
+        d = ["#[derive(Debug, tolvane::Display)]", f"/// {words} {{0:?}} and {{1}}",
+             f"pub struct {name}<A, B>(pub A, pub B) where A: core::fmt::Debug;"]
+        h = ["#[derive(Debug)]", f"pub struct {name}<A, B>(pub A, pub B) where A: core::fmt::Debug;",
+             f"impl<A, B> core::fmt::Display for {name}<A, B> where A: core::fmt::Debug, B: core::fmt::Display {{",
+             "    fn fmt(&self, f: &mut core::fmt::Formatter) -> core::fmt::Result {",
+             f"        write!(f, {rust_str(words + ' {:?} and {}')}, self.0, self.1)", "    }", "}"]
+        return Item("\n".join(d), "\n".join(h), [f'{name}(vec![1u8], "b")'])
+    name = f"Item{n}Wrapped"
+    words, other = rng.phrase(1, 2), rng.phrase(2, 3)
+    d = ["#[derive(Debug, tolvane::Display)]", f"pub enum {name}<E> {{",
+         f"    /// {words}: {{0}}", "    Inner(E),", f"    /// {other} {{code:>5}}",
+         "    Other { code: u32 },", "}"]
+    h = ["#[derive(Debug)]", f"pub enum {name}<E> {{", "    Inner(E),", "    Other { code: u32 },", "}",
+         f"impl<E: core::fmt::Display> core::fmt::Display for {name}<E> {{",
+         "    fn fmt(&self, f: &mut core::fmt::Formatter) -> core::fmt::Result {",
+         "        match self {",
+         f"            Self::Inner(_0) => write!(f, {rust_str(words + ': {}')}, _0),",
+         f"            Self::Other {{ code }} => write!(f, {rust_str(other + ' {:>5}')}, code),",
+         "        }", "    }", "}"]
+    return Item("\n".join(d), "\n".join(h),
+                [f"{name}::<u8>::Inner(4)", f"{name}::<u8>::Other {{ code: 17 }}"])
+
+
+def gen_item(rng, n):
+    roll = rng.r.random()
+    if n == 0 or roll < 0.45:
+        return gen_struct(rng, n)
+    if roll < 0.88:
+        return gen_enum(rng, n)
+    return gen_generic(rng, n)
+
+
+HEADER = """//! Generated by bench/gen.py ({flavour}, {items} items, seed {seed}): do not edit.
+#![allow(clippy::all)]
+"""
+
+
+def write(path, text):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w", encoding="utf-8") as out:
+        out.write(text)
+
+
+def generate(items, seed, out_dir, tolvane, name_prefix="bench"):
+    """Writes OUT/derive and OUT/hand; returns the number of messages."""
+    rng = Rng(seed)
+    generated = [gen_item(rng, n) for n in range(items)]
+    messages = sum(len(i.samples) for i in generated)
+    for flavour in ("derive", "hand"):
+        crate = os.path.join(out_dir, flavour)
+        deps = f'tolvane = {{ path = "{os.path.abspath(tolvane)}" }}\n' if flavour == "derive" else ""
+        write(os.path.join(crate, "Cargo.toml"),
+              f'[package]\nname = "{name_prefix}_{flavour}"\nversion = "0.1.0"\nedition = "2021"\n'
+              f"publish = false\n\n[dependencies]\n{deps}\n[workspace]\n")
+        body = [HEADER.format(flavour=flavour, items=items, seed=seed)]
+        for item in generated:
+            body.append(item.derive if flavour == "derive" else item.hand)
+            body.append("")
+        write(os.path.join(crate, "src", "lib.rs"), "\n".join(body))
+        lib = f"{name_prefix}_{flavour}"
+        lines = [f"use {lib}::*;", "", "fn main() {"]
+        for item in generated:
+            for sample in item.samples:
+                lines.append(f"    println!(\"{{}}\", {sample});")
+        lines.append("}")
+        write(os.path.join(crate, "examples", "all.rs"), "\n".join(lines) + "\n")
+    return messages
+
+
+def main():
+    here = os.path.dirname(os.path.abspath(__file__))
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("--items", type=int, default=2000)
+    parser.add_argument("--seed", type=int, default=8)
+    parser.add_argument("--out", default=os.path.join(here, "target", "crates", "items"))
+    parser.add_argument("--tolvane", default=os.path.dirname(here), help="path of the tolvane crate")
+    args = parser.parse_args()
+    messages = generate(args.items, args.seed, args.out, args.tolvane)
+    print(f"{args.items} items, {messages} messages: {args.out}/derive and {args.out}/hand")
+
+
+if __name__ == "__main__":
+    main()
