@@ -51,7 +51,11 @@ fn main() {
 
     let sources = core_sources();
     let objects = compile_all(&cxx, &flags, &sources, &out_dir.join("obj"), jobs());
-    archive(&tool(&host, "AR", "ar"), &out_dir.join(format!("lib{LIBRARY}.a")), &objects);
+    archive(
+        &tool(&host, "AR", "ar"),
+        &out_dir.join(format!("lib{LIBRARY}.a")),
+        &objects,
+    );
 
     println!("cargo:rustc-link-search=native={}", out_dir.display());
     println!("cargo:rustc-link-lib=static={LIBRARY}");
@@ -70,7 +74,9 @@ fn cxx_runtime(host: &str, target: &str) -> Option<String> {
     if let Some(name) = host_var(host, "CXXSTDLIB") {
         return (!name.is_empty()).then_some(name);
     }
-    let llvm_runtime = ["apple", "freebsd", "openbsd"].iter().any(|os| target.contains(os));
+    let llvm_runtime = ["apple", "freebsd", "openbsd"]
+        .iter()
+        .any(|os| target.contains(os));
     Some(if llvm_runtime { "c++" } else { "stdc++" }.to_string())
 }
 
@@ -96,9 +102,12 @@ fn core_sources() -> Vec<PathBuf> {
 }
 
 fn walk(dir: &Path, files: &mut Vec<PathBuf>) {
-    let entries = fs::read_dir(dir).unwrap_or_else(|e| fail(&format!("cannot read {}: {e}", dir.display())));
+    let entries =
+        fs::read_dir(dir).unwrap_or_else(|e| fail(&format!("cannot read {}: {e}", dir.display())));
     for entry in entries {
-        let path = entry.unwrap_or_else(|e| fail(&format!("cannot read {}: {e}", dir.display()))).path();
+        let path = entry
+            .unwrap_or_else(|e| fail(&format!("cannot read {}: {e}", dir.display())))
+            .path();
         if path.is_dir() {
             walk(&path, files);
         } else {
@@ -109,10 +118,20 @@ fn walk(dir: &Path, files: &mut Vec<PathBuf>) {
 
 /// Compiles every source on up to `jobs` threads; the first failure ends
 /// the build with the compiler's output.
-fn compile_all(cxx: &[String], flags: &[String], sources: &[PathBuf], obj_dir: &Path, jobs: usize) -> Vec<PathBuf> {
+fn compile_all(
+    cxx: &[String],
+    flags: &[String],
+    sources: &[PathBuf],
+    obj_dir: &Path,
+    jobs: usize,
+) -> Vec<PathBuf> {
     let objects: Vec<PathBuf> = sources
         .iter()
-        .map(|s| obj_dir.join(s.strip_prefix(CORE_SOURCES).unwrap_or(s)).with_extension("o"))
+        .map(|s| {
+            obj_dir
+                .join(s.strip_prefix(CORE_SOURCES).unwrap_or(s))
+                .with_extension("o")
+        })
         .collect();
     let next = AtomicUsize::new(0);
     let failed = AtomicBool::new(false);
@@ -125,7 +144,10 @@ fn compile_all(cxx: &[String], flags: &[String], sources: &[PathBuf], obj_dir: &
                     let Some(source) = sources.get(i) else { break };
                     if let Err(message) = compile(cxx, flags, source, &objects[i]) {
                         failed.store(true, Ordering::Relaxed);
-                        failures.lock().unwrap_or_else(|e| e.into_inner()).push(message);
+                        failures
+                            .lock()
+                            .unwrap_or_else(|e| e.into_inner())
+                            .push(message);
                     }
                 }
             });
@@ -143,7 +165,13 @@ fn compile(cxx: &[String], flags: &[String], source: &Path, object: &Path) -> Re
         fs::create_dir_all(dir).map_err(|e| format!("cannot create {}: {e}", dir.display()))?;
     }
     let mut command = Command::new(&cxx[0]);
-    command.args(&cxx[1..]).args(flags).arg("-c").arg(source).arg("-o").arg(object);
+    command
+        .args(&cxx[1..])
+        .args(flags)
+        .arg("-c")
+        .arg(source)
+        .arg("-o")
+        .arg(object);
     let output = run(command, "C++ compiler", &cxx[0], "CXX")?;
     // Warnings too: they go to the build log that `cargo -vv` shows.
     print_output(&output);
@@ -167,7 +195,11 @@ fn archive(ar: &[String], library: &Path, objects: &[PathBuf]) {
     let output = run(command, "archiver", &ar[0], "AR").unwrap_or_else(|e| fail(&e));
     if !output.status.success() {
         print_output(&output);
-        fail(&format!("`{} crs` failed ({}); its output is above", ar.join(" "), output.status));
+        fail(&format!(
+            "`{} crs` failed ({}); its output is above",
+            ar.join(" "),
+            output.status
+        ));
     }
 }
 
@@ -228,7 +260,9 @@ fn jobs() -> usize {
 fn required(name: &str) -> String {
     match env::var_os(name) {
         Some(v) => text(name, v),
-        None => fail(&format!("{name} is not set; build.rs is meant to be run by cargo")),
+        None => fail(&format!(
+            "{name} is not set; build.rs is meant to be run by cargo"
+        )),
     }
 }
 

@@ -1,13 +1,13 @@
-//! Decoding of the core's result buffer into the compiler's tokens, in the
-//! layout of core/include/tolvane/wire.hpp. Nothing in it is trusted: every
-//! id, tag, count and text is checked before a token is built from it.
+//! Decoding of the core's result buffer into the compiler's tokens (layout in
+//! wire.rs). Nothing in it is trusted: every id, tag, count and text is
+//! checked before a token is built from it.
 
 use proc_macro::{Delimiter, Group, Ident, Literal, Punct, Spacing, Span, TokenStream, TokenTree};
 
-use crate::encode::MAGIC;
-
-const STATUS_TOKENS: u8 = 0;
-const STATUS_FAILURE: u8 = 1;
+use crate::wire::{
+    MAGIC, MIN_TREE_SIZE, STATUS_FAILURE, STATUS_TOKENS, TAG_GROUP, TAG_IDENT, TAG_LITERAL,
+    TAG_PUNCT,
+};
 
 /// What the core produced.
 pub(crate) enum Outcome {
@@ -79,63 +79,48 @@ impl<'a> Reader<'a> {
 
     fn frame(&mut self, delimiter: Delimiter, span: Span) -> Result<Frame, Malformed> {
         let remaining = self.u32()?;
-        // Every tree takes at least 7 bytes, which bounds what a count may reserve.
-        let trees = Vec::with_capacity((remaining as usize).min(self.bytes.len() / 7));
-        Ok(Frame { delimiter, span, remaining, trees })
+        let trees = Vec::with_capacity((remaining as usize).min(self.bytes.len() / MIN_TREE_SIZE));
+        Ok(Frame {
+            delimiter,
+            span,
+            remaining,
+            trees,
+        })
     }
 
     /// Reads a stream and everything nested in it. Iterative: each open group
     /// is a frame on the heap, not a call on the stack.
     fn stream(&mut self) -> Result<TokenStream, Malformed> {
-        let mut stack = vec![self.frame(Delimiter::None, Span::call_site())?];
+        let mut current = self.frame(Delimiter::None, Span::call_site())?;
+        let mut parents = Vec::new();
         loop {
-            let top = stack.last_mut().ok_or("unbalanced groups")?;
-            if top.remaining == 0 {
-                let done = stack.pop().ok_or("unbalanced groups")?;
-                let stream: TokenStream = done.trees.into_iter().collect();
-                let Some(parent) = stack.last_mut() else { return Ok(stream) };
-                let mut group = Group::new(done.delimiter, stream);
-                group.set_span(done.span);
-                parent.trees.push(TokenTree::Group(group));
+            if current.remaining == 0 {
+                let stream: TokenStream = current.trees.into_iter().collect();
+                let Some(parent) = parents.pop() else {
+                    return Ok(stream);
+                };
+                let mut group = Group::new(current.delimiter, stream);
+                group.set_span(current.span);
+                current = parent;
+                current.trees.push(TokenTree::Group(group));
                 continue;
             }
-            top.remaining -= 1;
+            current.remaining -= 1;
             let tag = self.u8()?;
             let span = self.span()?;
             let tree = match tag {
-                0 => {
+                TAG_GROUP => {
                     let delimiter = delimiter(self.u8()?)?;
-                    let frame = self.frame(delimiter, span)?;
-                    stack.push(frame);
+                    let inner = self.frame(delimiter, span)?;
+                    parents.push(std::mem::replace(&mut current, inner));
                     continue;
                 }
-                1 => TokenTree::Ident(ident(self.text()?, span)?),
-                2 => {
-                    let ch = char::from(self.u8()?);
-                    let spacing = match self.u8()? {
-                        0 => Spacing::Alone,
-                        1 => Spacing::Joint,
-                        _ => return Err("unknown spacing"),
-                    };
-                    if !is_rust_punct(ch) {
-                        return Err("punctuation outside Rust's set");
-                    }
-                    let mut punct = Punct::new(ch, spacing);
-                    punct.set_span(span);
-                    TokenTree::Punct(punct)
-                }
-                3 => {
-                    let text = self.text()?;
-                    if text.is_empty() {
-                        return Err("empty literal");
-                    }
-                    let mut literal: Literal = text.parse().map_err(|_| "a literal that does not lex")?;
-                    literal.set_span(span);
-                    TokenTree::Literal(literal)
-                }
+                TAG_IDENT => TokenTree::Ident(ident(self.text()?, span)?),
+                TAG_PUNCT => TokenTree::Punct(punct(self.u8()?, self.u8()?, span)?),
+                TAG_LITERAL => TokenTree::Literal(literal(self.text()?, span)?),
                 _ => return Err("unknown token tag"),
             };
-            stack.last_mut().ok_or("unbalanced groups")?.trees.push(tree);
+            current.trees.push(tree);
         }
     }
 }
@@ -159,14 +144,40 @@ fn ident(text: &str, span: Span) -> Result<Ident, Malformed> {
         None => (false, text),
     };
     let valid_body = body.chars().next().is_some_and(|c| !c.is_ascii_digit())
-        && body.chars().all(|c| !c.is_ascii() || c.is_ascii_alphanumeric() || c == '_');
+        && body
+            .chars()
+            .all(|c| !c.is_ascii() || c.is_ascii_alphanumeric() || c == '_');
     let unrawable = ["_", "crate", "self", "super", "Self"].contains(&body);
     if !valid_body || (raw && unrawable) {
         return Err("an invalid identifier");
     }
-    Ok(if raw { Ident::new_raw(body, span) } else { Ident::new(body, span) })
+    Ok(if raw {
+        Ident::new_raw(body, span)
+    } else {
+        Ident::new(body, span)
+    })
 }
 
-fn is_rust_punct(ch: char) -> bool {
-    "=<>!~+-*/%^&|@.,;:#$?'".contains(ch)
+fn punct(ch: u8, spacing: u8, span: Span) -> Result<Punct, Malformed> {
+    let ch = char::from(ch);
+    if !"=<>!~+-*/%^&|@.,;:#$?'".contains(ch) {
+        return Err("punctuation outside Rust's set");
+    }
+    let spacing = match spacing {
+        0 => Spacing::Alone,
+        1 => Spacing::Joint,
+        _ => return Err("unknown spacing"),
+    };
+    let mut punct = Punct::new(ch, spacing);
+    punct.set_span(span);
+    Ok(punct)
+}
+
+fn literal(text: &str, span: Span) -> Result<Literal, Malformed> {
+    if text.is_empty() {
+        return Err("empty literal");
+    }
+    let mut literal: Literal = text.parse().map_err(|_| "a literal that does not lex")?;
+    literal.set_span(span);
+    Ok(literal)
 }

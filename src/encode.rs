@@ -1,14 +1,9 @@
-//! Encoding of the compiler's tokens into the core's input buffer, in the
-//! layout of core/include/tolvane/wire.hpp.
+//! Encoding of the compiler's tokens into the core's input buffer (layout in
+//! wire.rs).
 
 use proc_macro::{Delimiter, Spacing, Span, TokenStream, TokenTree};
 
-pub(crate) const MAGIC: &[u8; 4] = b"TLV1";
-
-const TAG_GROUP: u8 = 0;
-const TAG_IDENT: u8 = 1;
-const TAG_PUNCT: u8 = 2;
-const TAG_LITERAL: u8 = 3;
+use crate::wire::{MAGIC, TAG_GROUP, TAG_IDENT, TAG_LITERAL, TAG_PUNCT};
 
 /// An encoded input and the spans its ids stand for.
 pub(crate) struct Input {
@@ -19,7 +14,10 @@ pub(crate) struct Input {
 
 /// Walks `input` once; every token tree gets the next span id.
 pub(crate) fn encode(input: TokenStream) -> Input {
-    let mut out = Writer { bytes: Vec::new(), spans: vec![Span::call_site(), Span::mixed_site()] };
+    let mut out = Writer {
+        bytes: Vec::new(),
+        spans: vec![Span::call_site(), Span::mixed_site()],
+    };
     out.bytes.extend_from_slice(MAGIC);
     // The span count is known only at the end; patched then.
     out.u32(0);
@@ -63,7 +61,10 @@ pub(crate) fn encode(input: TokenStream) -> Input {
     }
     let span_count = length(out.spans.len()).to_le_bytes();
     out.bytes[MAGIC.len()..MAGIC.len() + 4].copy_from_slice(&span_count);
-    Input { bytes: out.bytes, spans: out.spans }
+    Input {
+        bytes: out.bytes,
+        spans: out.spans,
+    }
 }
 
 struct Writer {
@@ -104,5 +105,7 @@ fn delimiter_value(delimiter: Delimiter) -> u8 {
 }
 
 fn length(n: usize) -> u32 {
-    u32::try_from(n).unwrap_or_else(|_| panic!("tolvane internal error: the item is too large for the token buffer"))
+    u32::try_from(n).unwrap_or_else(|_| {
+        panic!("tolvane internal error: the item is too large for the token buffer")
+    })
 }

@@ -10,6 +10,7 @@ extern crate proc_macro;
 mod abi;
 mod decode;
 mod encode;
+mod wire;
 
 use proc_macro::TokenStream;
 
@@ -25,6 +26,8 @@ pub fn derive_error(input: TokenStream) -> TokenStream {
         Ok(decode::Outcome::Tokens(tokens)) => tokens,
         // The compiler shows the message of a failed derive word for word.
         Ok(decode::Outcome::Failure(message)) => panic!("{message}"),
-        Err(malformed) => panic!("tolvane internal error: malformed result from the core: {malformed}"),
+        Err(malformed) => {
+            panic!("tolvane internal error: malformed result from the core: {malformed}")
+        }
     }
 }

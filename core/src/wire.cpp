@@ -304,7 +304,10 @@ std::optional<Input> decode_input(std::span<const std::uint8_t> bytes, Rejection
   Rejection reason = Rejection::Malformed;
   auto stream = take_stream(in, input.span_count, reason);
   if (!stream) return reject<Input>(reason, why);
-  if (!in.at_end()) return reject<Input>(Rejection::Malformed, why);
+  // Ids 0 and 1 are always in the bridge's table; a count without them
+  // would make every call-site token of the output out of range.
+  if (!in.at_end() || input.span_count < first_input_span_id)
+    return reject<Input>(Rejection::Malformed, why);
   input.stream = std::move(*stream);
   return input;
 }

@@ -178,6 +178,7 @@ TEST(Wire, MalformedInputIsRejected) {
       {"count beyond the trees", input_header(4).u32(2).tree(1, 2).text("a")},
       {"huge count, no trees", input_header(4).u32(0xFFFFFFFF)},
       {"trailing byte", input_header(4).u32(0).u8(0)},
+      {"span count without the reserved ids", input_header(1).u32(0)},
       {"unknown tag", one(4).u8(0)},
       {"truncated span", input_header(4).u32(1).u8(1).u8(2)},
       {"span id equal to the count", input_header(4).u32(1).tree(1, 4).text("a")},
@@ -202,9 +203,9 @@ TEST(Wire, MalformedInputIsRejected) {
       {"bad delimiter", one(0).u8(4).u32(0)},
       {"group without count", one(0).u8(0)},
       {"group count beyond its trees", one(0).u8(1).u32(1)},
-      {"nesting beyond the limit", nested_bytes(input_header(1), max_nesting_depth + 1),
+      {"nesting beyond the limit", nested_bytes(input_header(2), max_nesting_depth + 1),
        Rejection::TooDeep},
-      {"far beyond the limit, then truncated", nested_bytes(input_header(1), 100000),
+      {"far beyond the limit, then truncated", nested_bytes(input_header(2), 100000),
        Rejection::TooDeep},
   };
   for (const Malformed& row : rows) check_rejected_input(row);

@@ -12,7 +12,8 @@
 //
 // All integers are little-endian. Span ids below span_count are valid; ids 0
 // and 1 are call-site and mixed-site. The decoder rejects anything malformed
-// (unknown tags, truncation, trailing bytes, bad ids, invalid identifiers,
+// (unknown tags, truncation, trailing bytes, bad ids, an input span count
+// without the two reserved ids, invalid identifiers,
 // punctuation outside Rust's set, bad spacing or delimiter values, empty
 // literals, text that is not UTF-8, nesting deeper than max_nesting_depth)
 // instead of trusting it. src/decode.rs and src/encode.rs are the Rust side.

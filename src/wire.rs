@@ -1,0 +1,25 @@
+//! The byte layout shared with the core, core/include/tolvane/wire.hpp:
+//!
+//! ```text
+//! input:   "TLV1" u32:span_count stream
+//! output:  "TLV1" u8:status (0 tokens, 1 failure) then a stream, or u32:len + UTF-8 message
+//! stream:  u32:count tree*
+//! tree:    u8:tag u32:span then group: u8:delimiter stream | ident, literal: u32:len bytes
+//!          | punct: u8:char u8:spacing
+//! ```
+//!
+//! Integers are little-endian.
+
+pub(crate) const MAGIC: &[u8; 4] = b"TLV1";
+
+pub(crate) const STATUS_TOKENS: u8 = 0;
+pub(crate) const STATUS_FAILURE: u8 = 1;
+
+pub(crate) const TAG_GROUP: u8 = 0;
+pub(crate) const TAG_IDENT: u8 = 1;
+pub(crate) const TAG_PUNCT: u8 = 2;
+pub(crate) const TAG_LITERAL: u8 = 3;
+
+/// The smallest encoded tree (a punct), which bounds what a count read from
+/// a buffer may reserve.
+pub(crate) const MIN_TREE_SIZE: usize = 7;
