@@ -22,7 +22,9 @@ const std::string fmt_open =
     "Result { ";
 const std::string allow = "# [ allow ( unused_variables , unused_assignments ) ] ";
 
-std::string wrapped(const std::string& impl) { return wrapper_open + impl + " } ;"; }
+std::string wrapped(const std::string& impl) {
+  return wrapper_open + impl + (impl.empty() ? "} ;" : " } ;");
+}
 
 std::string expand(std::string_view input) {
   const Outcome outcome = run_derive(tokens(input));
