@@ -107,17 +107,18 @@ trait ViaDisplay {
         "Display"
     }
 }
-impl<T: std::fmt::Display> ViaDisplay for &Probe<T> {}
+impl<T: std::fmt::Display> ViaDisplay for Probe<T> {}
 trait ViaAnything {
     fn kind(&self) -> &'static str {
         "not Display"
     }
 }
-impl<T> ViaAnything for Probe<T> {}
+impl<T> ViaAnything for &Probe<T> {}
 
 #[test]
 fn a_struct_without_message_gets_no_impl() {
-    // Method lookup picks ViaDisplay only when the type implements Display.
+    // Method lookup tries `Probe<T>` (ViaDisplay, when T is Display) before
+    // the autoref'd `&Probe<T>` (ViaAnything).
     assert_eq!((&Probe(DiskFull)).kind(), "Display");
     assert_eq!((&Probe(NoMessage)).kind(), "not Display");
 }
