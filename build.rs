@@ -60,9 +60,11 @@ fn main() {
     println!("cargo:rustc-link-search=native={}", out_dir.display());
     println!("cargo:rustc-link-lib=static={LIBRARY}");
     // The macro is a shared library that rustc loads, so the C++ runtime is
-    // linked dynamically, as the system's own C++ programs do; the core's
-    // symbols stay hidden, so they cannot meet another copy of the runtime's
-    // users (rustc's LLVM) by name.
+    // the system's shared one, as for any C++ program there: a static copy
+    // would need PIC archives and bring a second set of exception machinery
+    // into the process. The core's symbols are hidden and rustc exports only
+    // the macro's registration, so nothing of ours meets rustc's own C++
+    // (LLVM) by name.
     if let Some(runtime) = cxx_runtime(&host, &target) {
         println!("cargo:rustc-link-lib=dylib={runtime}");
     }
