@@ -1,0 +1,185 @@
+// Robustness: what a hostile or broken caller can hand the core. Deep
+// nesting, long inputs, tokens no compiler makes, and allocations that fail;
+// each with the clear outcome it must have instead of a crash.
+//
+// Sizes here are large enough to catch a recursion or a quadratic walk under
+// the sanitizers, and small enough to stay quick there; the figures for the
+// largest inputs are measured outside the tests.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <new>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "test_tokens.hpp"
+#include "tolvane/abi.h"
+#include "tolvane/lib.hpp"
+#include "tolvane/wire.hpp"
+
+// ---- allocation failure on demand
+//
+// The replaced global operator new throws std::bad_alloc at the armed
+// allocation (counted from 0), and also at every one after it when `sticky`.
+// Disarmed, it is malloc; the test framework allocates only while disarmed.
+namespace {
+
+struct AllocationFault {
+  bool armed = false;
+  bool sticky = false;
+  std::size_t countdown = 0;  // allocations left before the failing one
+  std::size_t seen = 0;       // allocations while armed
+};
+
+AllocationFault fault;
+
+void* allocate(std::size_t size) {
+  if (fault.armed) {
+    ++fault.seen;
+    if (fault.countdown == 0) {
+      if (!fault.sticky) fault.armed = false;
+      throw std::bad_alloc();
+    }
+    --fault.countdown;
+  }
+  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+  throw std::bad_alloc();
+}
+
+}  // namespace
+
+void* operator new(std::size_t size) { return allocate(size); }
+void* operator new[](std::size_t size) { return allocate(size); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+namespace tolvane {
+namespace {
+
+using test::tokens;
+
+/// A buffer written field by field, in the wire's byte order.
+struct Bytes {
+  std::vector<std::uint8_t> v;
+
+  Bytes& raw(std::string_view s) {
+    v.insert(v.end(), s.begin(), s.end());
+    return *this;
+  }
+  Bytes& u8(std::uint8_t b) {
+    v.push_back(b);
+    return *this;
+  }
+  Bytes& u32(std::uint32_t n) {
+    for (int shift = 0; shift < 32; shift += 8) v.push_back(static_cast<std::uint8_t>(n >> shift));
+    return *this;
+  }
+};
+
+/// The C ABI's outcome for `bytes`, decoded as the bridge would.
+Outcome call(const std::vector<std::uint8_t>& bytes, std::uint32_t span_count) {
+  const tolvane_buffer result = tolvane_derive(bytes.data(), bytes.size());
+  auto outcome = wire::decode_outcome(std::span<const std::uint8_t>(result.data, result.len), span_count);
+  tolvane_free(result);
+  EXPECT_TRUE(outcome) << "the result does not decode";
+  return outcome.value_or(Outcome{{}, "<undecodable>"});
+}
+
+/// `levels` complete parenthesis groups, one inside the other, the innermost
+/// holding `x`: written by hand, since the encoder refuses such depth.
+std::vector<std::uint8_t> tower_bytes(std::size_t levels) {
+  Bytes b;
+  b.raw("TLV1").u32(8).u32(1);
+  for (std::size_t i = 0; i < levels; ++i) b.u8(0).u32(2).u8(0).u32(1);
+  b.u8(1).u32(3).u32(1).raw("x");
+  return b.v;
+}
+
+TEST(Robustness, InputSpanCountWithoutTheReservedIdsIsMalformed) {
+  // Found by fuzzing: an input claiming fewer than two span ids got output
+  // carrying the call-site id 0 that its own count made out of range.
+  const struct {
+    std::uint32_t span_count;
+    bool accepted;
+  } rows[] = {{0, false}, {1, false}, {first_input_span_id, true}};
+  for (const auto& row : rows) {
+    const std::vector<std::uint8_t> bytes = Bytes{}.raw("TLV1").u32(row.span_count).u32(0).v;
+    EXPECT_EQ(wire::decode_input(bytes).has_value(), row.accepted) << row.span_count;
+    const Outcome outcome = call(bytes, row.span_count);
+    if (!row.accepted) {
+      EXPECT_EQ(outcome.failure, wire::malformed_input_message) << row.span_count;
+    }
+  }
+}
+
+TEST(Robustness, DeepNestingAtTheAbiIsTheNestingFailure) {
+  const struct {
+    std::size_t levels;
+    bool fits;
+  } rows[] = {
+      {max_nesting_depth, true},
+      {max_nesting_depth + 1, false},
+      {100000, false},
+  };
+  for (const auto& row : rows) {
+    const Outcome outcome = call(tower_bytes(row.levels), 8);
+    if (row.fits) {
+      // Decoded; the item is then no item, an error that points at it.
+      EXPECT_FALSE(outcome.failure) << row.levels << ": " << outcome.failure.value_or("");
+      EXPECT_TRUE(to_string(outcome.tokens).starts_with(":: core :: compile_error ! {")) << row.levels;
+    } else {
+      EXPECT_EQ(outcome.failure, wire::nesting_limit_message) << row.levels;
+    }
+  }
+}
+
+TEST(Robustness, OutputTooDeepForTheWireIsTheNestingFailure) {
+  // The where clause, nested to the limit, comes back inside the wrapper's
+  // braces: one level deeper than the wire carries.
+  std::string item = "# [ doc = \" x\" ] struct S < T > where T : From < ";
+  for (std::size_t i = 0; i < max_nesting_depth; ++i) item += "( ";
+  for (std::size_t i = 0; i < max_nesting_depth; ++i) item += ") ";
+  item += "> { a : T }";
+  const std::uint32_t span_count = 1 << 12;
+  const Outcome outcome = call(wire::encode_input(tokens(item), span_count), span_count);
+  EXPECT_EQ(outcome.failure, wire::nesting_limit_message) << to_string(outcome.tokens);
+}
+
+// Every allocation of a derive, failed in turn: each run ends in a result
+// that decodes and says it ran out of memory, never in an escaped exception.
+TEST(Robustness, EveryAllocationFailureIsAnOutOfMemoryFailure) {
+  const TokenStream input = tokens(
+      "# [ doc = \" Disk {name} of {size:?}\" ] pub struct Disk < T > where T : Clone "
+      "{ name : T , size : u64 }");
+  const std::vector<std::uint8_t> bytes = wire::encode_input(input, 64);
+
+  fault = {true, false, static_cast<std::size_t>(-1), 0};
+  const tolvane_buffer clean = tolvane_derive(bytes.data(), bytes.size());
+  const std::size_t allocations = fault.seen;
+  fault = {};
+  tolvane_free(clean);
+  ASSERT_GT(allocations, 10u);
+
+  for (const bool sticky : {false, true}) {
+    for (std::size_t n = 0; n < allocations; ++n) {
+      fault = {true, sticky, n, 0};
+      const tolvane_buffer result = tolvane_derive(bytes.data(), bytes.size());
+      fault = {};
+      const auto outcome =
+          wire::decode_outcome(std::span<const std::uint8_t>(result.data, result.len), 64);
+      tolvane_free(result);
+      ASSERT_TRUE(outcome) << "allocation " << n << (sticky ? " on" : "");
+      ASSERT_TRUE(outcome->failure) << "allocation " << n << (sticky ? " on" : "")
+                                    << " failed unnoticed";
+      EXPECT_NE(outcome->failure->find("out of memory"), std::string::npos)
+          << "allocation " << n << ": " << *outcome->failure;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tolvane
