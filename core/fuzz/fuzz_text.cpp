@@ -1,0 +1,59 @@
+// Fuzz target: arbitrary text through the viewer's road, lexer then derive.
+//
+// Checked: a lexical error has a message and an offset inside the text;
+// lexed tokens are all ones the bridge could send (they survive the wire),
+// their span ids index the file's table and cover bytes of the text; the
+// derive's outcome has its one allowed shape, and its ids map back too.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "invariants.hpp"
+#include "tolvane/lex.hpp"
+#include "tolvane/wire.hpp"
+
+using namespace tolvane;
+
+namespace {
+
+void check_ranges(const SourceFile& file, const TokenStream& root) {
+  std::vector<const TokenStream*> todo{&root};
+  while (!todo.empty()) {
+    const TokenStream& s = *todo.back();
+    todo.pop_back();
+    for (const TokenTree& t : s) {
+      const Span span = span_of(t);
+      if (span.id >= first_input_span_id) {
+        const auto range = range_of(file, span);
+        fuzz::require(range.has_value(), "a span id the file did not hand out");
+        fuzz::require(range->begin < range->end && range->end <= file.text.size(),
+                      "a span outside the text");
+      }
+      if (const auto* g = std::get_if<Group>(&t)) todo.push_back(&g->stream);
+    }
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  SourceFile file = make_source_file("fuzz.rs", std::string(reinterpret_cast<const char*>(data), size));
+  const Lexed lexed = lex(file);
+  if (lexed.error) {
+    fuzz::require(lexed.tokens.empty(), "a lexical error came with tokens");
+    fuzz::require(!lexed.error->message.empty(), "an empty lexical error");
+    fuzz::require(fuzz::is_utf8(lexed.error->message), "a lexical error that is not UTF-8");
+    fuzz::require(lexed.error->offset <= file.text.size(), "a lexical error past the end");
+    const Position at = position_of(file, lexed.error->offset);
+    fuzz::require(at.line >= 1 && at.line <= file.line_starts.size(), "an error on no line");
+    return 0;
+  }
+  const auto span_count = static_cast<std::uint32_t>(first_input_span_id + file.spans.size());
+  check_ranges(file, lexed.tokens);
+  const std::vector<std::uint8_t> bytes = wire::encode_input(lexed.tokens, span_count);
+  fuzz::require(wire::decode_input(bytes).has_value(), "the lexer made a tree the decoder refuses");
+  const Outcome outcome = fuzz::derive_at_abi(bytes, span_count);
+  fuzz::check_shape(outcome, lexed.tokens);
+  if (!outcome.failure) check_ranges(file, outcome.tokens);
+  return 0;
+}
