@@ -1,0 +1,165 @@
+// Types, bounds and expressions, which the item model keeps as the tokens
+// they were written with: each is read as far as the next token that ends it
+// at the top level, counting `<` and `>` where they nest.
+#include <string>
+
+#include "grammar.hpp"
+#include "messages.hpp"
+
+namespace tolvane::syntax {
+namespace {
+
+// Whether `p` and the tree after it are the two characters of `first second`
+// as one operator (`->`, `::`).
+bool joins(const Punct& p, const Cursor& after, char first, char second) {
+  if (p.ch != first || p.spacing != Spacing::Joint) return false;
+  const TokenTree* t = after.tree();
+  const Punct* q = t ? std::get_if<Punct>(t) : nullptr;
+  return q && q->ch == second;
+}
+
+// Appends the tree at `c` and the one after it; returns the cursor past both.
+Cursor take_pair(TokenStream& out, const Cursor& c) {
+  const Cursor second = c.next();
+  out.push_back(*c.tree());
+  out.push_back(*second.tree());
+  return second.next();
+}
+
+// Whether a run of type tokens ends at a bound's `+` too.
+enum class RunEnd : std::uint8_t { Type, Bound };
+
+bool ends_run(char ch, RunEnd end) {
+  return ch == ',' || ch == ';' || ch == '=' || ch == ':' || (end == RunEnd::Bound && ch == '+');
+}
+
+// angled-run: tokens up to the next top-level `,`, `;`, `=`, `:` (not of
+// `::`), `>` (not of `->`), brace group, or in a bound `+`; `<`...`>` nest.
+Result<Step<TokenStream>> parse_angled_run(Cursor c, RunEnd end) {
+  TokenStream out;
+  std::size_t depth = 0;
+  while (!c.eof()) {
+    const TokenTree& tree = *c.tree();
+    if (const auto* p = std::get_if<Punct>(&tree)) {
+      if (joins(*p, c.next(), '-', '>') || joins(*p, c.next(), ':', ':')) {
+        c = take_pair(out, c);
+        continue;
+      }
+      if (p->ch == '<') {
+        ++depth;
+      } else if (p->ch == '>') {
+        if (depth == 0) break;
+        --depth;
+      } else if (depth == 0 && ends_run(p->ch, end)) {
+        break;
+      }
+    } else if (const auto* g = std::get_if<Group>(&tree);
+               g && g->delimiter == Delimiter::Brace && depth == 0) {
+      break;
+    }
+    out.push_back(tree);
+    c = c.next();
+  }
+  if (depth > 0) return expected(c, "`>`");
+  return Step<TokenStream>{std::move(out), c};
+}
+
+bool starts_with_lifetime(const TokenStream& tokens) {
+  const TokenStream* stream = &tokens;
+  while (!stream->empty()) {
+    const TokenTree& first = stream->front();
+    if (const auto* g = std::get_if<Group>(&first); g && g->delimiter == Delimiter::None) {
+      stream = &g->stream;
+      continue;
+    }
+    const auto* p = std::get_if<Punct>(&first);
+    return p && p->ch == '\'';
+  }
+  return false;
+}
+
+}  // namespace
+
+// type: angled-run
+Result<Step<TokenStream>> parse_type(Cursor c) {
+  auto run = parse_angled_run(c, RunEnd::Type);
+  if (run.ok() && run.value().value.empty()) return expected(c, "type");
+  return run;
+}
+
+// expression: tokens up to the next top-level `,` (or, in a parameter
+// default, `>`); only a turbofish `::<` opens angles, since `<` and `>` are
+// comparisons and shifts elsewhere.
+Result<Step<TokenStream>> parse_expr(Cursor c, ExprEnd end) {
+  TokenStream out;
+  std::size_t depth = 0;
+  while (!c.eof()) {
+    const TokenTree& tree = *c.tree();
+    if (const auto* p = std::get_if<Punct>(&tree)) {
+      if (joins(*p, c.next(), '-', '>')) {
+        c = take_pair(out, c);
+        continue;
+      }
+      if (joins(*p, c.next(), ':', ':')) {
+        c = take_pair(out, c);
+        const TokenTree* t = c.tree();
+        const Punct* lt = t ? std::get_if<Punct>(t) : nullptr;
+        if (lt && lt->ch == '<') {
+          ++depth;
+          out.push_back(*t);
+          c = c.next();
+        }
+        continue;
+      }
+      if (depth > 0) {
+        if (p->ch == '<') ++depth;
+        if (p->ch == '>') --depth;
+      } else if (p->ch == ',' || (p->ch == '>' && end == ExprEnd::CommaOrAngle)) {
+        break;
+      }
+    }
+    out.push_back(tree);
+    c = c.next();
+  }
+  if (depth > 0) return expected(c, "`>`");
+  if (out.empty()) return expected(c, "expression");
+  return Step<TokenStream>{std::move(out), c};
+}
+
+// bounds: (bound ('+' bound)* '+'?)?
+// bound: angled-run ending at `+` too
+Result<Step<Punctuated<Bound>>> parse_bounds(Cursor c) {
+  Punctuated<Bound> bounds;
+  while (true) {
+    auto run = parse_angled_run(c, RunEnd::Bound);
+    if (!run.ok()) return run.take_error();
+    TokenStream& tokens = run.value().value;
+    if (tokens.empty()) {
+      if (peek_punct(c, '+')) return expected(c, "bound");
+      break;
+    }
+    c = run.value().rest;
+    const bool is_trait = !starts_with_lifetime(tokens);
+    auto plus = take_punct(c, '+');
+    bounds.emplace_back(Bound{is_trait, std::move(tokens)},
+                        plus ? std::optional<Punct>(plus->value) : std::nullopt);
+    if (!plus) break;
+    c = plus->rest;
+  }
+  return Step<Punctuated<Bound>>{std::move(bounds), c};
+}
+
+// lifetime-bounds: (lifetime ('+' lifetime)* '+'?)?
+Result<Step<Punctuated<Bound>>> parse_lifetime_bounds(Cursor c) {
+  auto bounds = parse_bounds(c);
+  if (!bounds.ok()) return bounds;
+  for (const auto& [bound, plus] : bounds.value().value) {
+    if (bound.is_trait) {
+      const Span s = span_of(bound.tokens.front());
+      return Error{std::string(messages::expected) + "lifetime", s, s};
+    }
+  }
+  return bounds;
+}
+
+}  // namespace tolvane::syntax
