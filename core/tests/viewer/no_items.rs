@@ -1,0 +1,7 @@
+use std::fmt;
+
+fn main() {
+    struct Local;
+}
+
+impl Foo {}

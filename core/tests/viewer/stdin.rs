@@ -1,0 +1,4 @@
+/// Read from standard input
+struct FromStdin;
+
+union Oops { a: u8 }
