@@ -1,7 +1,7 @@
 // Fuzz target: well-formed token trees through the C ABI, as the bridge
-// sends them. The first byte chooses how the bytes become a tree: the item
-// generator (even) or token notation read by the token builder (odd), which
-// is what the seed corpus is written in.
+// sends them. Bytes that start with an ASCII character are token notation,
+// read by the token builder (the seed corpus is written so); any other first
+// byte hands the rest to the item generator.
 //
 // Checked for every tree: the outcome is one wrapper, one compile_error! or
 // a failure, never a mix; ids stay below the input's span count; the result
@@ -52,12 +52,11 @@ void number_spans(TokenStream& root, std::uint32_t& next) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  FuzzedDataProvider p(data, size);
   TokenStream item;
   std::uint32_t span_count = first_input_span_id;
-  const bool notation = (p.ConsumeIntegral<std::uint8_t>() & 1) != 0;
+  const bool notation = size > 0 && data[0] < 0x80;
   if (notation) {
-    const std::string text = p.ConsumeRemainingBytesAsString();
+    const std::string text(reinterpret_cast<const char*>(data), size);
     if (!nesting_fits(text)) return 0;
     try {
       quote(item, text);
@@ -66,6 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     number_spans(item, span_count);
   } else {
+    FuzzedDataProvider p(size > 0 ? data + 1 : data, size > 0 ? size - 1 : 0);
     fuzz::ItemGenerator generator(p);
     item = generator.item();
     span_count = generator.span_count();

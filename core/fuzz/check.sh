@@ -1,0 +1,80 @@
+#!/usr/bin/env bash
+# The sanitizer check: builds the `asan` preset (clang, AddressSanitizer and
+# UndefinedBehaviorSanitizer: core, unit tests, fuzz targets), runs the unit
+# tests under it, then each fuzz target for a bounded time from the seed
+# corpus in core/fuzz/corpus/<target>. Any finding fails the check; the input
+# that caused it is left in build-fuzz/findings/.
+#
+#   core/fuzz/check.sh                       about 30 s per target
+#   TOLVANE_FUZZ_SECONDS=300 core/fuzz/check.sh
+#
+# What a run learns is kept in build-fuzz/corpus/<target>, so later runs start
+# from there; the seed corpus in the repository is only read.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+
+seconds=${TOLVANE_FUZZ_SECONDS:-30}
+jobs=$(nproc 2>/dev/null || echo 2)
+build=build-fuzz/asan
+
+say() { echo "check.sh: $*" >&2; }
+
+# clang with libFuzzer and the sanitizer runtimes; Debian packages them as
+# clang and libclang-rt-<version>-dev.
+have_libfuzzer() {
+  command -v clang++ >/dev/null || return 1
+  local probe
+  probe=$(mktemp -d)
+  printf 'extern "C" int LLVMFuzzerTestOneInput(const unsigned char*, unsigned long) { return 0; }\n' \
+    >"$probe/probe.cpp"
+  clang++ -fsanitize=fuzzer,address,undefined "$probe/probe.cpp" -o "$probe/probe" 2>/dev/null
+  local ok=$?
+  rm -rf "$probe"
+  return $ok
+}
+
+if ! have_libfuzzer; then
+  if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null; then
+    say "clang++ with libFuzzer not found; installing clang and its runtime with apt-get"
+    apt-get update -qq
+    version=$(apt-cache search --names-only '^libclang-rt-[0-9]+-dev$' | sed -E 's/^libclang-rt-([0-9]+)-dev.*/\1/' | sort -n | tail -1)
+    apt-get install -y -qq clang ${version:+libclang-rt-$version-dev} >/dev/null
+  fi
+  if ! have_libfuzzer; then
+    say "clang++ with libFuzzer and the sanitizer runtimes is needed (Debian: apt-get install clang libclang-rt-14-dev)"
+    exit 1
+  fi
+fi
+
+cmake --preset asan >/dev/null
+cmake --build --preset asan -j "$jobs"
+ctest --preset asan -j "$jobs"
+
+export ASAN_OPTIONS="abort_on_error=1:detect_leaks=1:detect_stack_use_after_return=1"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+mkdir -p build-fuzz/findings
+status=0
+for target in fuzz_abi fuzz_tokens fuzz_text; do
+  binary="$build/core/fuzz/$target"
+  if [ ! -x "$binary" ]; then
+    say "$target was not built"
+    status=1
+    continue
+  fi
+  work="build-fuzz/corpus/$target"
+  mkdir -p "$work"
+  log="build-fuzz/findings/$target.log"
+  say "$target: ${seconds}s"
+  # -timeout catches a hang in one input, -rss_limit_mb a runaway allocation.
+  if "$binary" "$work" "core/fuzz/corpus/$target" \
+      -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=16384 \
+      -print_final_stats=1 -artifact_prefix="build-fuzz/findings/$target-" >"$log" 2>&1; then
+    runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
+    say "$target: ${runs:-?} executions, no findings"
+  else
+    say "$target: FINDING; the log is $log, the input build-fuzz/findings/$target-*"
+    grep -E "invariant broken|ERROR|SUMMARY|Test unit written" "$log" >&2 || tail -20 "$log" >&2
+    status=1
+  fi
+done
+exit $status

@@ -1,0 +1,3 @@
+/// bits
+#[repr(C)]
+union Bits { a: u32, b: f32 }

@@ -1,0 +1,2 @@
+/// Disk is full
+struct DiskFull;
