@@ -18,8 +18,7 @@ for cxx in g++ clang++; do
   ctest --test-dir "$dir" --output-on-failure -j "$jobs"
 done
 
-# Sanitizers: unit tests and bounded fuzz runs under ASan and UBSan.
-core/fuzz/check.sh
+core/fuzz/check.sh  # unit tests and bounded fuzz runs under ASan and UBSan
 
 # Rust: integration tests, compile-fail fixtures, doctests, examples.
 TOLVANE_WERROR=1 cargo test --offline --all-targets
