@@ -545,9 +545,11 @@ TEST(Parse, NoneGroupsReadLikeTheirContents) {
   EXPECT_TRUE(c.vis.empty());
   EXPECT_EQ(shape(c), "{[pub] x: u8}");
 
-  const Item d = parsed(numbered("enum E { A = $ , $ ( $ u8 ) }", none_group("1 , 2"),
-                                 none_group("B"), none_group("pub")));
-  EXPECT_EQ(shape(d), "A = 1 , 2 ; B([pub] u8)");
+  const Item d = parsed(numbered("enum E { A = $ , $ ( $ u8 ) , C ( $ u8 ) }", none_group("1 , 2"),
+                                 none_group("B"), none_group("pub"), none_group("")));
+  EXPECT_EQ(shape(d), "A = 1 , 2 ; B([pub] u8) ; C(u8)");
+  // An empty fragment is nothing at all, not part of the type after it.
+  EXPECT_EQ(d.variants[2].fields.fields[0].ty.size(), 1u);
 }
 
 TEST(Parse, NoneGroupErrorsPointInside) {

@@ -70,13 +70,22 @@ Cursor::Cursor(const TokenIndex& index, Span end_span)
 
 Cursor::Cursor(const Entry* entries, std::size_t pos, std::size_t scope, Span end_span)
     : entries_(entries), pos_(pos), scope_(scope), end_span_(end_span) {
-  skip_ends();
+  settle();
 }
 
-void Cursor::skip_ends() {
+void Cursor::settle() {
   // Inside the scope, the only end entries a cursor meets are those of None
   // groups it looked through; leaving them is stepping over their end.
-  while (pos_ != scope_ && entries_[pos_].tree == nullptr) ++pos_;
+  while (pos_ != scope_) {
+    const Entry& here = entries_[pos_];
+    if (here.tree == nullptr) {
+      ++pos_;
+    } else if (is_none_group(here.tree) && here.end == pos_ + 1) {
+      pos_ = here.end + 1;
+    } else {
+      break;
+    }
+  }
 }
 
 bool Cursor::eof() const { return look_through().pos_ == scope_; }
@@ -130,11 +139,13 @@ bool peek_lifetime(const Cursor& c) {
   return peek_punct(here, '\'') && peek_ident(here.next());
 }
 
-bool peek_path_sep(const Cursor& c) {
+bool peek_joint(const Cursor& c, char first, char second) {
   const Cursor here = c.look_through();
-  const Punct* first = peek_punct(here, ':');
-  return first && first->spacing == Spacing::Joint && peek_punct(here.next(), ':');
+  const Punct* p = peek_punct(here, first);
+  return p && p->spacing == Spacing::Joint && peek_punct(here.next(), second);
 }
+
+bool peek_path_sep(const Cursor& c) { return peek_joint(c, ':', ':'); }
 
 std::optional<Step<Punct>> take_punct(const Cursor& c, char ch) {
   const Cursor here = c.look_through();

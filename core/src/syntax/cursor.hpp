@@ -34,7 +34,8 @@ using TokenIndex = std::vector<Entry>;
 
 /// A position in a TokenIndex, bounded by the end of one group (its scope).
 /// None-delimited groups are transparent to the navigation functions below
-/// and opaque to tree()/next(), which see them as one tree.
+/// and opaque to tree()/next(), which see them as one tree; an empty one (an
+/// empty `vis` fragment) is not seen at all.
 class Cursor {
  public:
   /// The start of the whole indexed stream; its end reads as `end_span`.
@@ -58,7 +59,7 @@ class Cursor {
 
  private:
   Cursor(const Entry* entries, std::size_t pos, std::size_t scope, Span end_span);
-  void skip_ends();
+  void settle();
 
   const Entry* entries_;
   std::size_t pos_;
@@ -72,6 +73,11 @@ struct Step {
   T value;
   Cursor rest;
 };
+
+/// The punctuation a take_punct() found, if any.
+[[nodiscard]] inline std::optional<Punct> punct_of(const std::optional<Step<Punct>>& step) {
+  return step ? std::optional<Punct>(step->value) : std::nullopt;
+}
 
 /// A delimited group taken from the input: the group, its contents, and the
 /// cursor after it.
@@ -87,6 +93,8 @@ struct GroupStep {
 [[nodiscard]] bool peek_group(const Cursor& c, Delimiter delimiter);
 /// `'` followed by an identifier.
 [[nodiscard]] bool peek_lifetime(const Cursor& c);
+/// `first` joint with a `second` after it: one operator such as `->`.
+[[nodiscard]] bool peek_joint(const Cursor& c, char first, char second);
 /// `::`: a joint `:` followed by a `:`.
 [[nodiscard]] bool peek_path_sep(const Cursor& c);
 

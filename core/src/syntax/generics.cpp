@@ -4,10 +4,6 @@
 namespace tolvane::syntax {
 namespace {
 
-std::optional<Punct> punct_of(const std::optional<Step<Punct>>& step) {
-  return step ? std::optional<Punct>(step->value) : std::nullopt;
-}
-
 // lifetime-param: lifetime (':' lifetime-bounds)?
 Result<Step<GenericParam>> parse_lifetime_param(Cursor c, GenericParam param) {
   auto lifetime = take_lifetime(c);

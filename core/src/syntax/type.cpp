@@ -9,16 +9,8 @@
 namespace tolvane::syntax {
 namespace {
 
-// Whether `p` and the tree after it are the two characters of `first second`
-// as one operator (`->`, `::`).
-bool joins(const Punct& p, const Cursor& after, char first, char second) {
-  if (p.ch != first || p.spacing != Spacing::Joint) return false;
-  const TokenTree* t = after.tree();
-  const Punct* q = t ? std::get_if<Punct>(t) : nullptr;
-  return q && q->ch == second;
-}
-
-// Appends the tree at `c` and the one after it; returns the cursor past both.
+// Appends the tree at `c` and the one after it (the two characters of `->`
+// or `::`); returns the cursor past both.
 Cursor take_pair(TokenStream& out, const Cursor& c) {
   const Cursor second = c.next();
   out.push_back(*c.tree());
@@ -41,7 +33,7 @@ Result<Step<TokenStream>> parse_angled_run(Cursor c, RunEnd end) {
   while (!c.eof()) {
     const TokenTree& tree = *c.tree();
     if (const auto* p = std::get_if<Punct>(&tree)) {
-      if (joins(*p, c.next(), '-', '>') || joins(*p, c.next(), ':', ':')) {
+      if (peek_joint(c, '-', '>') || peek_path_sep(c)) {
         c = take_pair(out, c);
         continue;
       }
@@ -96,11 +88,11 @@ Result<Step<TokenStream>> parse_expr(Cursor c, ExprEnd end) {
   while (!c.eof()) {
     const TokenTree& tree = *c.tree();
     if (const auto* p = std::get_if<Punct>(&tree)) {
-      if (joins(*p, c.next(), '-', '>')) {
+      if (peek_joint(c, '-', '>')) {
         c = take_pair(out, c);
         continue;
       }
-      if (joins(*p, c.next(), ':', ':')) {
+      if (peek_path_sep(c)) {
         c = take_pair(out, c);
         const TokenTree* t = c.tree();
         const Punct* lt = t ? std::get_if<Punct>(t) : nullptr;
@@ -141,8 +133,7 @@ Result<Step<Punctuated<Bound>>> parse_bounds(Cursor c) {
     c = run.value().rest;
     const bool is_trait = !starts_with_lifetime(tokens);
     auto plus = take_punct(c, '+');
-    bounds.emplace_back(Bound{is_trait, std::move(tokens)},
-                        plus ? std::optional<Punct>(plus->value) : std::nullopt);
+    bounds.emplace_back(Bound{is_trait, std::move(tokens)}, punct_of(plus));
     if (!plus) break;
     c = plus->rest;
   }
