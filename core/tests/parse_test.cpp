@@ -205,13 +205,15 @@ TEST(Parse, FieldsAndVariants) {
       {"enum E { }", ""},
       {"enum E { A , B ( u8 , T ) , C { x : u8 } , pub D , }",
        "A ; B(u8 ; T) ; C{x: u8} ; D"},
-      // Discriminants: `<` and `>` nest only after a turbofish.
+      // Discriminants: `<` and `>` nest only in generic arguments of paths.
       {"enum E { A = 1 << 3 , B = 2 > 1 , C = ( 1 < 2 ) as isize , D = foo :: < u8 , u16 > ( ) , "
        "F = { 1 , 2 } , G ( u8 ) = 7 , H = - 1 }",
        "A = 1 << 3 ; B = 2 > 1 ; C = ( 1 < 2 ) as isize ; D = foo :: < u8 , u16 > ( ) ; "
        "F = { 1 , 2 } ; G(u8) = 7 ; H = - 1"},
-      {"enum E { A = x :: < Vec < u8 >> :: y , B = f :: < fn ( ) -> u8 > }",
-       "A = x :: < Vec < u8 >> :: y ; B = f :: < fn ( ) -> u8 >"},
+      {"enum E { A = x :: < Vec < u8 >> :: y , B = f :: < fn ( ) -> u8 > , "
+       "C = < HashMap < u8 , u16 > as Tr > :: V , D = a < b , E = 1 }",
+       "A = x :: < Vec < u8 >> :: y ; B = f :: < fn ( ) -> u8 > ; "
+       "C = < HashMap < u8 , u16 > as Tr > :: V ; D = a < b ; E = 1"},
   };
   for (const Shape& row : rows) EXPECT_EQ(shape(parsed(row.input)), row.expected) << row.input;
 }

@@ -80,33 +80,28 @@ Result<Step<TokenStream>> parse_type(Cursor c) {
 }
 
 // expression: tokens up to the next top-level `,` (or, in a parameter
-// default, `>`); only a turbofish `::<` opens angles, since `<` and `>` are
-// comparisons and shifts elsewhere.
+// default, `>`). Angles nest only where a path takes generic arguments, after
+// `::` (a turbofish) and at the start (`<T as Trait>::X`); elsewhere `<` and
+// `>` compare and shift.
 Result<Step<TokenStream>> parse_expr(Cursor c, ExprEnd end) {
   TokenStream out;
   std::size_t depth = 0;
+  bool after_path_sep = false;
   while (!c.eof()) {
     const TokenTree& tree = *c.tree();
+    const bool opens_path = after_path_sep || out.empty();
+    after_path_sep = false;
     if (const auto* p = std::get_if<Punct>(&tree)) {
-      if (peek_joint(c, '-', '>')) {
+      if (peek_joint(c, '-', '>') || peek_path_sep(c)) {
+        after_path_sep = p->ch == ':';
         c = take_pair(out, c);
         continue;
       }
-      if (peek_path_sep(c)) {
-        c = take_pair(out, c);
-        const TokenTree* t = c.tree();
-        const Punct* lt = t ? std::get_if<Punct>(t) : nullptr;
-        if (lt && lt->ch == '<') {
-          ++depth;
-          out.push_back(*t);
-          c = c.next();
-        }
-        continue;
-      }
-      if (depth > 0) {
-        if (p->ch == '<') ++depth;
-        if (p->ch == '>') --depth;
-      } else if (p->ch == ',' || (p->ch == '>' && end == ExprEnd::CommaOrAngle)) {
+      if (p->ch == '<' && (depth > 0 || opens_path)) {
+        ++depth;
+      } else if (p->ch == '>' && depth > 0) {
+        --depth;
+      } else if (depth == 0 && (p->ch == ',' || (p->ch == '>' && end == ExprEnd::CommaOrAngle))) {
         break;
       }
     }
