@@ -145,6 +145,22 @@ TEST(WhereClause, AddedSeparatorsAreAtCallSite) {
   EXPECT_EQ(describe(*clause.predicates[0].second), ",A@0");
 }
 
+TEST(WhereClause, WrittenSeparatorsKeepTheirSpans) {
+  // struct(0) S(1) <(2) T(3) ,(4) U(5) >(6) where(7) T(8) :(9) Clone(10) ,(11)
+  const WhereClause comma = generated(parsed("struct S < T , U > where T : Clone ,"));
+  ASSERT_EQ(comma.predicates.size(), 2u);
+  ASSERT_TRUE(comma.predicates[0].second.has_value());
+  EXPECT_EQ(comma.predicates[0].second->span, nth_span(11));
+
+  // struct(0) S(1) <(2) '(3) a(4) ,(5) T(6) >(7) where(8) T(9) :(10) '(11) a(12) +(13)
+  const WhereClause plus = generated(parsed("struct S < 'a , T > where T : 'a +"));
+  ASSERT_EQ(plus.predicates.size(), 1u);
+  const auto& bounds = plus.predicates[0].first.bounds;
+  ASSERT_EQ(bounds.size(), 2u);
+  ASSERT_TRUE(bounds[0].second.has_value());
+  EXPECT_EQ(bounds[0].second->span, nth_span(13));
+}
+
 TEST(WhereClause, LaterParameterOfTheSameNameIsTheKey) {
   // struct(0) S(1) <(2) T(3) :(4) Debug(5) ,(6) T(7)
   const WhereClause clause = generated(parsed("struct S < T : Debug , T >"));
