@@ -23,3 +23,33 @@ core/fuzz/check.sh  # unit tests and bounded fuzz runs under ASan and UBSan
 # Rust: integration tests, compile-fail fixtures, doctests, examples.
 TOLVANE_WERROR=1 cargo test --offline --all-targets
 TOLVANE_WERROR=1 cargo test --offline --doc
+
+# Examples: each runs and prints what examples/<name>.stdout records.
+for example in examples/*.rs; do
+  name=$(basename "$example" .rs)
+  if ! diff -u "examples/$name.stdout" <(TOLVANE_WERROR=1 cargo run --offline --quiet --example "$name"); then
+    echo "test.sh: example $name printed something else than examples/$name.stdout" >&2
+    exit 1
+  fi
+done
+
+# Compatibility crates (tests/compat): strict lints, no_std, every edition,
+# Clippy's pedantic lints on derived items; they share the main target dir.
+compat=(--offline --manifest-path tests/compat/Cargo.toml --target-dir "${CARGO_TARGET_DIR:-$PWD/target}")
+TOLVANE_WERROR=1 cargo test "${compat[@]}"
+TOLVANE_WERROR=1 cargo clippy "${compat[@]}" --all-targets -- -D warnings -W clippy::pedantic
+
+# The package: the crate and its C++ core, nothing else; it builds on its own.
+files=$(cargo package --offline --allow-dirty --list 2>/dev/null)
+for want in build.rs src/lib.rs docs/crate.md core/include/tolvane/abi.h core/src/lib.cpp LICENSE-MIT LICENSE-APACHE; do
+  grep -qx "$want" <<<"$files" || { echo "test.sh: the package lacks $want" >&2; exit 1; }
+done
+if grep -E '^(tests|bench|build|target|\.ci|core/(tests|fuzz|tools|src/lex))/' <<<"$files"; then
+  echo "test.sh: the package holds the files above, which it does not need" >&2
+  exit 1
+fi
+if ! out=$(TOLVANE_WERROR=1 cargo package --offline --allow-dirty 2>&1); then
+  echo "$out" >&2
+  echo "test.sh: the packaged crate does not build from its own files" >&2
+  exit 1
+fi

@@ -1,0 +1,16 @@
+//! The derive in an edition 2021 crate.
+
+use tolvane::Display;
+
+include!("../../shared/items.rs");
+
+/// {0:?} in a 2021 closure capture
+#[derive(Display)]
+pub struct Captured(pub [u8; 2]);
+
+#[test]
+fn disjoint_capture_of_a_field() {
+    let value = Captured([1, 2]);
+    let show = || value.to_string();
+    assert_eq!(show(), "[1, 2] in a 2021 closure capture");
+}

@@ -1,0 +1,57 @@
+// Items that every edition crate derives and checks; each crate's lib.rs
+// brings `Display` into scope its edition's way and includes this file.
+// Edition-neutral on purpose: no keyword that any edition reserves.
+
+/// a unit struct
+#[derive(Display)]
+pub struct Unit;
+
+/// {0} and {1:?}
+#[derive(Display)]
+pub struct Tuple(pub u8, pub &'static str);
+
+/// named {name:>5}|
+#[derive(Display)]
+pub struct Named {
+    pub name: &'static str,
+}
+
+/// wrapped: {0}
+#[derive(Display)]
+pub struct Wrapper<T>(pub T);
+
+/// storage fault
+#[derive(Display)]
+#[prefix_enum_doc_attributes]
+pub enum Fault {
+    /// disk full
+    Full,
+    /// io {0}
+    Io(i32),
+    #[tolvane("quota {used} of {limit}")]
+    Quota { used: u64, limit: u64 },
+}
+
+/// Every value above with the message it must print.
+#[must_use]
+pub fn cases() -> Vec<(String, &'static str)> {
+    vec![
+        (Unit.to_string(), "a unit struct"),
+        (Tuple(1, "a").to_string(), "1 and \"a\""),
+        (Named { name: "ab" }.to_string(), "named    ab|"),
+        (Wrapper(Unit).to_string(), "wrapped: a unit struct"),
+        (Wrapper(2.5).to_string(), "wrapped: 2.5"),
+        (Fault::Full.to_string(), "storage fault: disk full"),
+        (Fault::Io(-5).to_string(), "storage fault: io -5"),
+        (Fault::Quota { used: 3, limit: 2 }.to_string(), "storage fault: quota 3 of 2"),
+    ]
+}
+
+#[test]
+fn messages() {
+    let cases = cases();
+    assert_eq!(cases.len(), 8);
+    for (actual, expected) in cases {
+        assert_eq!(actual, expected);
+    }
+}
