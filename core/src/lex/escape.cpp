@@ -2,6 +2,7 @@
 #include "escape.hpp"
 
 #include <cstdint>
+#include <utility>
 
 #include "tolvane/lex.hpp"
 
@@ -130,6 +131,30 @@ std::optional<Problem> check_char(char32_t c, std::size_t at, LitKind kind) {
   return std::nullopt;
 }
 
+// Characters the compiler writes as `\u{...}` in a doc literal: controls,
+// non-ASCII blanks, format characters, private use, and the combining marks
+// of the common scripts. The compiler also escapes unassigned code points
+// and the marks of other scripts; those keep their own form here, with the
+// same value.
+constexpr std::pair<char32_t, char32_t> hidden_ranges[] = {
+    {0x00, 0x1F},       {0x7F, 0xA0},       {0xAD, 0xAD},       {0x300, 0x36F},
+    {0x483, 0x489},     {0x591, 0x5BD},     {0x5BF, 0x5BF},     {0x5C1, 0x5C2},
+    {0x5C4, 0x5C5},     {0x5C7, 0x5C7},     {0x600, 0x605},     {0x610, 0x61A},
+    {0x61C, 0x61C},     {0x64B, 0x65F},     {0x670, 0x670},     {0x6D6, 0x6DD},
+    {0x6DF, 0x6E4},     {0x6E7, 0x6E8},     {0x6EA, 0x6ED},     {0x70F, 0x70F},
+    {0x711, 0x711},     {0x730, 0x74A},     {0x1680, 0x1680},   {0x1AB0, 0x1AFF},
+    {0x1DC0, 0x1DFF},   {0x2000, 0x200F},   {0x2028, 0x202F},   {0x205F, 0x206F},
+    {0x20D0, 0x20F0},   {0x3000, 0x3000},   {0xE000, 0xF8FF},   {0xFE00, 0xFE0F},
+    {0xFE20, 0xFE2F},   {0xFEFF, 0xFEFF},   {0xFFF0, 0xFFFB},   {0xFFFE, 0xFFFF},
+    {0x1D173, 0x1D17A}, {0xE0000, 0x10FFFF},
+};
+
+constexpr bool is_hidden(char32_t c) {
+  for (const auto& [first, last] : hidden_ranges)
+    if (c >= first && c <= last) return true;
+  return false;
+}
+
 }  // namespace
 
 std::optional<Problem> check_quoted_body(std::string_view body, LitKind kind) {
@@ -168,13 +193,7 @@ std::string doc_literal(std::string_view text) {
       case U'"': out += "\\\""; break;
       case U'\'': out += "\\'"; break;
       default: {
-        // Controls, invisible format characters and combining marks are
-        // written as `\u{...}`, like the compiler's debug escaping.
-        const bool hidden = c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0xAD ||
-                            (c >= 0x300 && c <= 0x36F) || (c >= 0x200B && c <= 0x200F) ||
-                            (c >= 0x2028 && c <= 0x202E) || (c >= 0x2060 && c <= 0x2064) ||
-                            c == 0xFEFF;
-        if (!hidden) {
+        if (!is_hidden(c)) {
           out.append(text.substr(at, d.len));
           break;
         }
