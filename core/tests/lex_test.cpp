@@ -188,7 +188,7 @@ TEST(Lex, DocComments) {
       {"/// a\r\n/// b\r\n", "# [ doc = \" a\" ] # [ doc = \" b\" ]"},
       {"/// é ünïcode", "# [ doc = \" é ünïcode\" ]"},
       {"/// e\xCC\x81", "# [ doc = \" e\\u{301}\" ]"},
-      {"/// a\xC2\xA0b", "# [ doc = \" a\\u{a0}b\" ]"},
+      {"/// a\xC2\xA0" "b", "# [ doc = \" a\\u{a0}b\" ]"},
       {"/// x\n#[y]", "# [ doc = \" x\" ] # [ y ]"},
       {"/// x\nstruct S;", "# [ doc = \" x\" ] struct S ;"},
   });
