@@ -181,7 +181,8 @@ std::optional<std::string> Literal::string_value() const {
     hashes -= 1;
     const std::size_t open = 1 + hashes;
     if (open >= r.size() || r[open] != '"') return std::nullopt;
-    const std::string closing = "\"" + std::string(hashes, '#');
+    std::string closing(hashes + 1, '#');
+    closing[0] = '"';
     const std::size_t close = r.rfind(closing);
     if (close == std::string_view::npos || close <= open) return std::nullopt;
     std::string out;

@@ -5,6 +5,17 @@
 #include "tolvane/quote.hpp"
 
 namespace tolvane {
+namespace {
+
+// `_0`, `_1`, ...; appended rather than concatenated, which GCC 12 at -O3
+// misreports as an overlapping copy.
+std::string positional_name(std::size_t index) {
+  std::string name = "_";
+  name += std::to_string(index);
+  return name;
+}
+
+}  // namespace
 
 TokenStream field_bindings(const Fields& fields) {
   TokenStream names;
@@ -14,7 +25,7 @@ TokenStream field_bindings(const Fields& fields) {
     if (fields.kind == FieldsKind::Named)
       names.emplace_back(*fields.fields[i].ident);
     else
-      names.emplace_back(Ident::make("_" + std::to_string(i), Span::call_site()));
+      names.emplace_back(Ident::make(positional_name(i), Span::call_site()));
   }
   return names;
 }
