@@ -1,0 +1,3 @@
+#[derive(tolvane::Display)]
+/// value {} of {0}
+struct Value(u8);

@@ -1,0 +1,3 @@
+#[derive(tolvane::Display)]
+#[doc = concat!("disk ", "full")]
+struct DiskFull;

@@ -1,0 +1,5 @@
+struct Opaque;
+
+#[derive(tolvane::Display)]
+/// value {0:?}
+struct Value(Opaque);

@@ -1,0 +1,4 @@
+#[derive(tolvane::Display)]
+/// Disk is full
+///
+struct DiskFull;

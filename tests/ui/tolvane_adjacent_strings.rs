@@ -1,0 +1,3 @@
+#[derive(tolvane::Display)]
+#[tolvane("disk" "full")]
+struct Code;

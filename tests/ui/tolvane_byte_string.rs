@@ -1,0 +1,3 @@
+#[derive(tolvane::Display)]
+#[tolvane(b"disk full")]
+struct Code;

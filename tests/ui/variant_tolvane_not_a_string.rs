@@ -1,0 +1,7 @@
+#[derive(tolvane::Display)]
+enum Fault {
+    /// disk full
+    Full,
+    #[tolvane(quota)]
+    Quota,
+}
