@@ -2,6 +2,7 @@
 // give unbounded parameters their bound, on a copy of the item's where clause.
 #include "tolvane/where_clause.hpp"
 
+#include <unordered_map>
 #include <utility>
 
 #include "tolvane/error.hpp"
@@ -70,9 +71,26 @@ void ensure_where_clause_has_display_for_all_unconstrained_members(WhereClause& 
   // The table is read from the clause before any edit, so a bound added here
   // never counts as the programmer's own.
   const ConstraintTable table = extract_trait_constraints_from_source(where_clause, params);
-  for (const auto& [name, constraints] : table)
-    if (constraints.trait_bounds.empty())
-      ensure_display_in_where_clause_for_type(where_clause, constraints.ident);
+  // The first predicate on each name, found once: searching the clause for
+  // every parameter made many unbounded parameters quadratic. A predicate
+  // appended below is on a name already handled, so the index stays exact.
+  std::unordered_map<std::string, std::size_t> first_predicate;
+  for (std::size_t i = 0; i < where_clause.predicates.size(); ++i) {
+    const WherePredicate& predicate = where_clause.predicates[i].first;
+    if (!predicate.is_lifetime && predicate.bare_ident)
+      first_predicate.try_emplace(predicate.bare_ident->text, i);
+  }
+  for (const auto& [name, constraints] : table) {
+    if (!constraints.trait_bounds.empty()) continue;
+    const auto found = first_predicate.find(name);
+    if (found != first_predicate.end()) {
+      add_display_constraint_to_type_predicate(where_clause.predicates[found->second].first);
+    } else {
+      WherePredicate predicate = new_empty_where_type_predicate(constraints.ident);
+      add_display_constraint_to_type_predicate(predicate);
+      append_where_clause_type_predicate(where_clause, std::move(predicate));
+    }
+  }
 }
 
 void ensure_display_in_where_clause_for_type(WhereClause& where_clause, Ident param) {

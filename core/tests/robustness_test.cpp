@@ -7,6 +7,7 @@
 // largest inputs are measured outside the tests.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <new>
@@ -147,6 +148,39 @@ TEST(Robustness, OutputTooDeepForTheWireIsTheNestingFailure) {
   const std::uint32_t span_count = 1 << 12;
   const Outcome outcome = call(wire::encode_input(tokens(item), span_count), span_count);
   EXPECT_EQ(outcome.failure, wire::nesting_limit_message) << to_string(outcome.tokens);
+}
+
+TEST(Robustness, ManyUnboundedTypeParametersEachGetOneBound) {
+  // Each parameter's predicate used to be searched for through the whole
+  // clause, quadratic in the number of parameters; the odd ones here have a
+  // lifetime-only predicate that their bound must join.
+  constexpr std::size_t count = 20000;
+  std::string params;
+  std::string predicates;
+  std::string expected = "where ";
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::string name = "T" + std::to_string(i);
+    params += (i == 0 ? "" : " , ") + name;
+    if (i % 2 == 1) predicates += name + " : 'a , ";
+  }
+  // The bounds come in the order of the names, predicates kept where they are.
+  for (std::size_t i = 1; i < count; i += 2)
+    expected += "T" + std::to_string(i) + " : 'a + :: core :: fmt :: Display , ";
+  std::vector<std::string> appended;
+  for (std::size_t i = 0; i < count; i += 2) appended.push_back("T" + std::to_string(i));
+  std::sort(appended.begin(), appended.end());
+  for (std::size_t i = 0; i < appended.size(); ++i)
+    expected += appended[i] + " : :: core :: fmt :: Display" + (i + 1 < appended.size() ? " , " : "");
+  const std::string item =
+      "# [ doc = \" x\" ] struct S < 'a , " + params + " > ( u8 ) where " + predicates + ";";
+  const Outcome outcome = run_derive(tokens(item));
+  ASSERT_FALSE(outcome.failure) << *outcome.failure;
+  const std::string out = to_string(outcome.tokens);
+  const std::size_t where = out.find("where ");
+  const std::size_t body = out.find(" { fn fmt");
+  ASSERT_NE(where, std::string::npos);
+  ASSERT_NE(body, std::string::npos);
+  EXPECT_EQ(out.substr(where, body - where), expected);
 }
 
 // Every allocation of a derive, failed in turn: each run ends in a result
