@@ -157,9 +157,10 @@ class Printer {
     bool block_next = false;   // a keyword has asked for a block
     bool list_next = false;    // ... and it holds a list
     bool attribute = false;    // the next bracket group closes an attribute
-    const bool arms = layout == Layout::List || (block && std::any_of(atoms.begin(), atoms.end(), [](const Atom& a) {
-                                 return is_op(&a, "=>");
-                               }));
+    // Match arms, like list items, end at their `,`.
+    const bool has_arms = std::any_of(atoms.begin(), atoms.end(),
+                                      [](const Atom& a) { return is_op(&a, "=>"); });
+    const bool arms = layout == Layout::List || (block && has_arms);
     for (std::size_t i = 0; i < atoms.size(); ++i) {
       const Atom& a = atoms[i];
       const Atom* next = i + 1 < atoms.size() ? &atoms[i + 1] : nullptr;

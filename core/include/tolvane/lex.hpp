@@ -30,7 +30,8 @@ struct ByteRange {
   std::size_t end = 0;
 };
 
-/// One source text and the positions of the span ids lexed from it.
+/// One source text and the positions of the span ids lexed from it. After a
+/// lexical error `spans` is empty.
 struct SourceFile {
   std::string name;                      // shown in diagnostics
   std::string text;                      // byte order mark dropped, CR LF read as LF

@@ -14,6 +14,7 @@
 
 namespace tolvane::lexer {
 
+/// What a raw token is; comments and white space are tokens at this stage.
 enum class RawKind : std::uint8_t {
   Whitespace,
   LineComment,
@@ -30,8 +31,10 @@ enum class RawKind : std::uint8_t {
   Eof,
 };
 
+/// A comment's doc form: none, outer (`///`, `/** */`) or inner (`//!`, `/*! */`).
 enum class DocStyle : std::uint8_t { None, Outer, Inner };
 
+/// The kind of a literal, by its prefix and quotes.
 enum class LitKind : std::uint8_t {
   Char, Byte, Str, ByteStr, CStr, RawStr, RawByteStr, RawCStr, Int, Float,
 };
@@ -41,6 +44,8 @@ constexpr bool is_raw(LitKind k) {
   return k == LitKind::RawStr || k == LitKind::RawByteStr || k == LitKind::RawCStr;
 }
 
+/// One token of the first stage: its kind and length in bytes, with what
+/// the second stage needs to check or convert it.
 struct RawToken {
   RawKind kind = RawKind::Eof;
   std::size_t len = 0;

@@ -261,7 +261,9 @@ Lexed lex(SourceFile& file) {
   if (const auto bad = lexer::find_invalid_utf8(file.text))
     return Lexed{{}, LexError{std::string(lex_messages::invalid_utf8), *bad}};
   Builder builder(file);
-  return builder.run(lexer::shebang_len(file.text));
+  Lexed lexed = builder.run(lexer::shebang_len(file.text));
+  if (lexed.error) file.spans.clear();
+  return lexed;
 }
 
 }  // namespace tolvane
