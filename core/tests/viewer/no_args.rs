@@ -1,0 +1,2 @@
+/// Piped in {0}
+struct Piped(u8);
