@@ -11,12 +11,14 @@
 #include <cstdint>
 #include <cstdlib>
 #include <new>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "test_tokens.hpp"
 #include "tolvane/abi.h"
+#include "tolvane/lex.hpp"
 #include "tolvane/lib.hpp"
 #include "tolvane/wire.hpp"
 
@@ -181,6 +183,104 @@ TEST(Robustness, ManyUnboundedTypeParametersEachGetOneBound) {
   ASSERT_NE(where, std::string::npos);
   ASSERT_NE(body, std::string::npos);
   EXPECT_EQ(out.substr(where, body - where), expected);
+}
+
+// ---- the viewer's road: source text, lexed, then derived
+
+/// The first lexical error of `text`, or nothing.
+std::optional<std::string> lex_error(std::string text) {
+  SourceFile file = make_source_file("hostile.rs", std::move(text));
+  const Lexed lexed = lex(file);
+  if (!lexed.error) return std::nullopt;
+  return lexed.error->message;
+}
+
+/// The derive's output for `text` in token notation, or its failure.
+std::string derive_text(std::string text) {
+  SourceFile file = make_source_file("hostile.rs", std::move(text));
+  const Lexed lexed = lex(file);
+  if (lexed.error) return "lex error: " + lexed.error->message;
+  const Outcome outcome = run_derive(lexed.tokens);
+  return outcome.failure ? "failure: " + *outcome.failure : to_string(outcome.tokens);
+}
+
+std::string repeat(std::string_view piece, std::size_t n) {
+  std::string out;
+  out.reserve(piece.size() * n);
+  for (std::size_t i = 0; i < n; ++i) out += piece;
+  return out;
+}
+
+TEST(Robustness, HostileSourceTextIsALexicalError) {
+  using namespace lex_messages;
+  const struct {
+    std::string_view what;
+    std::string text;
+    std::string message;
+  } rows[] = {
+      {"NUL byte in code", std::string("struct S\0;", 10), std::string(unknown_start) + "`\\u{0}`"},
+      {"text that is not UTF-8", "/// caf\xE9\nstruct S;", std::string(invalid_utf8)},
+      {"escape past U+10FFFF", "#[doc = \"\\u{110000}\"] struct S;", std::string(bad_unicode_escape)},
+      {"escaped lone surrogate", "#[doc = \"\\u{D800}\"] struct S;", std::string(bad_unicode_escape)},
+      {"100,000 open groups", "struct S" + repeat("(", 100000), std::string(too_deep)},
+      {"100,000 nested groups", "struct S" + repeat("[", 100000) + repeat("]", 100000),
+       std::string(too_deep)},
+      {"closer without opener", "struct S);", std::string(unexpected_close) + "`)`"},
+      {"opener never closed", "struct S(u8;", std::string(unclosed) + "`(`"},
+      {"raw self", "struct r#self;", std::string(not_raw_ident) + "`r#self`"},
+  };
+  for (const auto& row : rows) EXPECT_EQ(lex_error(row.text), row.message) << row.what;
+  EXPECT_TRUE(lex_error("struct S(];").value_or("").starts_with(mismatched_close));
+}
+
+TEST(Robustness, LongAndOddSourceTextDerives) {
+  const std::string long_name = repeat("a", 1 << 20);
+  const std::string long_doc = repeat("full ", 200000);
+  const std::string at_the_limit = repeat("(", max_nesting_depth - 1) + "u8" + repeat(")", max_nesting_depth - 1);
+  const struct {
+    std::string_view what;
+    std::string text;
+    std::string expected_part;
+  } rows[] = {
+      {"NUL in a doc comment", std::string("/// a\0b\nstruct S;", 17), R"(write ! ( formatter , "a\0b" ))"},
+      {"a 1 MB identifier", "/// {" + long_name + "}\nstruct S { " + long_name + ": u8 }",
+       "let Self { " + long_name + " } = self ; write ! ( formatter , \"{}\" , " + long_name + " )"},
+      {"a 1 MB doc comment", "/// " + long_doc + "\nstruct S;",
+       "write ! ( formatter , \"" + long_doc.substr(0, long_doc.size() - 1) + "\" )"},
+      {"groups nested to the limit", "/// x\nstruct S(" + at_the_limit + ");", "let Self ( _0 ) = self"},
+      {"the largest escape", "#[doc = \"\\u{10FFFF}\"] struct S;", "\"\xF4\x8F\xBF\xBF\""},
+  };
+  for (const auto& row : rows) {
+    const std::string out = derive_text(row.text);
+    EXPECT_NE(out.find(row.expected_part), std::string::npos) << row.what << ": " << out.substr(0, 300);
+  }
+}
+
+TEST(Robustness, ManyFieldsAndVariantsDerive) {
+  constexpr std::size_t fields = 10000;
+  constexpr std::size_t variants = 20000;
+  std::string item = "/// {f0} {f" + std::to_string(fields - 1) + "}\nstruct S {";
+  std::string pattern = "let Self {";
+  for (std::size_t i = 0; i < fields; ++i) {
+    item += " f" + std::to_string(i) + ": u8,";
+    pattern += (i == 0 ? " f" : " , f") + std::to_string(i);
+  }
+  item += " }";
+  pattern += " } = self";
+  EXPECT_NE(derive_text(item).find(pattern), std::string::npos);
+
+  std::string enum_item = "enum E {";
+  for (std::size_t i = 0; i < variants; ++i)
+    enum_item += " /// v" + std::to_string(i) + " {0}\n V" + std::to_string(i) + "(u8),";
+  enum_item += " }";
+  const std::string out = derive_text(enum_item);
+  std::size_t arms = 0;
+  for (std::size_t at = out.find("Self :: V"); at != std::string::npos; at = out.find("Self :: V", at + 1))
+    ++arms;
+  EXPECT_EQ(arms, variants);
+  const std::string last = std::to_string(variants - 1);
+  EXPECT_NE(out.find("Self :: V" + last + " ( _0 ) => { write ! ( formatter , \"v" + last + " {}\" , _0 ) }"),
+            std::string::npos);
 }
 
 // Every allocation of a derive, failed in turn: each run ends in a result
