@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -15,13 +16,29 @@ struct Case {
   std::string expected;
 };
 
+// `error LINE:COL: MESSAGE`, MESSAGE followed by `what` in backticks if given.
+std::string error(std::uint32_t line, std::uint32_t column, std::string_view message,
+                  std::string_view what = {}) {
+  std::string out = "error ";
+  out += std::to_string(line);
+  out += ':';
+  out += std::to_string(column);
+  out += ": ";
+  out += message;
+  if (!what.empty()) {
+    out += '`';
+    out += what;
+    out += '`';
+  }
+  return out;
+}
+
 std::string lex_to_notation(const std::string& source) {
   SourceFile file = make_source_file("test.rs", source);
   const Lexed lexed = lex(file);
   if (lexed.error) {
     const Position p = position_of(file, lexed.error->offset);
-    return "error " + std::to_string(p.line) + ":" + std::to_string(p.column) + ": " +
-           lexed.error->message;
+    return error(p.line, p.column, lexed.error->message);
   }
   return to_string(lexed.tokens);
 }
@@ -32,12 +49,6 @@ void check_all(const std::vector<Case>& cases) {
   }
 }
 
-std::string error(int line, int column, std::string_view message, std::string_view what = {}) {
-  std::string out = "error " + std::to_string(line) + ":" + std::to_string(column) + ": ";
-  out += message;
-  if (!what.empty()) out += "`" + std::string(what) + "`";
-  return out;
-}
 
 // Every literal keeps its written form, suffix included.
 TEST(Lex, LiteralsKeepTheirWrittenForm) {
@@ -330,7 +341,8 @@ TEST(Lex, NestingLimit) {
   const std::string ok = std::string(depth, '(') + std::string(depth, ')');
   EXPECT_EQ(lex_to_notation(ok).substr(0, 4), "( ( ");
   const std::string deep = std::string(depth + 1, '[') + std::string(depth + 1, ']');
-  EXPECT_EQ(lex_to_notation(deep), error(1, static_cast<int>(depth) + 1, lex_messages::too_deep));
+  EXPECT_EQ(lex_to_notation(deep),
+            error(1, static_cast<std::uint32_t>(depth) + 1, lex_messages::too_deep));
   // Depth is about nesting, not about how many groups there are.
   std::string many;
   for (int i = 0; i < 20000; ++i) many += "(x)";
