@@ -33,6 +33,14 @@ for example in examples/*.rs; do
   fi
 done
 
+if ! cargo clippy --version >/dev/null 2>&1; then
+  echo "test.sh: Clippy not found; install it (rustup component add clippy)" >&2
+  exit 1
+fi
+
+# rust-version in Cargo.toml: nothing of the standard library newer than it.
+TOLVANE_WERROR=1 cargo clippy --offline --all-targets -- -A clippy::all -D clippy::incompatible_msrv
+
 # Compatibility crates (tests/compat): strict lints, no_std, every edition,
 # Clippy's pedantic lints on derived items; they share the main target dir.
 compat=(--offline --manifest-path tests/compat/Cargo.toml --target-dir "${CARGO_TARGET_DIR:-$PWD/target}")
