@@ -155,7 +155,7 @@ Literal Literal::string(std::string_view value, Span span) {
       default:
         if (u < 0x20 || u == 0x7F) {
           repr += "\\u{";
-          repr += hex[u >> 4];
+          if (u >> 4) repr += hex[u >> 4];
           repr += hex[u & 0xF];
           repr += '}';
         } else {

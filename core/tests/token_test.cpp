@@ -1,5 +1,6 @@
 // Token model: string literal values, escaping, identifiers and the printer.
 #include "tolvane/token.hpp"
+#include "tolvane/error.hpp"
 
 #include <gtest/gtest.h>
 
@@ -77,6 +78,18 @@ TEST(Printer, WritesTokenNotation) {
     EXPECT_EQ(to_string(test::tokens(notation)), printed) << notation;
   TokenStream none{Group{Delimiter::None, test::tokens("a + b"), Span{}}};
   EXPECT_EQ(to_string(none), "a + b");
+}
+
+}  // namespace
+}  // namespace tolvane
+
+namespace tolvane {
+namespace {
+
+TEST(ErrorText, EscapesTheMessageAsAStringLiteral) {
+  EXPECT_EQ(to_text(Error{"abc", Span{}, Span{}}), R"(Error("abc"))");
+  EXPECT_EQ(to_text(Error{"say \"x\" \\ \n\t\x01 é", Span{}, Span{}}),
+            R"(Error("say \"x\" \\ \n\t\u{1} é"))");
 }
 
 }  // namespace
