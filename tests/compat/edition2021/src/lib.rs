@@ -4,6 +4,8 @@ use tolvane::Display;
 
 include!("../../shared/items.rs");
 
+mod syntax;
+
 /// {0:?} in a 2021 closure capture
 #[derive(Display)]
 pub struct Captured(pub [u8; 2]);
