@@ -21,10 +21,14 @@ const VIEWER_ONLY: &str = "core/src/lex";
 const LIBRARY: &str = "tolvane_core";
 
 /// Our flags; the user's CXXFLAGS come after them and so can override them.
-/// The warning set is the one CMakeLists.txt uses.
+/// The warning set is the one CMakeLists.txt uses. -O1, measured against -O2:
+/// the core runs about as fast (the derive's own time per item within a few
+/// per cent) and compiles in a quarter less time; -O0 compiles faster still
+/// but runs some twenty times slower, which every build of a user's crate
+/// would pay. bench/README.md has the figures.
 const OUR_FLAGS: &[&str] = &[
     "-std=c++20",
-    "-O2",
+    "-O1",
     "-fPIC",
     "-fvisibility=hidden",
     "-fvisibility-inlines-hidden",
@@ -50,7 +54,9 @@ fn main() {
     flags.extend(split(&host_var(&host, "CXXFLAGS").unwrap_or_default()));
 
     let sources = core_sources();
-    let objects = compile_all(&cxx, &flags, &sources, &out_dir.join("obj"), jobs());
+    let jobs = jobs();
+    let units = unity_units(&sources, &out_dir.join("unity"), jobs);
+    let objects = compile_all(&cxx, &flags, &units, &out_dir.join("obj"), jobs);
     archive(
         &tool(&host, "AR", "ar"),
         &out_dir.join(format!("lib{LIBRARY}.a")),
@@ -118,6 +124,51 @@ fn walk(dir: &Path, files: &mut Vec<PathBuf>) {
     }
 }
 
+/// The translation units to compile: the sources grouped into one unity file
+/// per job (at most), each `#include`-ing its share, balanced by size. Every
+/// source's standard headers and templates are then compiled once per unit
+/// instead of once per file: most of the core's compile time, so this is
+/// what makes a cold build with few cores fast. Sources keep their own names
+/// in diagnostics. The price: names internal to one source (anonymous
+/// namespaces) share a unit with other sources' and must not clash with
+/// them, which `cargo test` checks and CMake, compiling files apart, does
+/// not. A path that an `#include` cannot spell is compiled alone.
+fn unity_units(sources: &[PathBuf], dir: &Path, jobs: usize) -> Vec<PathBuf> {
+    let root = env::current_dir().unwrap_or_else(|e| fail(&format!("no current directory: {e}")));
+    let mut sized: Vec<(u64, PathBuf)> = sources
+        .iter()
+        .map(|s| (fs::metadata(s).map(|m| m.len()).unwrap_or(0), root.join(s)))
+        .collect();
+    // Largest first, each to the lightest unit: a balanced split.
+    sized.sort_by(|a, b| b.0.cmp(&a.0).then_with(|| a.1.cmp(&b.1)));
+    let count = jobs.clamp(1, sources.len().max(1));
+    let mut units: Vec<(u64, String)> = vec![(0, String::new()); count];
+    let mut alone = Vec::new();
+    for (size, path) in sized {
+        let Some(text) = path.to_str().filter(|t| !t.contains(['"', '\\', '\n'])) else {
+            alone.push(path);
+            continue;
+        };
+        if let Some(lightest) = units.iter_mut().min_by_key(|u| u.0) {
+            lightest.0 += size;
+            lightest.1 += &format!("#include \"{text}\"\n");
+        }
+    }
+    fs::create_dir_all(dir).unwrap_or_else(|e| fail(&format!("cannot create {}: {e}", dir.display())));
+    let mut files: Vec<PathBuf> = units
+        .iter()
+        .enumerate()
+        .filter(|(_, u)| !u.1.is_empty())
+        .map(|(i, u)| {
+            let file = dir.join(format!("unit{i}.cpp"));
+            fs::write(&file, &u.1).unwrap_or_else(|e| fail(&format!("cannot write {}: {e}", file.display())));
+            file
+        })
+        .collect();
+    files.extend(alone);
+    files
+}
+
 /// Compiles every source on up to `jobs` threads; the first failure ends
 /// the build with the compiler's output.
 fn compile_all(
@@ -129,10 +180,10 @@ fn compile_all(
 ) -> Vec<PathBuf> {
     let objects: Vec<PathBuf> = sources
         .iter()
-        .map(|s| {
-            obj_dir
-                .join(s.strip_prefix(CORE_SOURCES).unwrap_or(s))
-                .with_extension("o")
+        .enumerate()
+        .map(|(i, s)| {
+            let name = s.file_stem().map(|n| n.to_string_lossy()).unwrap_or_default();
+            obj_dir.join(format!("{i}-{name}.o"))
         })
         .collect();
     let next = AtomicUsize::new(0);
