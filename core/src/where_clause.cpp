@@ -115,6 +115,9 @@ WherePredicate new_empty_where_type_predicate(Ident param) {
 }
 
 void add_display_constraint_to_type_predicate(WherePredicate& predicate) {
+  // A colon copied from `A:,` is joint with the comma after it; before the
+  // path's `::` it would glue into `:::`, which the compiler cannot parse.
+  if (predicate.bounds.empty()) predicate.colon.spacing = Spacing::Alone;
   if (!predicate.bounds.empty() && !predicate.bounds.back().second)
     predicate.bounds.back().second = Punct{'+', Spacing::Alone, Span::call_site()};
   Bound display{true, join_paths({"core", "fmt", "Display"}, PathStart::Absolute)};

@@ -185,6 +185,19 @@ TEST(Robustness, ManyUnboundedTypeParametersEachGetOneBound) {
   EXPECT_EQ(out.substr(where, body - where), expected);
 }
 
+TEST(Robustness, AJointColonBeforeTheAddedBoundIsMadeAlone) {
+  // `where A:,` as the compiler hands it: the colon joint with the comma.
+  // Printed joint before `:: core`, it made `:::`, which no parser reads.
+  TokenStream item = tokens("# [ doc = \" x\" ] struct S < A > ( A ) where A : , ;");
+  for (TokenTree& tree : item) {
+    if (auto* p = std::get_if<Punct>(&tree); p != nullptr && p->ch == ':') p->spacing = Spacing::Joint;
+  }
+  const Outcome outcome = run_derive(item);
+  ASSERT_FALSE(outcome.failure) << *outcome.failure;
+  EXPECT_NE(to_string(outcome.tokens).find("where A : :: core :: fmt :: Display ,"), std::string::npos)
+      << to_string(outcome.tokens);
+}
+
 // ---- the viewer's road: source text, lexed, then derived
 
 /// The first lexical error of `text`, or nothing.
