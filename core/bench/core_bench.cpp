@@ -93,7 +93,7 @@ void abi(benchmark::State& state, std::string_view text) {
     tolvane_free(result);
   }
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * item.bytes.size()));
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(item.bytes.size()));
 }
 
 void BM_Abi_Struct(benchmark::State& state) { abi(state, typical_struct); }
@@ -155,7 +155,7 @@ void BM_Lex(benchmark::State& state) {
     Lexed lexed = lex(file);
     benchmark::DoNotOptimize(lexed);
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
 }
 BENCHMARK(BM_Lex);
 

@@ -74,10 +74,18 @@ const Attribute* find_attribute(const std::vector<Attribute>& attrs, std::string
 }
 
 // The string literal of a doc attribute, or the "not implemented" failure.
-Literal read_doc_literal(const Attribute& attr) {
+// The span and value of a doc attribute's string literal, or the "not
+// implemented" failure. Decoded once: the value is what the caller needs.
+struct DocText {
+  Span span;
+  std::string value;
+};
+
+DocText read_doc_text(const Attribute& attr) {
   if (attr.kind == MetaKind::NameValue) {
     if (std::optional<Literal> lit = as_string_literal(attr.value)) {
-      if (lit->string_value()) return *std::move(lit);
+      if (std::optional<std::string> value = lit->string_value())
+        return DocText{lit->span, *std::move(value)};
     }
   }
   throw Failure(std::string(doc_form_failure));
@@ -91,11 +99,12 @@ Display read_tolvane_attribute(const Attribute& attr) {
 }
 
 Display read_doc_attributes(const AttrsHelper& reader, const std::vector<const Attribute*>& docs) {
-  const Span span = read_doc_literal(*docs.front()).span;
+  const DocText front = read_doc_text(*docs.front());
   std::string joined;
   bool first = true;
   for (const Attribute* doc : docs) {
-    const std::string cleaned = clean_doc_text(*read_doc_literal(*doc).string_value());
+    const std::string cleaned =
+        clean_doc_text(first ? front.value : read_doc_text(*doc).value);
     if (cleaned.empty()) {
       if (!reader.ignore_extra_doc_attributes) throw Failure(std::string(paragraph_failure));
       break;
@@ -104,7 +113,7 @@ Display read_doc_attributes(const AttrsHelper& reader, const std::vector<const A
     joined += cleaned;
     first = false;
   }
-  return Display{Literal::string(joined, span), {}};
+  return Display{Literal::string(joined, front.span), {}};
 }
 
 }  // namespace

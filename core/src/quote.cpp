@@ -1,6 +1,9 @@
 // Token builder: reads a template in token notation once, left to right.
 #include "tolvane/quote.hpp"
 
+#include <iterator>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "tolvane/error.hpp"
@@ -20,9 +23,16 @@ constexpr Delimiter delimiter_of(char c) {
 
 void insert(TokenStream& out, const QuoteArg& arg) {
   std::visit(
-      [&](const auto* p) {
+      [&](auto* p) {
         using T = std::remove_cvref_t<decltype(*p)>;
-        if constexpr (std::is_same_v<T, TokenStream>) {
+        if constexpr (std::is_same_v<decltype(p), TokenStream*>) {
+          if (out.empty()) {
+            out = std::move(*p);
+          } else {
+            out.insert(out.end(), std::make_move_iterator(p->begin()),
+                       std::make_move_iterator(p->end()));
+          }
+        } else if constexpr (std::is_same_v<T, TokenStream>) {
           out.insert(out.end(), p->begin(), p->end());
         } else {
           out.emplace_back(*p);
@@ -78,7 +88,9 @@ void quote_args(TokenStream& out, Span span, std::string_view tmpl, const QuoteA
       if (c >= '0' && c <= '9')
         target().emplace_back(Literal{std::string(word), span});
       else
-        target().emplace_back(Ident::make(word, span));
+        // A word of [A-Za-z0-9_] not led by a digit is always an identifier,
+        // so Ident::make's check could never fail here.
+        target().emplace_back(Ident{std::string(word), span});
       i = end;
     } else {
       // A run of punctuation: joint inside the run, alone at its end.

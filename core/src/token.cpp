@@ -2,6 +2,7 @@
 // decoding, and the token-notation printer.
 #include "tolvane/token.hpp"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "tolvane/error.hpp"
@@ -38,6 +39,12 @@ void append_utf8(std::string& out, std::uint32_t cp) {
   }
 }
 
+// Whether Literal::string writes `c` as an escape rather than as itself.
+constexpr bool needs_escape(char c) {
+  const auto u = static_cast<unsigned char>(c);
+  return c == '"' || c == '\\' || u < 0x20 || u == 0x7F;
+}
+
 bool is_ident_body(std::string_view text) {
   if (text.empty() || is_ascii_digit(text.front())) return false;
   for (char c : text) {
@@ -63,8 +70,10 @@ std::optional<std::string> unescape(std::string_view body) {
         }
         return std::nullopt;
       }
-      out += c;
-      ++i;
+      // The text up to the next escape or CR, in one step.
+      const std::size_t stop = std::min(body.find_first_of("\\\r", i), body.size());
+      out.append(body.substr(i, stop - i));
+      i = stop;
       continue;
     }
     if (i + 1 >= body.size()) return std::nullopt;
@@ -143,7 +152,14 @@ Literal Literal::string(std::string_view value, Span span) {
   std::string repr;
   repr.reserve(value.size() + 2);
   repr += '"';
-  for (char c : value) {
+  for (std::size_t i = 0; i < value.size(); ++i) {
+    // The text up to the next character that needs an escape, in one step.
+    std::size_t stop = i;
+    while (stop < value.size() && !needs_escape(value[stop])) ++stop;
+    repr.append(value.substr(i, stop - i));
+    if (stop == value.size()) break;
+    i = stop;
+    const char c = value[i];
     const auto u = static_cast<unsigned char>(c);
     switch (c) {
       case '"': repr += "\\\""; break;

@@ -101,7 +101,10 @@ std::string to_valid_utf8(std::string_view text) {
 void put_u8(std::vector<std::uint8_t>& out, std::uint8_t v) { out.push_back(v); }
 
 void put_u32(std::vector<std::uint8_t>& out, std::uint32_t v) {
-  for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<std::uint8_t>(v >> shift));
+  const std::uint8_t bytes[4] = {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8),
+                                 static_cast<std::uint8_t>(v >> 16),
+                                 static_cast<std::uint8_t>(v >> 24)};
+  out.insert(out.end(), bytes, bytes + 4);
 }
 
 void put_len(std::vector<std::uint8_t>& out, std::size_t n) {
@@ -314,6 +317,9 @@ std::optional<Input> decode_input(std::span<const std::uint8_t> bytes, Rejection
 
 std::vector<std::uint8_t> encode_outcome(const Outcome& outcome) {
   std::vector<std::uint8_t> out;
+  // A typical implementation encodes to one or two kilobytes: one allocation
+  // instead of a dozen regrowths.
+  out.reserve(2048);
   put_magic(out);
   if (outcome.failure) {
     put_u8(out, status_failure);

@@ -44,7 +44,8 @@ struct ImplGenerics {
 
 /// `impl GENERICS :: core :: fmt :: Display for NAME TY_GENERICS WHERE
 /// { fn fmt ( & self , formatter : ... ) -> ... { BODY } }`.
+/// `body` is moved into the method, not copied.
 void append_display_impl(TokenStream& out, const Ident& name, const ImplGenerics& generics,
-                         const TokenStream& body);
+                         TokenStream body);
 
 }  // namespace tolvane

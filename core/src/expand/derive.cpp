@@ -16,12 +16,11 @@ Result<TokenStream> derive(const Item& item) {
     return error_spanned(item.range, std::string(union_error));
   }();
   if (!impl.ok()) return impl.take_error();
-  const TokenStream helpers = specialization();
   TokenStream out;
   quote(out,
         "# [ allow ( non_upper_case_globals , unused_attributes , unused_qualifications ) ] "
         "const _ : ( ) = { $ $ } ;",
-        helpers, impl.value());
+        specialization(), std::move(impl.value()));
   return out;
 }
 

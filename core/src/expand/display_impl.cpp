@@ -14,11 +14,11 @@ ImplGenerics render_impl_generics(const Generics& generics) {
 }
 
 void append_display_impl(TokenStream& out, const Ident& name, const ImplGenerics& generics,
-                         const TokenStream& body) {
+                         TokenStream body) {
   quote(out,
         "impl $ :: core :: fmt :: Display for $ $ $ { fn fmt ( & self , formatter : & mut :: core "
         ":: fmt :: Formatter ) -> :: core :: fmt :: Result { $ } }",
-        generics.impl_generics, name, generics.ty_generics, generics.where_clause, body);
+        generics.impl_generics, name, generics.ty_generics, generics.where_clause, std::move(body));
 }
 
 }  // namespace tolvane

@@ -13,16 +13,16 @@ namespace {
 void append_arm(TokenStream& out, const Variant& variant, const VariantDisplay& display) {
   TokenStream writes;
   append_variant_writes(writes, display);
-  const TokenStream names = field_bindings(variant.fields);
+  TokenStream names = field_bindings(variant.fields);
   switch (variant.fields.kind) {
     case FieldsKind::Named:
-      quote(out, "Self :: $ { $ } => { $ }", variant.ident, names, writes);
+      quote(out, "Self :: $ { $ } => { $ }", variant.ident, std::move(names), std::move(writes));
       break;
     case FieldsKind::Unnamed:
-      quote(out, "Self :: $ ( $ ) => { $ }", variant.ident, names, writes);
+      quote(out, "Self :: $ ( $ ) => { $ }", variant.ident, std::move(names), std::move(writes));
       break;
     case FieldsKind::Unit:
-      quote(out, "Self :: $ => { $ }", variant.ident, writes);
+      quote(out, "Self :: $ => { $ }", variant.ident, std::move(writes));
       break;
   }
 }
@@ -54,10 +54,10 @@ Result<TokenStream> impl_enum(const Item& item, const std::vector<Variant>& vari
       append_arm(arms, variants[i], *displays[i]);
       quote(arms, ",");
     }
-    quote(body, "# [ allow ( unused_variables , unused_assignments ) ] match self { $ }", arms);
+    quote(body, "# [ allow ( unused_variables , unused_assignments ) ] match self { $ }", std::move(arms));
   }
   TokenStream out;
-  append_display_impl(out, item.ident, generics, body);
+  append_display_impl(out, item.ident, generics, std::move(body));
   return out;
 }
 

@@ -8,11 +8,11 @@ namespace {
 
 // `Self { a , b }`, `Self ( _0 , _1 )` or `_`.
 TokenStream binding_pattern(const Fields& fields) {
-  const TokenStream names = field_bindings(fields);
+  TokenStream names = field_bindings(fields);
   TokenStream pattern;
   switch (fields.kind) {
-    case FieldsKind::Named: quote(pattern, "Self { $ }", names); break;
-    case FieldsKind::Unnamed: quote(pattern, "Self ( $ )", names); break;
+    case FieldsKind::Named: quote(pattern, "Self { $ }", std::move(names)); break;
+    case FieldsKind::Unnamed: quote(pattern, "Self ( $ )", std::move(names)); break;
     case FieldsKind::Unit: quote(pattern, "_"); break;
   }
   return pattern;
@@ -31,7 +31,7 @@ Result<TokenStream> impl_struct(const Item& item, const Fields& fields) {
   quote(body, "# [ allow ( unused_variables , unused_assignments ) ] let $ = self ;",
         binding_pattern(fields));
   append_write_call(body, *display.value());
-  append_display_impl(out, item.ident, generics, body);
+  append_display_impl(out, item.ident, generics, std::move(body));
   return out;
 }
 
