@@ -3,7 +3,8 @@
 // Checked: a lexical error has a message and an offset inside the text;
 // lexed tokens are all ones the bridge could send (they survive the wire),
 // their span ids index the file's table and cover bytes of the text; the
-// derive's outcome has its one allowed shape, and its ids map back too.
+// derive's outcome has its one allowed shape, its ids map back too, and no
+// joint punctuation copied from the text meets a punctuation it did not touch.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -34,6 +35,31 @@ void check_ranges(const SourceFile& file, const TokenStream& root) {
   }
 }
 
+// A joint punctuation copied from the source glues, in the compiler's eyes,
+// to the punctuation after it; that must be the one it touched in the source,
+// or `A:,` comes out as `A : :: core` read as `A :: : core`.
+void check_joints(const SourceFile& file, const TokenStream& root) {
+  std::vector<const TokenStream*> todo{&root};
+  while (!todo.empty()) {
+    const TokenStream& s = *todo.back();
+    todo.pop_back();
+    for (std::size_t i = 0; i < s.size(); ++i) {
+      if (const auto* g = std::get_if<Group>(&s[i])) todo.push_back(&g->stream);
+      const auto* p = std::get_if<Punct>(&s[i]);
+      if (p == nullptr || p->spacing != Spacing::Joint || i + 1 == s.size()) continue;
+      const auto* next = std::get_if<Punct>(&s[i + 1]);
+      const auto here = range_of(file, p->span);
+      // Pairs the derive makes (`::` of compile_error! at an error's span)
+      // share one span; only a copy is that one character of the source.
+      if (next == nullptr || !here || next->span == p->span || here->end != here->begin + 1 ||
+          file.text[here->begin] != p->ch)
+        continue;
+      const auto after = range_of(file, next->span);
+      fuzz::require(after && after->begin == here->end, "a copied joint punctuation glued to a new one");
+    }
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -54,6 +80,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::require(wire::decode_input(bytes).has_value(), "the lexer made a tree the decoder refuses");
   const Outcome outcome = fuzz::derive_at_abi(bytes, span_count);
   fuzz::check_shape(outcome, lexed.tokens);
-  if (!outcome.failure) check_ranges(file, outcome.tokens);
+  if (!outcome.failure) {
+    check_ranges(file, outcome.tokens);
+    check_joints(file, outcome.tokens);
+  }
   return 0;
 }
