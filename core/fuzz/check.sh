@@ -36,9 +36,13 @@ have_libfuzzer() {
 if ! have_libfuzzer; then
   if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null; then
     say "clang++ with libFuzzer not found; installing clang and its runtime with apt-get"
-    apt-get update -qq
-    version=$(apt-cache search --names-only '^libclang-rt-[0-9]+-dev$' | sed -E 's/^libclang-rt-([0-9]+)-dev.*/\1/' | sort -n | tail -1)
-    apt-get install -y -qq clang ${version:+libclang-rt-$version-dev} >/dev/null
+    # The runtime package must match the installed clang's major version.
+    (
+      apt-get update -qq &&
+        apt-get install -y -qq clang >/dev/null &&
+        major=$(clang++ --version | sed -nE 's/.*clang version ([0-9]+).*/\1/p' | head -1) &&
+        apt-get install -y -qq "libclang-rt-${major:-14}-dev" >/dev/null
+    ) || say "apt-get could not install them"
   fi
   if ! have_libfuzzer; then
     say "clang++ with libFuzzer and the sanitizer runtimes is needed (Debian: apt-get install clang libclang-rt-14-dev)"
