@@ -202,6 +202,9 @@ TEST(Parse, FieldsAndVariants) {
        "[pub ( in a :: b )] u8 ; [pub] ( crate :: A ) ; crate :: A ; [crate] A)"},
       {"struct S ( # [ a ] # ! [ b ] u8 , ) ;", "(# [ a ] # ! [ b ] u8)"},
       {"union U { a : u32 , b : f32 }", "{a: u32 ; b: f32}"},
+      // Names in a 2015 crate that later editions reserve.
+      {"struct S { async : u8 , await : u8 , dyn : u8 , try : u8 }",
+       "{async: u8 ; await: u8 ; dyn: u8 ; try: u8}"},
       {"enum E { }", ""},
       {"enum E { A , B ( u8 , T ) , C { x : u8 } , pub D , }",
        "A ; B(u8 ; T) ; C{x: u8} ; D"},

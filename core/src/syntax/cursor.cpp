@@ -17,16 +17,17 @@ bool is_none_group(const TokenTree* tree) {
   return g && g->delimiter == Delimiter::None;
 }
 
-// Strict and reserved keywords of every edition, and `_`: none of them names
-// an item, a field, a variant or a parameter.
-constexpr std::array<std::string_view, 52> keywords = {
-    "_",     "abstract", "as",      "async",  "await",  "become",  "box",    "break",
-    "const", "continue", "crate",   "do",     "dyn",    "else",    "enum",   "extern",
-    "false", "final",    "fn",      "for",    "if",     "impl",    "in",     "let",
-    "loop",  "macro",    "match",   "mod",    "move",   "mut",     "override", "priv",
-    "pub",   "ref",      "return",  "self",   "Self",   "static",  "struct", "super",
-    "trait", "true",     "try",     "type",   "typeof", "unsafe",  "unsized", "use",
-    "virtual", "where",  "while",   "yield"};
+// Keywords of every edition, strict and reserved, and `_`: none of them names
+// an item, a field, a variant or a parameter. Those that only later editions
+// reserve (`async`, `await`, `dyn`, `try`) are left out: a derive can only
+// receive them unraw from a 2015 crate, where they are ordinary names.
+constexpr std::array<std::string_view, 48> keywords = {
+    "_",       "abstract", "as",       "become", "box",    "break",  "const",  "continue",
+    "crate",   "do",       "else",     "enum",   "extern", "false",  "final",  "fn",
+    "for",     "if",       "impl",     "in",     "let",    "loop",   "macro",  "match",
+    "mod",     "move",     "mut",      "override", "priv", "pub",    "ref",    "return",
+    "self",    "Self",     "static",   "struct", "super",  "trait",  "true",   "type",
+    "typeof",  "unsafe",   "unsized",  "use",    "virtual", "where", "while",  "yield"};
 
 bool is_keyword(std::string_view text) {
   for (std::string_view k : keywords)
