@@ -1,6 +1,7 @@
 //! Compile-fail fixtures: each `tests/ui/*.rs` is compiled by rustc with the
-//! built macro, and the compiler's whole output is compared with the
-//! `.stderr` file beside it. `TOLVANE_BLESS=1 cargo test --test compile_fail`
+//! built macro (in edition 2021 unless its first line is `// edition: N`),
+//! and the compiler's whole output is compared with the `.stderr` file
+//! beside it. `TOLVANE_BLESS=1 cargo test --test compile_fail`
 //! re-records the expected files; review the diff before committing.
 
 use std::path::{Path, PathBuf};
@@ -25,9 +26,20 @@ fn macro_library() -> PathBuf {
         .expect("the tolvane proc-macro library next to the test executable")
 }
 
+/// The edition a fixture asks for on its first line (`// edition: 2015`),
+/// 2021 otherwise.
+fn edition_of(fixture: &Path) -> String {
+    let text = std::fs::read_to_string(fixture).expect("read fixture");
+    let first = text.lines().next().unwrap_or("");
+    match first.strip_prefix("// edition:") {
+        Some(edition) => edition.trim().to_string(),
+        None => "2021".to_string(),
+    }
+}
+
 fn compile(fixture: &Path, library: &Path, out_dir: &Path) -> String {
     let output = Command::new(std::env::var("RUSTC").unwrap_or_else(|_| "rustc".into()))
-        .arg("--edition=2021")
+        .arg(format!("--edition={}", edition_of(fixture)))
         .arg("--crate-type=lib")
         .arg("--emit=metadata")
         .arg("--color=never")
