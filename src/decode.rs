@@ -20,7 +20,11 @@ pub(crate) type Malformed = &'static str;
 
 /// Decodes a result buffer, its span ids indexing `spans`.
 pub(crate) fn decode(bytes: &[u8], spans: &[Span]) -> Result<Outcome, Malformed> {
-    let mut input = Reader { bytes, spans };
+    let mut input = Reader {
+        bytes,
+        pos: 0,
+        spans,
+    };
     if input.take(MAGIC.len())? != MAGIC {
         return Err("no result header");
     }
@@ -29,14 +33,19 @@ pub(crate) fn decode(bytes: &[u8], spans: &[Span]) -> Result<Outcome, Malformed>
         STATUS_FAILURE => Outcome::Failure(input.text()?.to_string()),
         _ => return Err("unknown status"),
     };
-    if !input.bytes.is_empty() {
+    if input.remaining() != 0 {
         return Err("bytes after the result");
     }
     Ok(outcome)
 }
 
+/// The buffer and a read position. The macro is built with the user's
+/// profile, unoptimised in a dev build, so the per-token reads index the
+/// buffer directly instead of going through slice helpers whose layers an
+/// unoptimised build pays for on every byte.
 struct Reader<'a> {
     bytes: &'a [u8],
+    pos: usize,
     spans: &'a [Span],
 }
 
@@ -49,22 +58,36 @@ struct Frame {
 }
 
 impl<'a> Reader<'a> {
+    fn remaining(&self) -> usize {
+        self.bytes.len() - self.pos
+    }
+
     fn take(&mut self, n: usize) -> Result<&'a [u8], Malformed> {
-        if self.bytes.len() < n {
+        if self.remaining() < n {
             return Err("truncated");
         }
-        let (head, rest) = self.bytes.split_at(n);
-        self.bytes = rest;
-        Ok(head)
+        let start = self.pos;
+        self.pos += n;
+        Ok(&self.bytes[start..self.pos])
     }
 
     fn u8(&mut self) -> Result<u8, Malformed> {
-        Ok(self.take(1)?[0])
+        if self.pos >= self.bytes.len() {
+            return Err("truncated");
+        }
+        let b = self.bytes[self.pos];
+        self.pos += 1;
+        Ok(b)
     }
 
     fn u32(&mut self) -> Result<u32, Malformed> {
-        let b = self.take(4)?;
-        Ok(u32::from_le_bytes([b[0], b[1], b[2], b[3]]))
+        if self.remaining() < 4 {
+            return Err("truncated");
+        }
+        let b = self.bytes;
+        let i = self.pos;
+        self.pos += 4;
+        Ok(b[i] as u32 | (b[i + 1] as u32) << 8 | (b[i + 2] as u32) << 16 | (b[i + 3] as u32) << 24)
     }
 
     fn text(&mut self) -> Result<&'a str, Malformed> {
@@ -74,12 +97,15 @@ impl<'a> Reader<'a> {
 
     fn span(&mut self) -> Result<Span, Malformed> {
         let id = self.u32()? as usize;
-        self.spans.get(id).copied().ok_or("span id out of range")
+        if id >= self.spans.len() {
+            return Err("span id out of range");
+        }
+        Ok(self.spans[id])
     }
 
     fn frame(&mut self, delimiter: Delimiter, span: Span) -> Result<Frame, Malformed> {
         let remaining = self.u32()?;
-        let trees = Vec::with_capacity((remaining as usize).min(self.bytes.len() / MIN_TREE_SIZE));
+        let trees = Vec::with_capacity((remaining as usize).min(self.remaining() / MIN_TREE_SIZE));
         Ok(Frame {
             delimiter,
             span,
@@ -137,17 +163,21 @@ fn delimiter(value: u8) -> Result<Delimiter, Malformed> {
 
 /// Checked first, so that a bad identifier is our internal error rather than
 /// a panic inside `proc_macro`. The rule is the core's `is_valid_ident`:
-/// ASCII rules, other characters left to the compiler.
+/// ASCII rules, other characters left to the compiler. A loop over bytes: a
+/// UTF-8 sequence's bytes are all non-ASCII, so they pass as the rule says.
 fn ident(text: &str, span: Span) -> Result<Ident, Malformed> {
     let (raw, body) = match text.strip_prefix("r#") {
         Some(body) => (true, body),
         None => (false, text),
     };
-    let valid_body = body.chars().next().is_some_and(|c| !c.is_ascii_digit())
-        && body
-            .chars()
-            .all(|c| !c.is_ascii() || c.is_ascii_alphanumeric() || c == '_');
-    let unrawable = ["_", "crate", "self", "super", "Self"].contains(&body);
+    let bytes = body.as_bytes();
+    let mut valid_body = !bytes.is_empty() && !matches!(bytes[0], b'0'..=b'9');
+    let mut i = 0;
+    while valid_body && i < bytes.len() {
+        valid_body = matches!(bytes[i], 0x80.. | b'a'..=b'z' | b'A'..=b'Z' | b'0'..=b'9' | b'_');
+        i += 1;
+    }
+    let unrawable = matches!(body, "_" | "crate" | "self" | "super" | "Self");
     if !valid_body || (raw && unrawable) {
         return Err("an invalid identifier");
     }
@@ -159,8 +189,12 @@ fn ident(text: &str, span: Span) -> Result<Ident, Malformed> {
 }
 
 fn punct(ch: u8, spacing: u8, span: Span) -> Result<Punct, Malformed> {
-    let ch = char::from(ch);
-    if !"=<>!~+-*/%^&|@.,;:#$?'".contains(ch) {
+    let rust_punct = matches!(
+        ch,
+        b'=' | b'<' | b'>' | b'!' | b'~' | b'+' | b'-' | b'*' | b'/' | b'%' | b'^' | b'&' | b'|'
+            | b'@' | b'.' | b',' | b';' | b':' | b'#' | b'$' | b'?' | b'\''
+    );
+    if !rust_punct {
         return Err("punctuation outside Rust's set");
     }
     let spacing = match spacing {
@@ -168,7 +202,7 @@ fn punct(ch: u8, spacing: u8, span: Span) -> Result<Punct, Malformed> {
         1 => Spacing::Joint,
         _ => return Err("unknown spacing"),
     };
-    let mut punct = Punct::new(ch, spacing);
+    let mut punct = Punct::new(char::from(ch), spacing);
     punct.set_span(span);
     Ok(punct)
 }
