@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "invariants.hpp"
 #include "tolvane/lex.hpp"
@@ -35,9 +36,19 @@ void check_ranges(const SourceFile& file, const TokenStream& root) {
   }
 }
 
+// Whether `a` joint with `b` starts one of Rust's multi-character operators.
+bool glues(char a, char b) {
+  static constexpr std::string_view pairs[] = {"::", "->", "<-", "=>", "==", "!=", "<=", ">=", "&&",
+                                               "||", "+=", "-=", "*=", "/=", "%=", "^=", "&=", "|=",
+                                               "<<", ">>", ".."};
+  for (std::string_view pair : pairs)
+    if (pair[0] == a && pair[1] == b) return true;
+  return false;
+}
+
 // A joint punctuation copied from the source glues, in the compiler's eyes,
-// to the punctuation after it; that must be the one it touched in the source,
-// or `A:,` comes out as `A : :: core` read as `A :: : core`.
+// to the punctuation after it; a new operator may only come from the source
+// itself, or `A:,` comes out as `A : :: core`, read as `A :: : core`.
 void check_joints(const SourceFile& file, const TokenStream& root) {
   std::vector<const TokenStream*> todo{&root};
   while (!todo.empty()) {
@@ -52,7 +63,7 @@ void check_joints(const SourceFile& file, const TokenStream& root) {
       // Pairs the derive makes (`::` of compile_error! at an error's span)
       // share one span; only a copy is that one character of the source.
       if (next == nullptr || !here || next->span == p->span || here->end != here->begin + 1 ||
-          file.text[here->begin] != p->ch)
+          file.text[here->begin] != p->ch || !glues(p->ch, next->ch))
         continue;
       const auto after = range_of(file, next->span);
       fuzz::require(after && after->begin == here->end, "a copied joint punctuation glued to a new one");
