@@ -6,7 +6,7 @@ use proc_macro::{Delimiter, Group, Ident, Literal, Punct, Spacing, Span, TokenSt
 
 use crate::wire::{
     MAGIC, MIN_TREE_SIZE, STATUS_FAILURE, STATUS_TOKENS, TAG_GROUP, TAG_IDENT, TAG_LITERAL,
-    TAG_PUNCT,
+    TAG_PUNCT, TAG_TEXT,
 };
 
 /// What the core produced.
@@ -50,11 +50,26 @@ struct Reader<'a> {
 }
 
 /// A group being read: its trees so far and how many are still to come.
+/// Text entries arrive as whole streams: `pieces` holds what precedes
+/// `trees`, in order.
 struct Frame {
     delimiter: Delimiter,
     span: Span,
     remaining: u32,
     trees: Vec<TokenTree>,
+    pieces: Vec<TokenStream>,
+}
+
+impl Frame {
+    fn into_stream(mut self) -> TokenStream {
+        if self.pieces.is_empty() {
+            return self.trees.into_iter().collect();
+        }
+        if !self.trees.is_empty() {
+            self.pieces.push(self.trees.into_iter().collect());
+        }
+        self.pieces.into_iter().collect()
+    }
 }
 
 impl<'a> Reader<'a> {
@@ -95,14 +110,6 @@ impl<'a> Reader<'a> {
         std::str::from_utf8(self.take(len)?).map_err(|_| "text that is not UTF-8")
     }
 
-    fn span(&mut self) -> Result<Span, Malformed> {
-        let id = self.u32()? as usize;
-        if id >= self.spans.len() {
-            return Err("span id out of range");
-        }
-        Ok(self.spans[id])
-    }
-
     fn frame(&mut self, delimiter: Delimiter, span: Span) -> Result<Frame, Malformed> {
         let remaining = self.u32()?;
         let trees = Vec::with_capacity((remaining as usize).min(self.remaining() / MIN_TREE_SIZE));
@@ -111,6 +118,7 @@ impl<'a> Reader<'a> {
             span,
             remaining,
             trees,
+            pieces: Vec::new(),
         })
     }
 
@@ -121,19 +129,25 @@ impl<'a> Reader<'a> {
         let mut parents = Vec::new();
         loop {
             if current.remaining == 0 {
-                let stream: TokenStream = current.trees.into_iter().collect();
+                let delimiter = current.delimiter;
+                let span = current.span;
+                let stream = current.into_stream();
                 let Some(parent) = parents.pop() else {
                     return Ok(stream);
                 };
-                let mut group = Group::new(current.delimiter, stream);
-                group.set_span(current.span);
+                let mut group = Group::new(delimiter, stream);
+                group.set_span(span);
                 current = parent;
                 current.trees.push(TokenTree::Group(group));
                 continue;
             }
             current.remaining -= 1;
             let tag = self.u8()?;
-            let span = self.span()?;
+            let span_id = self.u32()? as usize;
+            if span_id >= self.spans.len() {
+                return Err("span id out of range");
+            }
+            let span = self.spans[span_id];
             let tree = match tag {
                 TAG_GROUP => {
                     let delimiter = delimiter(self.u8()?)?;
@@ -144,6 +158,15 @@ impl<'a> Reader<'a> {
                 TAG_IDENT => TokenTree::Ident(ident(self.text()?, span)?),
                 TAG_PUNCT => TokenTree::Punct(punct(self.u8()?, self.u8()?, span)?),
                 TAG_LITERAL => TokenTree::Literal(literal(self.text()?, span)?),
+                TAG_TEXT => {
+                    let stream = text_run(self.text()?, span_id)?;
+                    if !current.trees.is_empty() {
+                        let trees = std::mem::take(&mut current.trees);
+                        current.pieces.push(trees.into_iter().collect());
+                    }
+                    current.pieces.push(stream);
+                    continue;
+                }
                 _ => return Err("unknown token tag"),
             };
             current.trees.push(tree);
@@ -214,4 +237,16 @@ fn literal(text: &str, span: Span) -> Result<Literal, Malformed> {
     let mut literal: Literal = text.parse().map_err(|_| "a literal that does not lex")?;
     literal.set_span(span);
     Ok(literal)
+}
+
+/// A text entry: call-site tokens as ASCII source text, lexed by the
+/// compiler, which gives them the call-site span. The core writes only text
+/// that lexes back into the tokens it stands for; what is checked here is
+/// that it claims the call-site span and stays in ASCII.
+fn text_run(text: &str, span_id: usize) -> Result<TokenStream, Malformed> {
+    // Span id 0 is call-site (encode.rs).
+    if text.is_empty() || !text.is_ascii() || span_id != 0 {
+        return Err("a text entry that is not call-site ASCII text");
+    }
+    text.parse().map_err(|_| "a text entry that does not lex")
 }

@@ -5,8 +5,12 @@
 //! output:  "TLV1" u8:status (0 tokens, 1 failure) then a stream, or u32:len + UTF-8 message
 //! stream:  u32:count tree*
 //! tree:    u8:tag u32:span then group: u8:delimiter stream | ident, literal: u32:len bytes
-//!          | punct: u8:char u8:spacing
+//!          | punct: u8:char u8:spacing | text: u32:len bytes
 //! ```
+//!
+//! A text entry (results only, span always call-site) is ASCII source text
+//! of one or more call-site trees, which `TokenStream::from_str` rebuilds in
+//! one call into the compiler instead of one call per token.
 //!
 //! Integers are little-endian.
 
@@ -19,6 +23,7 @@ pub(crate) const TAG_GROUP: u8 = 0;
 pub(crate) const TAG_IDENT: u8 = 1;
 pub(crate) const TAG_PUNCT: u8 = 2;
 pub(crate) const TAG_LITERAL: u8 = 3;
+pub(crate) const TAG_TEXT: u8 = 4;
 
 /// The smallest encoded tree (a punct), which bounds what a count read from
 /// a buffer may reserve.

@@ -236,5 +236,133 @@ TEST(Wire, MalformedOutcomeIsRejected) {
       << "the last id below span_count is valid";
 }
 
+// ---- text runs: call-site trees that cross as source text in a result
+
+/// Every field of every token, spans and spacing included, nested groups
+/// indented: what a round trip must keep.
+std::string describe(const TokenStream& stream, int depth = 0) {
+  std::string out;
+  for (const TokenTree& tree : stream) {
+    out += std::string(static_cast<std::size_t>(depth) * 2, ' ');
+    if (const auto* g = std::get_if<Group>(&tree)) {
+      out += "group " + std::to_string(static_cast<int>(g->delimiter)) + " @" +
+             std::to_string(g->span.id) + "\n" + describe(g->stream, depth + 1);
+      continue;
+    }
+    if (const auto* i = std::get_if<Ident>(&tree)) out += "ident " + i->text;
+    if (const auto* p = std::get_if<Punct>(&tree))
+      out += std::string("punct ") + p->ch + (p->spacing == Spacing::Joint ? " joint" : " alone");
+    if (const auto* l = std::get_if<Literal>(&tree)) out += "literal " + l->repr;
+    out += " @" + std::to_string(span_of(tree).id) + "\n";
+  }
+  return out;
+}
+
+// Whether the encoded outcome holds a text entry (tag 4 right after a span
+// id of call-site, where a tree starts): coarse, but the streams below have
+// no other byte 4 followed by four zero bytes.
+bool has_text_entry(const std::vector<std::uint8_t>& bytes) {
+  for (std::size_t i = 9; i + 4 < bytes.size(); ++i)
+    if (bytes[i] == 4 && bytes[i + 1] == 0 && bytes[i + 2] == 0 && bytes[i + 3] == 0 &&
+        bytes[i + 4] == 0)
+      return true;
+  return false;
+}
+
+void check_outcome_round_trip(const TokenStream& stream, bool text_expected) {
+  const auto bytes = wire::encode_outcome({stream, std::nullopt});
+  const auto decoded = wire::decode_outcome(bytes, 64);
+  ASSERT_TRUE(decoded) << describe(stream);
+  EXPECT_EQ(describe(decoded->tokens), describe(stream));
+  EXPECT_EQ(has_text_entry(bytes), text_expected) << describe(stream);
+}
+
+TEST(WireText, CallSiteRunsCrossAsTextAndComeBackExactly) {
+  const Span call = Span::call_site();
+  TokenStream typical;
+  quote(typical,
+        "# [ allow ( non_upper_case_globals , unused_attributes ) ] const _ : ( ) = { impl :: core "
+        ":: fmt :: Display for $ { fn fmt ( & self , formatter : & mut :: core :: fmt :: "
+        "Formatter ) -> :: core :: fmt :: Result { match self { Self :: A => { } , } } } } ;",
+        Ident{"Disk", Span{5}});
+  check_outcome_round_trip(typical, true);
+
+  // Tokens text must get right: lifetimes, joint runs, a string with escapes,
+  // a raw identifier, brackets, an empty group.
+  TokenStream tricky;
+  quote(tricky, "impl < 'a , T > X for & 'a T where T : 'a { } => -> .. ..= [ x ] ( )");
+  tricky.emplace_back(Literal::string("q\"s\\ // not a comment", call));
+  tricky.emplace_back(Ident{"r#type", call});
+  check_outcome_round_trip(tricky, true);
+}
+
+TEST(WireText, WhatTextCannotSpellCrossesTokenByToken) {
+  const Span call = Span::call_site();
+  const auto run_with = [&](std::vector<TokenTree> middle) {
+    TokenStream stream;
+    quote(stream, "a b c d e f g h");
+    for (TokenTree& tree : middle) stream.push_back(std::move(tree));
+    quote(stream, "i j k l m n o p");
+    return stream;
+  };
+  const std::vector<std::vector<TokenTree>> rows = {
+      // `::` whose second colon is mixed-site: the joint colon stays a token.
+      {Punct{':', Spacing::Joint, call}, Punct{':', Spacing::Alone, Span::mixed_site()}},
+      // Joint before something that is not punctuation, or a comment opener.
+      {Punct{'&', Spacing::Joint, call}, Group{Delimiter::Parenthesis, {}, call}},
+      {Punct{'/', Spacing::Joint, call}, Punct{'/', Spacing::Alone, call}},
+      {Punct{'/', Spacing::Joint, call}, Punct{'*', Spacing::Alone, call}},
+      {Punct{'&', Spacing::Joint, call}, Punct{'\'', Spacing::Joint, call}, Ident{"a", call}},
+      {Punct{'\'', Spacing::Alone, call}},
+      // Input spans, a None-delimited group, non-ASCII and other literals.
+      {Ident{"input", Span{7}}},
+      {Group{Delimiter::None, {Ident{"x", call}}, call}},
+      {Ident{"n\xC3\xA4me", call}},
+      {Literal{"1u8", call}},
+      {Literal{"r\"raw\"", call}},
+      {Literal::string("\xC3\xA4", call)},
+  };
+  for (const auto& row : rows) check_outcome_round_trip(run_with(row), true);
+  // A joint punctuation last in its group cannot be spelt either.
+  TokenStream group_end;
+  quote(group_end, "a b c d e f g h");
+  group_end.emplace_back(Group{Delimiter::Brace, {Punct{'=', Spacing::Joint, call}}, call});
+  check_outcome_round_trip(group_end, true);
+  // Short runs are not worth a text entry.
+  check_outcome_round_trip(test::tokens("a b"), false);
+  TokenStream short_run;
+  quote(short_run, "a b c");
+  check_outcome_round_trip(short_run, false);
+}
+
+TEST(WireText, MalformedTextEntriesAreRejected) {
+  const auto text_entry = [](std::uint32_t span, std::string_view text) {
+    return tokens_header().u32(1).tree(4, span).text(text);
+  };
+  EXPECT_TRUE(wire::decode_outcome(text_entry(0, "a :: b ( c ) ").v, 9)) << "a valid entry";
+  const Malformed rows[] = {
+      {"not call-site", text_entry(2, "a b")},
+      {"empty", text_entry(0, "")},
+      {"not ASCII", text_entry(0, "n\xC3\xA4me")},
+      {"unbalanced", text_entry(0, "( a")},
+      {"mismatched", text_entry(0, "( a ]")},
+      {"a comment", text_entry(0, "a // b")},
+      {"a block comment", text_entry(0, "a /* b */")},
+      {"a character literal", text_entry(0, "'a'")},
+      {"a number", text_entry(0, "1")},
+      {"an unterminated string", text_entry(0, "\"abc")},
+      {"nesting beyond the limit", text_entry(0, std::string(max_nesting_depth + 1, '(') +
+                                                     std::string(max_nesting_depth + 1, ')')),
+       Rejection::TooDeep},
+  };
+  for (const Malformed& row : rows) {
+    Rejection why = row.why == Rejection::Malformed ? Rejection::TooDeep : Rejection::Malformed;
+    EXPECT_FALSE(wire::decode_outcome(row.bytes.v, 9, &why)) << row.what;
+    EXPECT_EQ(why, row.why) << row.what;
+  }
+  // The input never has text entries.
+  EXPECT_FALSE(wire::decode_input(input_header(3).u32(1).tree(4, 0).text("a b c d e f g h").v));
+}
+
 }  // namespace
 }  // namespace tolvane

@@ -4,11 +4,14 @@
 //   output: "TLV1" u8:status (0 tokens, 1 failure) then a stream, or
 //           u32:len + UTF-8 failure message
 //   stream: u32:count tree*
-//   tree:   u8:tag (0 group, 1 ident, 2 punct, 3 literal) u32:span then
+//   tree:   u8:tag (0 group, 1 ident, 2 punct, 3 literal, 4 text) u32:span then
 //           group:   u8:delimiter stream
 //           ident:   u32:len bytes     (raw identifiers keep their `r#`)
 //           punct:   u8:char u8:spacing
 //           literal: u32:len bytes     (the written form)
+//           text:    u32:len bytes     (outputs only, span always call-site:
+//                                       ASCII source text of a run of
+//                                       call-site trees; see wire.cpp)
 //
 // All integers are little-endian. Span ids below span_count are valid; ids 0
 // and 1 are call-site and mixed-site. The decoder rejects anything malformed
