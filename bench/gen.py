@@ -376,6 +376,25 @@ def generate(items, seed, out_dir, tolvane, name_prefix="bench"):
     return messages
 
 
+def write_expanded(out_dir, viewer):
+    """Writes OUT/expanded: the derive flavour's items without the derive and
+    its attributes, followed by what the derive generates for them as printed
+    by the viewer `tolvane-expand`: the same output with no macro to run."""
+    import re
+    import subprocess
+    derive = os.path.join(out_dir, "derive", "src", "lib.rs")
+    generated = subprocess.run([viewer, derive], check=True, stdout=subprocess.PIPE).stdout.decode()
+    helper = re.compile(r"^\s*#\[(tolvane\(.*\)|prefix_enum_doc_attributes|ignore_extra_doc_attributes)\]\s*$")
+    with open(derive, encoding="utf-8") as source:
+        lines = [line.replace("#[derive(Debug, tolvane::Display)]", "#[derive(Debug)]")
+                 for line in source.read().splitlines() if not helper.match(line)]
+    crate = os.path.join(out_dir, "expanded")
+    write(os.path.join(crate, "Cargo.toml"),
+          '[package]\nname = "bench_expanded"\nversion = "0.1.0"\nedition = "2021"\npublish = false\n\n'
+          "[dependencies]\n\n[workspace]\n")
+    write(os.path.join(crate, "src", "lib.rs"), "\n".join(lines) + "\n\n" + generated)
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])

@@ -13,6 +13,11 @@ Prints one table, side by side for the two flavours of bench/gen.py's crate:
      (`-Z time-passes`, `macro_expand_crate`) for both flavours, and what
      tolvane adds per item.
 
+When the viewer tolvane-expand is built (CMake), rows for a third crate are
+added: the derive's output written out as source, with no macro to run,
+against the hand-written crate. They separate what the generated code itself
+costs the compiler from what running the macro costs.
+
 Every figure is the median of interleaved rounds (A B, then B A, ...), with its
 range; a ratio is the median of the per-round ratios, so a machine that drifts
 between rounds moves both sides of a ratio together. Before timing, both
@@ -62,33 +67,32 @@ def touch(path):
 
 
 class Series:
-    """Per-round figures of both flavours, in round order."""
+    """Per-round figures of two flavours (the first one measured against the
+    second), in round order."""
 
-    def __init__(self):
-        self.values = {f: [] for f in FLAVOURS}
+    def __init__(self, pair=FLAVOURS):
+        self.pair = pair
+        self.values = {f: [] for f in pair}
 
     def add(self, flavour, value):
         self.values[flavour].append(value)
 
-    def median(self, flavour):
-        return statistics.median(self.values[flavour])
-
     def cell(self, flavour, scale=1.0, digits=2):
-        v = [x * scale for x in self.values[flavour]]
+        v = [x * scale for x in self.values[self.pair[0] if flavour == "derive" else self.pair[1]]]
         return f"{statistics.median(v):.{digits}f} [{min(v):.{digits}f}–{max(v):.{digits}f}]"
 
     def ratio_cell(self):
-        r = [a / b for a, b in zip(self.values["derive"], self.values["hand"]) if b > 0]
+        r = [a / b for a, b in zip(self.values[self.pair[0]], self.values[self.pair[1]]) if b > 0]
         if not r:
             return "n/a"
         return f"{statistics.median(r):.2f}× [{min(r):.2f}–{max(r):.2f}]"
 
 
-def interleaved(rounds, step):
+def interleaved(rounds, step, pair=FLAVOURS):
     """Calls step(flavour, round) for every round, alternating which flavour
     goes first."""
     for r in range(rounds):
-        order = FLAVOURS if r % 2 == 0 else tuple(reversed(FLAVOURS))
+        order = pair if r % 2 == 0 else tuple(reversed(pair))
         for flavour in order:
             step(flavour, r)
 
@@ -108,13 +112,13 @@ def check_same_output(crates, target):
     return len(outputs["derive"].splitlines())
 
 
-def bench_rebuild(crates, target_root, rounds, rows):
-    targets = {f: os.path.join(target_root, f"rebuild-{f}") for f in FLAVOURS}
+def bench_rebuild(crates, target_root, rounds, rows, pair=FLAVOURS, label="macro built"):
+    targets = {f: os.path.join(target_root, f"rebuild-{f}") for f in pair}
     for command in ("check", "build"):
-        for flavour in FLAVOURS:  # warm: dependencies and the macro built
+        for flavour in pair:  # warm: dependencies and the macro built
             run(["cargo", command, "--offline", "-q"], os.path.join(crates, flavour),
                 {"CARGO_TARGET_DIR": targets[flavour]})
-        series = Series()
+        series = Series(pair)
 
         def step(flavour, _round):
             crate = os.path.join(crates, flavour)
@@ -122,8 +126,8 @@ def bench_rebuild(crates, target_root, rounds, rows):
             wall, _, _ = run(["cargo", command, "--offline", "-q"], crate, {"CARGO_TARGET_DIR": targets[flavour]})
             series.add(flavour, wall)
 
-        interleaved(rounds, step)
-        rows.append((f"`cargo {command}`, {{items}} items, macro built (s)", series))
+        interleaved(rounds, step, pair)
+        rows.append((f"`cargo {command}`, {{items}} items, {label} (s)", series))
 
 
 def bench_cold(crates, target_root, rounds, rows):
@@ -145,12 +149,12 @@ def bench_cold(crates, target_root, rounds, rows):
 EXPAND = re.compile(r"time:\s+([0-9.]+);.*\bmacro_expand_crate\s*$", re.M)
 
 
-def bench_expand(crates, target_root, rounds, rows, items):
-    targets = {f: os.path.join(target_root, f"nightly-{f}") for f in FLAVOURS}
+def bench_expand(crates, target_root, rounds, rows, items, pair=FLAVOURS, label=""):
+    targets = {f: os.path.join(target_root, f"nightly-{f}") for f in pair}
     cmd = ["cargo", "+nightly", "rustc", "--offline", "-q", "--lib", "--", "-Z", "time-passes"]
-    for flavour in FLAVOURS:
+    for flavour in pair:
         run(cmd, os.path.join(crates, flavour), {"CARGO_TARGET_DIR": targets[flavour]})
-    series = Series()
+    series = Series(pair)
 
     def step(flavour, _round):
         crate = os.path.join(crates, flavour)
@@ -161,8 +165,8 @@ def bench_expand(crates, target_root, rounds, rows, items):
             raise SystemExit(f"run.py: no macro_expand_crate line in the output of {' '.join(cmd)}:\n{err[-2000:]}")
         series.add(flavour, float(found[-1]))
 
-    interleaved(rounds, step)
-    rows.append(("macro-expansion pass (nightly `-Z time-passes`), {items} items (s)", series))
+    interleaved(rounds, step, pair)
+    rows.append((f"macro-expansion pass (nightly `-Z time-passes`), {{items}} items{label} (s)", series))
     per_item = Series()
     for d, h in zip(series.values["derive"], series.values["hand"]):
         per_item.add("derive", (d - h) / items)
@@ -183,6 +187,9 @@ def main():
     parser.add_argument("--rounds", type=int, default=5)
     parser.add_argument("--only", default="rebuild,cold,expand", help="comma-separated: rebuild, cold, expand")
     parser.add_argument("--target", default=os.path.join(HERE, "target"), help="scratch directory")
+    parser.add_argument("--viewer", default=None,
+                        help="tolvane-expand, for rows of the derive's output written out without the macro "
+                             "(default: the first of build-bench/, build/g++/, build/clang++/ that has it)")
     args = parser.parse_args()
     parts = set(args.only.split(","))
 
@@ -197,16 +204,30 @@ def main():
     print(f"crate: {args.items} items, {messages} messages; {args.rounds} interleaved rounds")
     lines = check_same_output(items_dir, os.path.join(args.target, "rebuild-examples"))
     print(f"both flavours print the same {lines} lines")
+
+    viewer = args.viewer or next((p for p in (os.path.join(REPO, d, "core", "tools", "tolvane-expand")
+                                              for d in ("build-bench", "build/g++", "build/clang++"))
+                                  if os.path.exists(p)), None)
+    if viewer:
+        gen.write_expanded(items_dir, viewer)
+        print(f"expanded: the derive's output, printed by {os.path.relpath(viewer, REPO)}, in a crate "
+              "without the macro")
     sys.stdout.flush()
 
     rows = []
     per_item = None
+    expanded = ("expanded", "hand")
     if "rebuild" in parts:
         bench_rebuild(items_dir, args.target, args.rounds, rows)
+        if viewer:
+            bench_rebuild(items_dir, args.target, args.rounds, rows, expanded, "output written out, no macro")
     if "cold" in parts:
         bench_cold(one_dir, args.target, args.rounds, rows)
     if "expand" in parts:
         per_item = bench_expand(items_dir, args.target, args.rounds, rows, args.items)
+        if viewer:
+            bench_expand(items_dir, args.target, args.rounds, rows, args.items, expanded,
+                         ", output written out, no macro")
 
     print()
     print("| median [min–max] | tolvane | hand-written | ratio |")
@@ -216,6 +237,10 @@ def main():
               f"{series.cell('hand')} | {series.ratio_cell()} |")
     if per_item is not None:
         print(f"| macro-expansion time tolvane adds per item (µs) | {per_item.cell('derive', 1e6, 1)} | – | – |")
+    if viewer:
+        print()
+        print("Rows marked \"output written out, no macro\" measure, in the tolvane column, a crate holding "
+              "exactly what the derive generates, written out as source: the cost of the output itself.")
 
 
 if __name__ == "__main__":
