@@ -168,7 +168,7 @@ def bench_expand(crates, target_root, rounds, rows, items, pair=FLAVOURS, label=
     interleaved(rounds, step, pair)
     rows.append((f"macro-expansion pass (nightly `-Z time-passes`), {{items}} items{label} (s)", series))
     per_item = Series()
-    for d, h in zip(series.values["derive"], series.values["hand"]):
+    for d, h in zip(series.values[pair[0]], series.values[pair[1]]):
         per_item.add("derive", (d - h) / items)
         per_item.add("hand", 0.0)
     return per_item
