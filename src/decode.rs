@@ -234,7 +234,12 @@ fn literal(text: &str, span: Span) -> Result<Literal, Malformed> {
     if text.is_empty() {
         return Err("empty literal");
     }
-    let mut literal: Literal = text.parse().map_err(|_| "a literal that does not lex")?;
+    let mut literal = match plain_string_body(text) {
+        // Made here without a call into the compiler; `Literal::string`
+        // escapes nothing in such a body, so the written form is the same.
+        Some(body) => Literal::string(body),
+        None => text.parse().map_err(|_| "a literal that does not lex")?,
+    };
     literal.set_span(span);
     Ok(literal)
 }
@@ -249,4 +254,23 @@ fn text_run(text: &str, span_id: usize) -> Result<TokenStream, Malformed> {
         return Err("a text entry that is not call-site ASCII text");
     }
     text.parse().map_err(|_| "a text entry that does not lex")
+}
+
+/// The body of `"..."` when it is printable ASCII with no quote or backslash
+/// (so nothing to escape), the form of most string literals the core writes.
+fn plain_string_body(text: &str) -> Option<&str> {
+    let bytes = text.as_bytes();
+    let n = bytes.len();
+    if n < 2 || bytes[0] != b'"' || bytes[n - 1] != b'"' {
+        return None;
+    }
+    let mut i = 1;
+    while i < n - 1 {
+        // `'` too: older compilers' `Literal::string` escapes it.
+        if !matches!(bytes[i], b' '..=b'~') || matches!(bytes[i], b'"' | b'\\' | b'\'') {
+            return None;
+        }
+        i += 1;
+    }
+    Some(&text[1..n - 1])
 }

@@ -2,7 +2,6 @@
 // decoding, and the token-notation printer.
 #include "tolvane/token.hpp"
 
-#include <algorithm>
 #include <cstdint>
 
 #include "tolvane/error.hpp"
@@ -71,7 +70,8 @@ std::optional<std::string> unescape(std::string_view body) {
         return std::nullopt;
       }
       // The text up to the next escape or CR, in one step.
-      const std::size_t stop = std::min(body.find_first_of("\\\r", i), body.size());
+      const std::size_t found = body.find_first_of("\\\r", i);
+      const std::size_t stop = found == std::string_view::npos ? body.size() : found;
       out.append(body.substr(i, stop - i));
       i = stop;
       continue;
