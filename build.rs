@@ -125,7 +125,7 @@ fn walk(dir: &Path, files: &mut Vec<PathBuf>) {
 }
 
 /// The translation units to compile: the sources grouped into one unity file
-/// per job (at most), each `#include`-ing its share, balanced by size. Every
+/// per job (at most), each `#include`-ing its share, balanced by code size. Every
 /// source's standard headers and templates are then compiled once per unit
 /// instead of once per file: most of the core's compile time, so this is
 /// what makes a cold build with few cores fast. Sources keep their own names
@@ -137,7 +137,7 @@ fn unity_units(sources: &[PathBuf], dir: &Path, jobs: usize) -> Vec<PathBuf> {
     let root = env::current_dir().unwrap_or_else(|e| fail(&format!("no current directory: {e}")));
     let mut sized: Vec<(u64, PathBuf)> = sources
         .iter()
-        .map(|s| (fs::metadata(s).map(|m| m.len()).unwrap_or(0), root.join(s)))
+        .map(|s| (code_size(s), root.join(s)))
         .collect();
     // Largest first, each to the lightest unit: a balanced split.
     sized.sort_by(|a, b| b.0.cmp(&a.0).then_with(|| a.1.cmp(&b.1)));
@@ -167,6 +167,18 @@ fn unity_units(sources: &[PathBuf], dir: &Path, jobs: usize) -> Vec<PathBuf> {
         .collect();
     files.extend(alone);
     files
+}
+
+/// A source's weight for balancing units: the bytes of its lines that are
+/// neither blank nor comments, which follows compile time far better than
+/// the file's size (some files are mostly explanation).
+fn code_size(source: &Path) -> u64 {
+    let text = fs::read_to_string(source).unwrap_or_default();
+    text.lines()
+        .map(str::trim)
+        .filter(|line| !line.is_empty() && !line.starts_with("//"))
+        .map(|line| line.len() as u64)
+        .sum()
 }
 
 /// Compiles every source on up to `jobs` threads; the first failure ends
