@@ -1,7 +1,8 @@
 // Fuzz target: arbitrary bytes at the C ABI, as a broken bridge might send
 // them. Whatever arrives, the result decodes; a buffer the core cannot read
 // gets one of the decoder's two messages; one it can read gets exactly the
-// result of running the derive on what it decoded to.
+// result of running the derive on what it decoded to. The bytes are also
+// read as a result buffer, text runs and all, which must never go wrong.
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -13,8 +14,22 @@
 
 using namespace tolvane;
 
+namespace {
+// Ids a result read from the fuzz bytes may use: enough for the seeds.
+constexpr std::uint32_t result_span_count = 1 << 16;
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::span<const std::uint8_t> bytes(data, size);
+  // The same bytes read as a result, as the tests' decoder reads one: a
+  // result that decodes has its ids in range, a failure its UTF-8 message.
+  if (const auto as_result = wire::decode_outcome(bytes, result_span_count)) {
+    if (as_result->failure) {
+      fuzz::require(fuzz::is_utf8(*as_result->failure), "a decoded failure message that is not UTF-8");
+    } else {
+      fuzz::require(fuzz::spans_below(as_result->tokens, result_span_count), "a decoded result id out of range");
+    }
+  }
   wire::Rejection why = wire::Rejection::Malformed;
   const auto input = wire::decode_input(bytes, &why);
   // Result ids are checked against the input's count; for a buffer that does
