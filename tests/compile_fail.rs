@@ -4,27 +4,12 @@
 //! beside it. `TOLVANE_BLESS=1 cargo test --test compile_fail`
 //! re-records the expected files; review the diff before committing.
 
+mod support;
+
 use std::path::{Path, PathBuf};
 use std::process::Command;
 
-/// The proc-macro library cargo built for this test run: the newest
-/// `libtolvane-*` dynamic library next to the test executable.
-fn macro_library() -> PathBuf {
-    let exe = std::env::current_exe().expect("test executable path");
-    let deps = exe.parent().expect("deps directory");
-    let suffix = std::env::consts::DLL_SUFFIX;
-    let prefix = format!("{}tolvane-", std::env::consts::DLL_PREFIX);
-    std::fs::read_dir(deps)
-        .expect("read deps directory")
-        .filter_map(|e| e.ok())
-        .map(|e| e.path())
-        .filter(|p| {
-            let name = p.file_name().and_then(|n| n.to_str()).unwrap_or("");
-            name.starts_with(&prefix) && name.ends_with(suffix)
-        })
-        .max_by_key(|p| p.metadata().and_then(|m| m.modified()).ok())
-        .expect("the tolvane proc-macro library next to the test executable")
-}
+use support::macro_library;
 
 /// The edition a fixture asks for on its first line (`// edition: 2015`),
 /// 2021 otherwise.

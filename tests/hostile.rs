@@ -5,7 +5,8 @@
 //! exports nothing of the C++ core. The failing forms are the `hostile_*`
 //! fixtures in tests/ui.
 
-use std::path::PathBuf;
+mod support;
+
 use std::process::Command;
 
 use tolvane::Display;
@@ -106,31 +107,13 @@ fn hostile_items_print_their_messages() {
     }
 }
 
-/// The proc-macro library cargo built for this test run: the newest
-/// `libtolvane-*` dynamic library next to the test executable.
-fn macro_library() -> PathBuf {
-    let exe = std::env::current_exe().expect("test executable path");
-    let deps = exe.parent().expect("deps directory");
-    let prefix = format!("{}tolvane-", std::env::consts::DLL_PREFIX);
-    std::fs::read_dir(deps)
-        .expect("read deps directory")
-        .filter_map(|e| e.ok())
-        .map(|e| e.path())
-        .filter(|p| {
-            let name = p.file_name().and_then(|n| n.to_str()).unwrap_or("");
-            name.starts_with(&prefix) && name.ends_with(std::env::consts::DLL_SUFFIX)
-        })
-        .max_by_key(|p| p.metadata().and_then(|m| m.modified()).ok())
-        .expect("the tolvane proc-macro library next to the test executable")
-}
-
 // The compiler loads the macro into its own process, next to LLVM and its
 // C++ runtime: a C++ symbol of the core in the dynamic symbol table could
 // bind to, or be bound by, another library's copy of the same name.
 #[cfg(target_os = "linux")]
 #[test]
 fn the_macro_library_exports_no_symbol_of_the_core() {
-    let library = macro_library();
+    let library = support::macro_library();
     let output = Command::new("nm")
         .args(["-D", "--defined-only"])
         .arg(&library)

@@ -14,6 +14,8 @@
 //! suffix index; `token_tree`: index << 2 | tag, with tags subtree 0,
 //! literal 1, punct 2, ident 3; `text`: the strings). Spans are plain ids.
 
+mod support;
+
 use std::io::{BufRead, BufReader, Write};
 use std::path::PathBuf;
 use std::process::{Child, ChildStdin, ChildStdout, Command, Stdio};
@@ -53,7 +55,7 @@ const PARAGRAPH_FAILURE: &str = "Paragraph breaks in multi-line doc comments are
 
 #[test]
 fn the_editor_macro_server_loads_lists_and_expands_the_derive() {
-    let library = macro_library();
+    let library = library_path();
     let mut server = Server::start();
 
     let version = server.request(r#"{"ApiVersionCheck":{}}"#);
@@ -90,7 +92,7 @@ fn the_editor_macro_server_loads_lists_and_expands_the_derive() {
 
 #[test]
 fn expanded_tokens_keep_the_spans_of_the_input() {
-    let library = macro_library();
+    let library = library_path();
     let mut server = Server::start();
     let (answer, spans) = server.expand(&library, DISK);
     assert_eq!(answer.as_deref(), Ok(DISK_EXPANDED));
@@ -114,23 +116,9 @@ fn expanded_tokens_keep_the_spans_of_the_input() {
     assert!(spans.iter().any(|(t, s)| t == ":" && *s == MIXED_SITE));
 }
 
-/// The proc-macro library cargo built for this test run: the newest
-/// `libtolvane-*` dynamic library next to the test executable.
-fn macro_library() -> String {
-    let exe = std::env::current_exe().expect("test executable path");
-    let deps = exe.parent().expect("deps directory");
-    let prefix = format!("{}tolvane-", std::env::consts::DLL_PREFIX);
-    let suffix = std::env::consts::DLL_SUFFIX;
-    let library = std::fs::read_dir(deps)
-        .expect("read deps directory")
-        .filter_map(Result::ok)
-        .map(|e| e.path())
-        .filter(|p| {
-            let name = p.file_name().and_then(|n| n.to_str()).unwrap_or("");
-            name.starts_with(&prefix) && name.ends_with(suffix)
-        })
-        .max_by_key(|p| p.metadata().and_then(|m| m.modified()).ok())
-        .expect("the tolvane proc-macro library next to the test executable");
+/// The built macro's path, as the server's JSON requests carry it.
+fn library_path() -> String {
+    let library = support::macro_library();
     library.to_str().expect("a UTF-8 library path").to_string()
 }
 
