@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "test_bytes.hpp"
 #include "test_tokens.hpp"
 #include "tolvane/abi.h"
 #include "tolvane/lex.hpp"
@@ -65,23 +66,8 @@ namespace {
 
 using test::tokens;
 
-/// A buffer written field by field, in the wire's byte order.
-struct Bytes {
-  std::vector<std::uint8_t> v;
+using test::Bytes;
 
-  Bytes& raw(std::string_view s) {
-    v.insert(v.end(), s.begin(), s.end());
-    return *this;
-  }
-  Bytes& u8(std::uint8_t b) {
-    v.push_back(b);
-    return *this;
-  }
-  Bytes& u32(std::uint32_t n) {
-    for (int shift = 0; shift < 32; shift += 8) v.push_back(static_cast<std::uint8_t>(n >> shift));
-    return *this;
-  }
-};
 
 /// The C ABI's outcome for `bytes`, decoded as the bridge would.
 Outcome call(const std::vector<std::uint8_t>& bytes, std::uint32_t span_count) {

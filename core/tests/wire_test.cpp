@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tolvane/error.hpp"
+#include "test_bytes.hpp"
 #include "test_tokens.hpp"
 
 namespace tolvane {
@@ -16,25 +17,8 @@ namespace {
 
 using wire::Rejection;
 
-/// A buffer written by hand, field by field, in the wire's byte order.
-struct Bytes {
-  std::vector<std::uint8_t> v;
+using test::Bytes;
 
-  Bytes& raw(std::string_view s) {
-    v.insert(v.end(), s.begin(), s.end());
-    return *this;
-  }
-  Bytes& u8(std::uint8_t b) {
-    v.push_back(b);
-    return *this;
-  }
-  Bytes& u32(std::uint32_t n) {
-    for (int shift = 0; shift < 32; shift += 8) v.push_back(static_cast<std::uint8_t>(n >> shift));
-    return *this;
-  }
-  Bytes& text(std::string_view s) { return u32(static_cast<std::uint32_t>(s.size())).raw(s); }
-  Bytes& tree(std::uint8_t tag, std::uint32_t span) { return u8(tag).u32(span); }
-};
 
 Bytes input_header(std::uint32_t span_count) { return Bytes{}.raw("TLV1").u32(span_count); }
 Bytes tokens_header() { return Bytes{}.raw("TLV1").u8(wire::status_tokens); }
