@@ -10,7 +10,7 @@ Both crates carry `examples/all.rs`, which prints one value of every item and
 every variant; the two flavours must print the same lines (bench/run.py checks
 that). The mix: unit, named and tuple structs, enums with unit, tuple and
 named variants (some with the enum's prefix), messages with and without
-placeholders and format specifications, multi-line doc comments, and generic
+placeholders and format options (`{x:>8}`, `{0:?}`), multi-line doc comments, and generic
 items (unbounded and bounded type parameters, lifetimes, const parameters and
 where clauses). The output depends only on N and the seed.
 
@@ -92,8 +92,8 @@ def make_fields(rng, count, named):
     return out
 
 
-def spec_for(rng, field):
-    """A format specification for a placeholder of `field`, often none."""
+def options_for(rng, field):
+    """Format options for a placeholder of `field` (`:>8`, `:?`), often none."""
     if not field.display:
         return rng.pick([":?", ":?", ":#?"]) if field.ty != "std::path::PathBuf" else ":?"
     if field.integer:
@@ -105,7 +105,7 @@ def spec_for(rng, field):
 
 def message(rng, fields, all_fields=False):
     """A message over some of `fields`, the shorthand form and the pieces of
-    the explicit write: (shorthand text, format text, [(field, spec)])."""
+    the explicit write: (shorthand text, format text, [(field, index, options)])."""
     # Now and then a field is left out of the message.
     used = fields if all_fields else [f for f in fields if rng.chance(0.7)]
     lead = rng.phrase(1, 3)
@@ -113,13 +113,13 @@ def message(rng, fields, all_fields=False):
     for index, f in enumerate(fields):
         if f not in used:
             continue
-        spec = spec_for(rng, f)
+        opts = options_for(rng, f)
         key = f.name if f.name is not None else str(index)
         glue = rng.pick([": ", " ", " at ", ", got ", " ("])
         close = ")" if glue == " (" else ""
-        shorthand.append(f"{glue}{{{key}{spec}}}{close}")
-        plain.append(f"{glue}{{{spec}}}{close}")
-        args.append((f, index, spec))
+        shorthand.append(f"{glue}{{{key}{opts}}}{close}")
+        plain.append(f"{glue}{{{opts}}}{close}")
+        args.append((f, index, opts))
     if rng.chance(0.08):
         # Literal braces, escaped in both forms.
         shorthand.append(" {{raw}}")
