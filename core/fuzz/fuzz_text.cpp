@@ -19,21 +19,16 @@ using namespace tolvane;
 namespace {
 
 void check_ranges(const SourceFile& file, const TokenStream& root) {
-  std::vector<const TokenStream*> todo{&root};
-  while (!todo.empty()) {
-    const TokenStream& s = *todo.back();
-    todo.pop_back();
-    for (const TokenTree& t : s) {
-      const Span span = span_of(t);
-      if (span.id >= first_input_span_id) {
-        const auto range = range_of(file, span);
-        fuzz::require(range.has_value(), "a span id the file did not hand out");
-        fuzz::require(range->begin < range->end && range->end <= file.text.size(),
-                      "a span outside the text");
-      }
-      if (const auto* g = std::get_if<Group>(&t)) todo.push_back(&g->stream);
+  fuzz::all_trees(root, [&](const TokenStream& s, std::size_t i) {
+    const Span span = span_of(s[i]);
+    if (span.id >= first_input_span_id) {
+      const auto range = range_of(file, span);
+      fuzz::require(range.has_value(), "a span id the file did not hand out");
+      fuzz::require(range->begin < range->end && range->end <= file.text.size(),
+                    "a span outside the text");
     }
-  }
+    return true;
+  });
 }
 
 // Whether `a` joint with `b` starts one of Rust's multi-character operators.
@@ -50,25 +45,20 @@ bool glues(char a, char b) {
 // to the punctuation after it; a new operator may only come from the source
 // itself, or `A:,` comes out as `A : :: core`, read as `A :: : core`.
 void check_joints(const SourceFile& file, const TokenStream& root) {
-  std::vector<const TokenStream*> todo{&root};
-  while (!todo.empty()) {
-    const TokenStream& s = *todo.back();
-    todo.pop_back();
-    for (std::size_t i = 0; i < s.size(); ++i) {
-      if (const auto* g = std::get_if<Group>(&s[i])) todo.push_back(&g->stream);
-      const auto* p = std::get_if<Punct>(&s[i]);
-      if (p == nullptr || p->spacing != Spacing::Joint || i + 1 == s.size()) continue;
-      const auto* next = std::get_if<Punct>(&s[i + 1]);
-      const auto here = range_of(file, p->span);
-      // Pairs the derive makes (`::` of compile_error! at an error's span)
-      // share one span; only a copy is that one character of the source.
-      if (next == nullptr || !here || next->span == p->span || here->end != here->begin + 1 ||
-          file.text[here->begin] != p->ch || !glues(p->ch, next->ch))
-        continue;
-      const auto after = range_of(file, next->span);
-      fuzz::require(after && after->begin == here->end, "a copied joint punctuation glued to a new one");
-    }
-  }
+  fuzz::all_trees(root, [&](const TokenStream& s, std::size_t i) {
+    const auto* p = std::get_if<Punct>(&s[i]);
+    if (p == nullptr || p->spacing != Spacing::Joint || i + 1 == s.size()) return true;
+    const auto* next = std::get_if<Punct>(&s[i + 1]);
+    const auto here = range_of(file, p->span);
+    // Pairs the derive makes (`::` of compile_error! at an error's span)
+    // share one span; only a copy is that one character of the source.
+    if (next == nullptr || !here || next->span == p->span || here->end != here->begin + 1 ||
+        file.text[here->begin] != p->ch || !glues(p->ch, next->ch))
+      return true;
+    const auto after = range_of(file, next->span);
+    fuzz::require(after && after->begin == here->end, "a copied joint punctuation glued to a new one");
+    return true;
+  });
 }
 
 }  // namespace

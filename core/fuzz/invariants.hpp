@@ -94,33 +94,33 @@ inline bool is_compile_error_at(const TokenStream& s, std::size_t at) {
   return message != nullptr && message->string_value().has_value();
 }
 
-/// Whether any stream in `root` contains the `compile_error ! {` sequence;
-/// iterative, like every walk over a stream.
-inline bool contains_compile_error(const TokenStream& root) {
+/// Whether `f(stream, i)` holds for every tree of `root` and of every group
+/// nested in it; stops at the first that fails. Iterative, like every walk
+/// over a stream: a deep stream must not exhaust the fuzzer's stack.
+template <class Predicate>
+bool all_trees(const TokenStream& root, Predicate f) {
   std::vector<const TokenStream*> todo{&root};
   while (!todo.empty()) {
     const TokenStream& s = *todo.back();
     todo.pop_back();
     for (std::size_t i = 0; i < s.size(); ++i) {
       if (const auto* g = std::get_if<Group>(&s[i])) todo.push_back(&g->stream);
-      if (is_ident(s[i], "compile_error") && i + 2 < s.size() && is_punct(s[i + 1], '!', Spacing::Alone))
-        return true;
+      if (!f(s, i)) return false;
     }
   }
-  return false;
+  return true;
+}
+
+/// Whether any stream in `root` contains the `compile_error ! {` sequence.
+inline bool contains_compile_error(const TokenStream& root) {
+  return !all_trees(root, [](const TokenStream& s, std::size_t i) {
+    return !(is_ident(s[i], "compile_error") && i + 2 < s.size() &&
+             is_punct(s[i + 1], '!', Spacing::Alone));
+  });
 }
 
 inline bool mentions_ident(const TokenStream& root, std::string_view text) {
-  std::vector<const TokenStream*> todo{&root};
-  while (!todo.empty()) {
-    const TokenStream& s = *todo.back();
-    todo.pop_back();
-    for (const TokenTree& t : s) {
-      if (const auto* g = std::get_if<Group>(&t)) todo.push_back(&g->stream);
-      if (is_ident(t, text)) return true;
-    }
-  }
-  return false;
+  return !all_trees(root, [&](const TokenStream& s, std::size_t i) { return !is_ident(s[i], text); });
 }
 
 /// `# [ allow ( non_upper_case_globals , unused_attributes , unused_qualifications ) ]
@@ -154,18 +154,11 @@ inline void check_shape(const Outcome& outcome, const TokenStream& input) {
     require(!contains_compile_error(out), "a wrapper and a compile_error! together");
 }
 
-/// Every span id in `stream` below `span_count`; iterative.
+/// Every span id in `stream` below `span_count`.
 inline bool spans_below(const TokenStream& root, std::uint32_t span_count) {
-  std::vector<const TokenStream*> todo{&root};
-  while (!todo.empty()) {
-    const TokenStream& s = *todo.back();
-    todo.pop_back();
-    for (const TokenTree& t : s) {
-      if (span_of(t).id >= span_count) return false;
-      if (const auto* g = std::get_if<Group>(&t)) todo.push_back(&g->stream);
-    }
-  }
-  return true;
+  return all_trees(root, [&](const TokenStream& s, std::size_t i) {
+    return span_of(s[i]).id < span_count;
+  });
 }
 
 /// Calls the C ABI on `bytes` and checks what comes back: it decodes with
