@@ -212,3 +212,26 @@ TEST(Derive, LiteralFromTolvaneAttributeKeepsItsWrittenFormAndSpan) {
 
 }  // namespace
 }  // namespace tolvane
+
+namespace tolvane {
+namespace {
+
+TEST(Derive, CopiedTypesEndInAloneSpacing) {
+  // The compiler hands `Into<u8>= u8` over with the last `>` joint to the
+  // `=`; copied before the `>` of the impl generics it must not read `>>`.
+  const std::pair<std::string_view, std::string_view> rows[] = {
+      {R"(# [ doc = " x" ] struct S < T : Into < u8 >= u8 > ( T ) ;)",
+       "impl < T : Into < u8 > > :: core"},
+      {R"(# [ doc = " x" ] struct S < const N : usize -= 4 > ;)",
+       "impl < const N : usize - > :: core"},
+  };
+  for (const auto& [input, expected] : rows) {
+    const Outcome outcome = run_derive(test::tokens(input));
+    ASSERT_FALSE(outcome.failure) << input;
+    const std::string out = to_string(outcome.tokens);
+    EXPECT_NE(out.find(expected), std::string::npos) << input << "\n" << out;
+  }
+}
+
+}  // namespace
+}  // namespace tolvane

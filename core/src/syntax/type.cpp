@@ -25,6 +25,16 @@ bool ends_run(char ch, RunEnd end) {
   return ch == ',' || ch == ';' || ch == '=' || ch == ':' || (end == RunEnd::Bound && ch == '+');
 }
 
+// What follows a run is not part of it, and the run is copied to other
+// places (an impl header, a where clause): a joint punctuation at its end
+// would glue to whatever stands after it there (`Into<u8>=` copied before
+// `>` would read `>>`), so it is alone.
+Step<TokenStream> end_run(TokenStream out, Cursor rest) {
+  if (!out.empty())
+    if (auto* p = std::get_if<Punct>(&out.back())) p->spacing = Spacing::Alone;
+  return Step<TokenStream>{std::move(out), rest};
+}
+
 // angled-run: tokens up to the next top-level `,`, `;`, `=`, `:` (not of
 // `::`), `>` (not of `->`), brace group, or in a bound `+`; `<`...`>` nest.
 Result<Step<TokenStream>> parse_angled_run(Cursor c, RunEnd end) {
@@ -53,7 +63,7 @@ Result<Step<TokenStream>> parse_angled_run(Cursor c, RunEnd end) {
     c = c.next();
   }
   if (depth > 0) return expected(c, "`>`");
-  return Step<TokenStream>{std::move(out), c};
+  return end_run(std::move(out), c);
 }
 
 bool starts_with_lifetime(const TokenStream& tokens) {
@@ -110,7 +120,7 @@ Result<Step<TokenStream>> parse_expr(Cursor c, ExprEnd end) {
   }
   if (depth > 0) return expected(c, "`>`");
   if (out.empty()) return expected(c, "expression");
-  return Step<TokenStream>{std::move(out), c};
+  return end_run(std::move(out), c);
 }
 
 // bounds: (bound ('+' bound)* '+'?)?
