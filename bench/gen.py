@@ -181,6 +181,12 @@ def message_attr(rng, text, lines):
         lines.extend(doc_lines(rng, text))
 
 
+def display_impl(head, body):
+    """The hand-written flavour's impl: `impl` HEAD, then `fmt` with BODY's lines."""
+    return ([f"impl{head} {{", "    fn fmt(&self, f: &mut core::fmt::Formatter) -> core::fmt::Result {"]
+            + ["        " + line for line in body] + ["    }", "}"])
+
+
 def gen_struct(rng, n):
     name = f"Item{n}Error"
     shape = rng.pick(["unit", "named", "named", "named", "tuple", "tuple"])
@@ -197,9 +203,8 @@ def gen_struct(rng, n):
         decl = f"pub struct {name}{fields_decl(fields, False)};"
     d.append(decl)
     access = (lambda f, i: f"self.{f.name}") if named else (lambda f, i: f"self.{i}")
-    h = ["#[derive(Debug)]", decl, f"impl core::fmt::Display for {name} {{",
-         "    fn fmt(&self, f: &mut core::fmt::Formatter) -> core::fmt::Result {",
-         f"        {write_call(plain, args, access)}", "    }", "}"]
+    h = ["#[derive(Debug)]", decl,
+         *display_impl(f" core::fmt::Display for {name}", [write_call(plain, args, access)])]
     return Item("\n".join(d), "\n".join(h), [sample_of(name, fields, named) if fields else name])
 
 
@@ -250,11 +255,9 @@ def gen_enum(rng, n):
         samples.append(sample_of(path, fields, shape == "named") if fields else path)
     d.append("}")
     h.append("}")
-    h += [f"impl core::fmt::Display for {name} {{",
-          "    fn fmt(&self, f: &mut core::fmt::Formatter) -> core::fmt::Result {"]
-    if prefixed:
-        h.append(f"        write!(f, {rust_str(prefix + ': ')})?;")
-    h += ["        match self {"] + arms + ["        }", "    }", "}"]
+    body = [f"write!(f, {rust_str(prefix + ': ')})?;"] if prefixed else []
+    body += ["match self {"] + [arm.removeprefix("        ") for arm in arms] + ["}"]
+    h += display_impl(f" core::fmt::Display for {name}", body)
     return Item("\n".join(d), "\n".join(h), samples)
 
 
@@ -268,9 +271,8 @@ def gen_generic(rng, n):
         d = ["#[derive(Debug, tolvane::Display)]", f"/// {short}",
              f"pub struct {name}<E> {{ pub context: &'static str, pub inner: E }}"]
         h = ["#[derive(Debug)]", f"pub struct {name}<E> {{ pub context: &'static str, pub inner: E }}",
-             f"impl<E: core::fmt::Display> core::fmt::Display for {name}<E> {{",
-             "    fn fmt(&self, f: &mut core::fmt::Formatter) -> core::fmt::Result {",
-             f"        write!(f, {rust_str(plain)}, self.context, self.inner)", "    }", "}"]
+             *display_impl(f"<E: core::fmt::Display> core::fmt::Display for {name}<E>",
+                           [f"write!(f, {rust_str(plain)}, self.context, self.inner)"])]
         return Item("\n".join(d), "\n".join(h), [f'{name} {{ context: "reading", inner: 5u32 }}'])
     if kind == "bounded":
         name = f"Item{n}Unexpected"
@@ -279,10 +281,8 @@ def gen_generic(rng, n):
              f"pub struct {name}<T: core::fmt::Debug> {{ pub found: T, pub line: usize, pub column: usize }}"]
         h = ["#[derive(Debug)]",
              f"pub struct {name}<T: core::fmt::Debug> {{ pub found: T, pub line: usize, pub column: usize }}",
-             f"impl<T: core::fmt::Debug> core::fmt::Display for {name}<T> {{",
-             "    fn fmt(&self, f: &mut core::fmt::Formatter) -> core::fmt::Result {",
-             f"        write!(f, {rust_str(words + ' {:?} at {}:{}')}, self.found, self.line, self.column)",
-             "    }", "}"]
+             *display_impl(f"<T: core::fmt::Debug> core::fmt::Display for {name}<T>",
+                           [f"write!(f, {rust_str(words + ' {:?} at {}:{}')}, self.found, self.line, self.column)"])]
         return Item("\n".join(d), "\n".join(h), [f"{name} {{ found: 'x', line: 3, column: 14 }}"])
     if kind == "lifetime":
         name = f"Item{n}Token"
@@ -290,9 +290,8 @@ def gen_generic(rng, n):
         d = ["#[derive(Debug, tolvane::Display)]", f"/// {words} `{{text}}` ({{len}} bytes)",
              f"pub struct {name}<'a> {{ pub text: &'a str, pub len: usize }}"]
         h = ["#[derive(Debug)]", f"pub struct {name}<'a> {{ pub text: &'a str, pub len: usize }}",
-             f"impl<'a> core::fmt::Display for {name}<'a> {{",
-             "    fn fmt(&self, f: &mut core::fmt::Formatter) -> core::fmt::Result {",
-             f"        write!(f, {rust_str(words + ' `{}` ({} bytes)')}, self.text, self.len)", "    }", "}"]
+             *display_impl(f"<'a> core::fmt::Display for {name}<'a>",
+                           [f"write!(f, {rust_str(words + ' `{}` ({} bytes)')}, self.text, self.len)"])]
         return Item("\n".join(d), "\n".join(h), [f'{name} {{ text: "fn", len: 2 }}'])
     if kind == "const":
         name = f"Item{n}Block"
@@ -300,9 +299,8 @@ def gen_generic(rng, n):
         d = ["#[derive(Debug, tolvane::Display)]", f"/// {words} {{0:?}} in block {{1}}",
              f"pub struct {name}<const N: usize>(pub [u8; N], pub u32);"]
         h = ["#[derive(Debug)]", f"pub struct {name}<const N: usize>(pub [u8; N], pub u32);",
-             f"impl<const N: usize> core::fmt::Display for {name}<N> {{",
-             "    fn fmt(&self, f: &mut core::fmt::Formatter) -> core::fmt::Result {",
-             f"        write!(f, {rust_str(words + ' {:?} in block {}')}, self.0, self.1)", "    }", "}"]
+             *display_impl(f"<const N: usize> core::fmt::Display for {name}<N>",
+                           [f"write!(f, {rust_str(words + ' {:?} in block {}')}, self.0, self.1)"])]
         return Item("\n".join(d), "\n".join(h), [f"{name}([1u8, 2], 7)"])
     if kind == "where":
         name = f"Item{n}Pair"
@@ -310,9 +308,8 @@ def gen_generic(rng, n):
         d = ["#[derive(Debug, tolvane::Display)]", f"/// {words} {{0:?}} and {{1}}",
              f"pub struct {name}<A, B>(pub A, pub B) where A: core::fmt::Debug;"]
         h = ["#[derive(Debug)]", f"pub struct {name}<A, B>(pub A, pub B) where A: core::fmt::Debug;",
-             f"impl<A, B> core::fmt::Display for {name}<A, B> where A: core::fmt::Debug, B: core::fmt::Display {{",
-             "    fn fmt(&self, f: &mut core::fmt::Formatter) -> core::fmt::Result {",
-             f"        write!(f, {rust_str(words + ' {:?} and {}')}, self.0, self.1)", "    }", "}"]
+             *display_impl(f"<A, B> core::fmt::Display for {name}<A, B> where A: core::fmt::Debug, B: core::fmt::Display",
+                           [f"write!(f, {rust_str(words + ' {:?} and {}')}, self.0, self.1)"])]
         return Item("\n".join(d), "\n".join(h), [f'{name}(vec![1u8], "b")'])
     name = f"Item{n}Wrapped"
     words, other = rng.phrase(1, 2), rng.phrase(2, 3)
@@ -320,12 +317,11 @@ def gen_generic(rng, n):
          f"    /// {words}: {{0}}", "    Inner(E),", f"    /// {other} {{code:>5}}",
          "    Other { code: u32 },", "}"]
     h = ["#[derive(Debug)]", f"pub enum {name}<E> {{", "    Inner(E),", "    Other { code: u32 },", "}",
-         f"impl<E: core::fmt::Display> core::fmt::Display for {name}<E> {{",
-         "    fn fmt(&self, f: &mut core::fmt::Formatter) -> core::fmt::Result {",
-         "        match self {",
-         f"            Self::Inner(_0) => write!(f, {rust_str(words + ': {}')}, _0),",
-         f"            Self::Other {{ code }} => write!(f, {rust_str(other + ' {:>5}')}, code),",
-         "        }", "    }", "}"]
+         *display_impl(f"<E: core::fmt::Display> core::fmt::Display for {name}<E>", [
+             "match self {",
+             f"    Self::Inner(_0) => write!(f, {rust_str(words + ': {}')}, _0),",
+             f"    Self::Other {{ code }} => write!(f, {rust_str(other + ' {:>5}')}, code),",
+             "}"])]
     return Item("\n".join(d), "\n".join(h),
                 [f"{name}::<u8>::Inner(4)", f"{name}::<u8>::Other {{ code: 17 }}"])
 
