@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "tokens.hpp"
 #include "tolvane/lex.hpp"
-#include "tolvane/token.hpp"
 
 namespace tolvane::viewer {
 

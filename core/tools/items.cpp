@@ -1,4 +1,5 @@
-// Item splitting: attributes, visibility, then the item's own end rule.
+// Item splitting: attributes, visibility, then the item's own end rule;
+// an inline module is split the same way, one level down.
 #include "items.hpp"
 
 #include <algorithm>
@@ -6,27 +7,6 @@
 
 namespace tolvane::viewer {
 namespace {
-
-bool is_punct(const TokenStream& ts, std::size_t i, char c) {
-  if (i >= ts.size()) return false;
-  const auto* p = std::get_if<Punct>(&ts[i]);
-  return p && p->ch == c;
-}
-
-bool is_ident(const TokenStream& ts, std::size_t i, std::string_view text = {}) {
-  if (i >= ts.size()) return false;
-  const auto* id = std::get_if<Ident>(&ts[i]);
-  return id && (text.empty() || id->text == text);
-}
-
-const Group* group_at(const TokenStream& ts, std::size_t i) {
-  return i < ts.size() ? std::get_if<Group>(&ts[i]) : nullptr;
-}
-
-bool is_group(const TokenStream& ts, std::size_t i, Delimiter d) {
-  const Group* g = group_at(ts, i);
-  return g && g->delimiter == d;
-}
 
 // `#[...]` at i; `#![...]` when `inner`.
 bool is_attribute(const TokenStream& ts, std::size_t i, bool inner) {
@@ -39,6 +19,18 @@ bool is_attribute(const TokenStream& ts, std::size_t i, bool inner) {
 bool is_derive(const Group& brackets) {
   const TokenStream& s = brackets.stream;
   return s.size() == 2 && is_ident(s, 0, "derive") && is_group(s, 1, Delimiter::Parenthesis);
+}
+
+// A `#[derive(...)]` listing a path whose last segment is `Display`.
+// derive-list: (path (',' path)* ','?)?
+bool derives_display(const Group& brackets) {
+  if (!is_derive(brackets)) return false;
+  const TokenStream& list = group_at(brackets.stream, 1)->stream;
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    const bool path_end = i + 1 == list.size() || is_punct(list, i + 1, ',');
+    if (path_end && (is_ident(list, i, "Display") || is_ident(list, i, "r#Display"))) return true;
+  }
+  return false;
 }
 
 // The index after the first `;` at or after i, or the end.
@@ -102,48 +94,78 @@ bool is_adt_keyword(const TokenStream& ts, std::size_t i) {
   return is_ident(ts, i, "union") && is_ident(ts, i + 1);
 }
 
-}  // namespace
+// `mod name { ... }` at i: its body, or nothing (`mod name;` included).
+const Group* module_body(const TokenStream& ts, std::size_t i) {
+  if (!is_ident(ts, i, "mod") || !is_ident(ts, i + 1) || !is_group(ts, i + 2, Delimiter::Brace))
+    return nullptr;
+  return group_at(ts, i + 2);
+}
 
-std::vector<SourceItem> find_items(const TokenStream& file) {
-  std::vector<SourceItem> items;
+// The item of ts[start, end) whose keyword is at head, attributes kept but
+// for `#[derive(...)]`.
+SourceItem make_item(const TokenStream& ts, std::size_t start, std::size_t head,
+                     std::size_t end, const std::string& module) {
+  SourceItem item;
+  item.module = module;
+  if (const Ident* name = ident_at(ts, head + 1)) item.name = name->text;
+  for (std::size_t k = start; k < end; ++k) {
+    if (k < head && is_attribute(ts, k, false)) {
+      if (!is_derive(*group_at(ts, k + 1))) {
+        item.tokens.push_back(ts[k]);
+        item.tokens.push_back(ts[k + 1]);
+      }
+      ++k;
+      continue;
+    }
+    item.tokens.push_back(ts[k]);
+  }
+  return item;
+}
+
+// The items of one level (a file or a module's body), appended to `items`.
+// Recursive over modules: the lexer refuses nesting deeper than
+// max_nesting_depth, so the depth is bounded.
+void collect(const TokenStream& ts, const std::string& module, Selection selection,
+             std::vector<SourceItem>& items) {
   std::size_t i = 0;
-  while (i < file.size()) {
-    if (is_attribute(file, i, true)) {
+  while (i < ts.size()) {
+    if (is_attribute(ts, i, true)) {
       i += 3;
       continue;
     }
     const std::size_t start = i;
-    while (is_attribute(file, i, false)) i += 2;
+    bool derived = false;
+    for (; is_attribute(ts, i, false); i += 2)
+      derived = derived || derives_display(*group_at(ts, i + 1));
     std::size_t head = i;
-    if (is_ident(file, head, "pub")) {
+    if (is_ident(ts, head, "pub")) {
       ++head;
-      if (is_group(file, head, Delimiter::Parenthesis)) ++head;
+      if (is_group(ts, head, Delimiter::Parenthesis)) ++head;
     }
-    if (!is_adt_keyword(file, head)) {
-      std::size_t end = after_macro(file, head);
-      if (end == 0) end = ends_at_semicolon(file, head) ? after_semicolon(file, head)
-                                                        : after_body(file, head);
+    if (const Group* body = module_body(ts, head)) {
+      collect(body->stream, module + ident_at(ts, head + 1)->text + "::", selection, items);
+      i = head + 3;
+      continue;
+    }
+    if (!is_adt_keyword(ts, head)) {
+      std::size_t end = after_macro(ts, head);
+      if (end == 0) end = ends_at_semicolon(ts, head) ? after_semicolon(ts, head)
+                                                      : after_body(ts, head);
       i = std::max(end, head + 1);
       continue;
     }
-    const std::size_t end = after_body(file, head + 1);
-    SourceItem item;
-    if (const auto* name = is_ident(file, head + 1) ? std::get_if<Ident>(&file[head + 1]) : nullptr)
-      item.name = name->text;
-    for (std::size_t k = start; k < end; ++k) {
-      if (k < i && is_attribute(file, k, false)) {
-        if (!is_derive(std::get<Group>(file[k + 1]))) {
-          item.tokens.push_back(file[k]);
-          item.tokens.push_back(file[k + 1]);
-        }
-        ++k;
-        continue;
-      }
-      item.tokens.push_back(file[k]);
-    }
-    items.push_back(std::move(item));
+    const std::size_t end = after_body(ts, head + 1);
+    if (derived || selection == Selection::All)
+      items.push_back(make_item(ts, start, head, end, module));
     i = end;
   }
+}
+
+}  // namespace
+
+std::vector<SourceItem> find_items(const TokenStream& file, Selection selection) {
+  std::vector<SourceItem> items;
+  collect(file, "", selection, items);
   return items;
 }
 

@@ -1,25 +1,34 @@
-// Top-level items of a source file, as the viewer hands them to the derive.
+// The items of a source file that the viewer hands to the derive.
 //
-// Finds every struct, enum and union at the top level of a token stream and
-// passes over every other item (`use`, `fn`, `impl`, `mod`, macros, ...).
+// Finds the structs, enums and unions of a token stream, at the top level
+// and inside inline modules (`mod name { ... }`), and passes over every other
+// item (`use`, `fn`, `impl`, `mod name;`, macros, ...) with what it holds.
 // Not a parser: it only finds where items end, by their delimiters.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
-#include "tolvane/token.hpp"
+#include "tokens.hpp"
 
 namespace tolvane::viewer {
+
+/// Which items to hand to the derive: those that derive Display, as the
+/// compiler would run it, or every struct, enum and union.
+enum class Selection : std::uint8_t { Derived, All };
 
 /// One struct, enum or union: its tokens as the compiler gives them to a
 /// derive (outer attributes first, `#[derive(...)]` attributes dropped).
 struct SourceItem {
-  std::string name;  // the identifier after the keyword; empty when missing
+  std::string module;  // the inline modules it is in, `errors::io`; empty at the top
+  std::string name;    // the identifier after the keyword; empty when missing
   TokenStream tokens;
 };
 
-/// The struct, enum and union items of `file`, in source order.
-[[nodiscard]] std::vector<SourceItem> find_items(const TokenStream& file);
+/// The items of `file` that `selection` keeps, in source order. An item
+/// derives Display when a `#[derive(...)]` on it lists a path ending in
+/// `Display` (`Display`, `tolvane::Display`, `::tolvane::Display`).
+[[nodiscard]] std::vector<SourceItem> find_items(const TokenStream& file, Selection selection);
 
 }  // namespace tolvane::viewer

@@ -1,19 +1,19 @@
 // tolvane-expand: shows what #[derive(Display)] generates for the structs,
-// enums and unions of a Rust source file, without building the crate.
+// enums and unions of Rust source files, without building the crate.
 //
-// Reads the file, lexes it into the token model the compiler would hand the
-// derive, splits out the items, runs the derive's own entry on each and
-// prints the result. Nothing here knows what the derive does.
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
+// Reads each file, lexes it into the token model the compiler would hand the
+// derive, splits out the items that derive Display (every item with --all),
+// runs the derive's own entry on each and prints the result. Nothing here
+// knows what the derive does.
+#include <algorithm>
 #include <iostream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "diagnostic.hpp"
+#include "inputs.hpp"
 #include "items.hpp"
 #include "pretty.hpp"
 #include "tolvane/lex.hpp"
@@ -24,105 +24,128 @@ namespace {
 using namespace tolvane;
 using namespace tolvane::viewer;
 
+// Ordered by gravity: a run over several files exits with the gravest.
 constexpr int exit_ok = 0;
 constexpr int exit_item_error = 1;
 constexpr int exit_usage = 2;
 
-constexpr std::string_view usage = "usage: tolvane-expand [--tokens | --input-tokens] [FILE | -]\n";
+constexpr std::string_view usage =
+    "usage: tolvane-expand [--all] [--tokens | --input-tokens] [PATH]...\n";
 
 constexpr std::string_view help =
     "\n"
-    "Runs #[derive(Display)] on every struct, enum and union at the top level of\n"
-    "a Rust source file (standard input for `-` or no FILE) and prints what it\n"
-    "generates as Rust, each item after a comment line naming it. Other items\n"
-    "are passed over; #[derive(...)] attributes are not needed.\n"
+    "Runs #[derive(Display)] on the structs, enums and unions that derive it, as\n"
+    "the compiler would: those whose #[derive(...)] lists Display by any path\n"
+    "ending in it (Display, tolvane::Display). Prints what it generates as Rust,\n"
+    "each item after a comment line naming it by its path in the file\n"
+    "(// errors::DiskFull). Items of inline modules (mod name { ... }) count;\n"
+    "those in functions and macro calls do not. A file with no such item prints\n"
+    "nothing: --all shows every item.\n"
     "\n"
+    "A PATH is a Rust source file, `-` for standard input (the default), or a\n"
+    "folder: every .rs file under it in sorted order, passing over target/\n"
+    "folders. With a folder or several PATHs, each file's output follows a line\n"
+    "// ==> FILE <==.\n"
+    "\n"
+    "  --all           run the derive on every struct, enum and union, whether it\n"
+    "                  derives Display or not\n"
     "  --tokens        print exactly the tokens the derive returns, one line per\n"
     "                  item, in token notation (compile errors included)\n"
     "  --input-tokens  print the tokens handed to the derive, one line per item\n"
     "  -h, --help      print this help\n"
+    "  --              take every later argument as a PATH\n"
     "\n"
     "Errors go to standard error as FILE:LINE:COL: error: MESSAGE, and a failed\n"
     "derive as FILE: error: derive failed: MESSAGE.\n"
     "\n"
-    "Exit status: 0 when every item expanded (with --tokens, also when the derive\n"
-    "returned a compile error); 1 when an item ended in an error or the derive\n"
-    "failed; 2 for a usage problem, a file that cannot be read, or source text\n"
-    "that is not valid Rust tokens (a lexical error).\n";
+    "Exit status, the gravest over all files: 0 when every item expanded (with\n"
+    "--tokens, also when the derive returned a compile error); 1 when an item\n"
+    "ended in an error or the derive failed; 2 for a usage problem, a file or\n"
+    "folder that cannot be read, or source text that is not valid Rust tokens\n"
+    "(a lexical error).\n";
 
 enum class Output : std::uint8_t { Rust, Tokens, InputTokens };
 
 struct Options {
   Output output = Output::Rust;
-  std::optional<std::string> path;  // nothing: standard input
+  Selection selection = Selection::Derived;
+  std::vector<Input> paths;  // none: standard input
 };
 
 // The options, or nothing after printing what is wrong (or the help).
 std::optional<Options> parse_args(int argc, char** argv, int& status) {
   Options options;
-  bool files_only = false;
+  bool paths_only = false;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
-    if (!files_only && (arg == "-h" || arg == "--help")) {
+    if (!paths_only && (arg == "-h" || arg == "--help")) {
       std::cout << usage << help;
       status = exit_ok;
       return std::nullopt;
     }
-    if (!files_only && arg == "--tokens") {
+    if (!paths_only && arg == "--all") {
+      options.selection = Selection::All;
+    } else if (!paths_only && arg == "--tokens") {
       options.output = Output::Tokens;
-    } else if (!files_only && arg == "--input-tokens") {
+    } else if (!paths_only && arg == "--input-tokens") {
       options.output = Output::InputTokens;
-    } else if (!files_only && arg == "--") {
-      files_only = true;
-    } else if (!files_only && arg.size() > 1 && arg[0] == '-') {
+    } else if (!paths_only && arg == "--") {
+      paths_only = true;
+    } else if (!paths_only && arg == "-") {
+      options.paths.push_back(Input{});
+    } else if (!paths_only && arg.size() > 1 && arg[0] == '-') {
       std::cerr << "tolvane-expand: unknown option " << arg << '\n' << usage;
       status = exit_usage;
       return std::nullopt;
-    } else if (options.path) {
-      std::cerr << "tolvane-expand: more than one input file\n" << usage;
-      status = exit_usage;
-      return std::nullopt;
     } else {
-      options.path = std::string(arg);
+      options.paths.push_back(Input{std::string(arg)});
     }
   }
-  if (options.path == "-" && !files_only) options.path.reset();
   return options;
 }
 
-// The whole file, or nothing after reporting why it cannot be read.
-std::optional<std::string> read_input(const Options& options, const std::string& name) {
-  if (!options.path) {
-    std::string text{std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>()};
-    if (std::cin.bad()) {
-      std::cerr << name << ": error: cannot read standard input\n";
-      return std::nullopt;
-    }
-    return text;
+// Standard output: in Rust, a blank line between items; with file headings,
+// a file's heading before its first item, so a file that prints nothing
+// shows nothing.
+class Page {
+ public:
+  explicit Page(bool file_headings) : file_headings_(file_headings) {}
+
+  void start_file(const std::string& name) {
+    if (file_headings_) due_heading_ = name;
   }
-  std::FILE* f = std::fopen(options.path->c_str(), "rb");
-  if (!f) {
-    std::cerr << name << ": error: cannot read: " << std::strerror(errno) << '\n';
-    return std::nullopt;
+
+  // One item in token notation, on a line of its own.
+  void print_tokens(const TokenStream& tokens) {
+    start_item();
+    std::cout << to_string(tokens) << '\n';
   }
-  std::string text;
-  char buffer[1 << 16];
-  std::size_t n = 0;
-  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
-  const bool failed = std::ferror(f) != 0;
-  const int error = errno;
-  std::fclose(f);
-  if (failed) {
-    std::cerr << name << ": error: cannot read: " << std::strerror(error) << '\n';
-    return std::nullopt;
+
+  // One item as Rust, after a comment line naming it.
+  void print_rust(const SourceItem& item, const TokenStream& tokens) {
+    if (!empty_) std::cout << '\n';
+    start_item();
+    std::cout << "// " << item.module << (item.name.empty() ? "(unnamed item)" : item.name)
+              << '\n'
+              << pretty_print(tokens);
   }
-  return text;
-}
+
+ private:
+  void start_item() {
+    if (due_heading_) std::cout << "// ==> " << *due_heading_ << " <==\n";
+    due_heading_.reset();
+    empty_ = false;
+  }
+
+  bool file_headings_;
+  bool empty_ = true;
+  std::optional<std::string> due_heading_;
+};
 
 // Expands one item and prints it; false when it ended in an error or failure.
-bool expand(const SourceFile& file, const SourceItem& item, Output output, bool first) {
+bool expand(const SourceFile& file, const SourceItem& item, Output output, Page& page) {
   if (output == Output::InputTokens) {
-    std::cout << to_string(item.tokens) << '\n';
+    page.print_tokens(item.tokens);
     return true;
   }
   const Outcome outcome = run_derive(item.tokens);
@@ -131,37 +154,44 @@ bool expand(const SourceFile& file, const SourceItem& item, Output output, bool 
     return false;
   }
   if (output == Output::Tokens) {
-    std::cout << to_string(outcome.tokens) << '\n';
+    page.print_tokens(outcome.tokens);
     return true;
   }
   if (const auto errors = find_compile_errors(outcome.tokens)) {
     for (const CompileError& e : *errors) std::cerr << format_error(file, e) << '\n';
     return false;
   }
-  if (!first) std::cout << '\n';
-  std::cout << "// " << (item.name.empty() ? "(unnamed item)" : item.name) << '\n'
-            << pretty_print(outcome.tokens);
+  page.print_rust(item, outcome.tokens);
   return true;
+}
+
+// Expands the selected items of one file; its exit status.
+int expand_file(const Input& input, const Options& options, Page& page) {
+  auto text = read_input(input);
+  if (!text) return exit_usage;
+  SourceFile file = make_source_file(input.name(), std::move(*text));
+  const Lexed lexed = lex(file);
+  if (lexed.error) {
+    std::cerr << format_error(file, *lexed.error) << '\n';
+    return exit_usage;
+  }
+  page.start_file(file.name);
+  int status = exit_ok;
+  for (const SourceItem& item : find_items(lexed.tokens, options.selection)) {
+    if (!expand(file, item, options.output, page)) status = exit_item_error;
+  }
+  return status;
 }
 
 int run(int argc, char** argv) {
   int status = exit_ok;
   const auto options = parse_args(argc, argv, status);
   if (!options) return status;
-  const std::string name = options->path ? *options->path : "<stdin>";
-  auto text = read_input(*options, name);
-  if (!text) return exit_usage;
-  SourceFile file = make_source_file(name, std::move(*text));
-  const Lexed lexed = lex(file);
-  if (lexed.error) {
-    std::cerr << format_error(file, *lexed.error) << '\n';
-    return exit_usage;
-  }
-  bool first = true;
-  for (const SourceItem& item : find_items(lexed.tokens)) {
-    if (!expand(file, item, options->output, first)) status = exit_item_error;
-    first = false;
-  }
+  const Inputs inputs = list_inputs(options->paths);
+  if (!inputs.complete) status = exit_usage;
+  Page page(inputs.folders || inputs.files.size() > 1);
+  for (const Input& input : inputs.files)
+    status = std::max(status, expand_file(input, *options, page));
   std::cout.flush();
   return status;
 }

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "tolvane/token.hpp"
+#include "tokens.hpp"
 
 namespace tolvane::viewer {
 

@@ -5,6 +5,7 @@ pub struct A<'a, T: ?Sized + 'a> where T: Clone {
     raw: [u8; 0x1F],
 }
 
+#[derive(tolvane::Display)]
 /** Block
  * doc */
 enum E {

@@ -1,2 +1,3 @@
+#[derive(Display)]
 /// Piped in {0}
 struct Piped(u8);

@@ -7,7 +7,7 @@ extern crate core;
 
 mod inner;
 mod nested {
-    /// Not at the top level: passed over.
+    /// Not derived: passed over.
     pub struct Hidden;
 }
 
@@ -41,15 +41,17 @@ pub struct DiskFull<T> {
 }
 
 /// Limit of {bytes} bytes reached
-#[derive(Clone, Copy)]
+#[derive(Clone, Copy, Display)]
 pub(crate) struct Limit {
     bytes: u64,
 }
 
+#[derive(::tolvane::Display)]
 /// Short read: {0} of {1} bytes
 struct ShortRead(usize, usize);
 
 /// The operation was cancelled
+#[derive(Display,)]
 struct Cancelled;
 
 #[derive(Display)]
@@ -65,8 +67,10 @@ enum Fault<'a> {
 
 /// Nothing to say about {self}
 #[derive(Debug)]
+#[derive(Display)]
 enum Empty {}
 
+#[derive(Display)]
 struct Quiet {
     level: u8,
 }

@@ -18,7 +18,7 @@ fn the_lexer_agrees_with_the_compiler() {
     let viewer = std::env::var("TOLVANE_EXPAND").expect("TOLVANE_EXPAND: the tolvane-expand binary");
     let items = concat!(env!("CARGO_MANIFEST_DIR"), "/items.rs");
     let output = std::process::Command::new(&viewer)
-        .args(["--input-tokens", items])
+        .args(["--all", "--input-tokens", items])
         .output()
         .unwrap_or_else(|e| panic!("run {viewer}: {e}"));
     assert!(output.status.success(), "{}", String::from_utf8_lossy(&output.stderr));

@@ -1,0 +1,3 @@
+/// Build output: never shown
+#[derive(Display)]
+pub struct Generated;

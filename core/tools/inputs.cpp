@@ -1,0 +1,96 @@
+// Folders are walked one level at a time, so that each level is sorted by name.
+#include "inputs.hpp"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <iostream>
+#include <iterator>
+#include <system_error>
+
+namespace tolvane::viewer {
+namespace {
+
+namespace fs = std::filesystem;
+
+void report_unreadable(const std::string& name, const std::string& reason) {
+  std::cerr << name << ": error: cannot read: " << reason << '\n';
+}
+
+// Appends the `.rs` files under `folder` to `files`; false after reporting a
+// folder that cannot be listed (the rest is still walked).
+bool walk(const fs::path& folder, std::vector<Input>& files) {
+  std::error_code error;
+  std::vector<fs::directory_entry> entries;
+  for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
+    entries.push_back(*it);
+  if (error) {
+    report_unreadable(folder.string(), error.message());
+    return false;
+  }
+  std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) {
+    return a.path().filename().string() < b.path().filename().string();
+  });
+  bool complete = true;
+  for (const fs::directory_entry& entry : entries) {
+    const fs::path& path = entry.path();
+    if (entry.is_directory(error)) {
+      if (!entry.is_symlink(error) && path.filename() != "target")
+        complete = walk(path, files) && complete;
+    } else if (path.extension() == ".rs") {
+      files.push_back(Input{path.string()});
+    }
+  }
+  return complete;
+}
+
+}  // namespace
+
+std::string Input::name() const { return path ? *path : "<stdin>"; }
+
+Inputs list_inputs(const std::vector<Input>& paths) {
+  Inputs inputs;
+  if (paths.empty()) inputs.files.push_back(Input{});
+  for (const Input& input : paths) {
+    std::error_code error;
+    if (!input.path || !fs::is_directory(*input.path, error)) {
+      inputs.files.push_back(input);
+      continue;
+    }
+    inputs.folders = true;
+    inputs.complete = walk(*input.path, inputs.files) && inputs.complete;
+  }
+  return inputs;
+}
+
+std::optional<std::string> read_input(const Input& input) {
+  if (!input.path) {
+    std::string text{std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>()};
+    if (std::cin.bad()) {
+      std::cerr << input.name() << ": error: cannot read standard input\n";
+      return std::nullopt;
+    }
+    return text;
+  }
+  std::FILE* f = std::fopen(input.path->c_str(), "rb");
+  if (!f) {
+    report_unreadable(input.name(), std::strerror(errno));
+    return std::nullopt;
+  }
+  std::string text;
+  char buffer[1 << 16];
+  std::size_t n = 0;
+  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
+  const bool failed = std::ferror(f) != 0;
+  const int error = errno;
+  std::fclose(f);
+  if (failed) {
+    report_unreadable(input.name(), std::strerror(error));
+    return std::nullopt;
+  }
+  return text;
+}
+
+}  // namespace tolvane::viewer

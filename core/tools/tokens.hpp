@@ -1,0 +1,57 @@
+// The viewer's door to the token model: the names it uses and the few
+// lookups it reads streams with. Everything in core/tools reaches the model
+// through this header, so moving the model means editing `model` below.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+#include <variant>
+
+#include "tolvane/token.hpp"
+
+namespace tolvane::viewer {
+
+namespace model = ::tolvane;
+
+using model::Delimiter;
+using model::Group;
+using model::Ident;
+using model::Literal;
+using model::Punct;
+using model::Spacing;
+using model::Span;
+using model::span_of;
+using model::to_string;
+using model::TokenStream;
+using model::TokenTree;
+
+/// The group at ts[i], or nothing (also past the end).
+[[nodiscard]] inline const Group* group_at(const TokenStream& ts, std::size_t i) {
+  return i < ts.size() ? std::get_if<Group>(&ts[i]) : nullptr;
+}
+
+/// The identifier at ts[i], or nothing (also past the end).
+[[nodiscard]] inline const Ident* ident_at(const TokenStream& ts, std::size_t i) {
+  return i < ts.size() ? std::get_if<Ident>(&ts[i]) : nullptr;
+}
+
+/// Whether ts[i] is the punctuation `c`.
+[[nodiscard]] inline bool is_punct(const TokenStream& ts, std::size_t i, char c) {
+  const Punct* p = i < ts.size() ? std::get_if<Punct>(&ts[i]) : nullptr;
+  return p && p->ch == c;
+}
+
+/// Whether ts[i] is an identifier, and `text` when given.
+[[nodiscard]] inline bool is_ident(const TokenStream& ts, std::size_t i,
+                                   std::string_view text = {}) {
+  const Ident* id = ident_at(ts, i);
+  return id && (text.empty() || id->text == text);
+}
+
+/// Whether ts[i] is a group delimited by `d`.
+[[nodiscard]] inline bool is_group(const TokenStream& ts, std::size_t i, Delimiter d) {
+  const Group* g = group_at(ts, i);
+  return g && g->delimiter == d;
+}
+
+}  // namespace tolvane::viewer
