@@ -281,59 +281,50 @@ def gen_enum(rng, n):
     return Item("\n".join(d), "\n".join(h), "\n".join(t), samples)
 
 
-def one_message(message, decl, hand, samples):
-    """An item DECL whose message is one doc comment line; HAND is the
-    hand-written flavour's lines."""
-    return Item(f"#[derive(Debug, tolvane::Display)]\n/// {message}\n{decl}", "\n".join(hand),
-                f"{THISERROR_DERIVE}\n{error_attr(message)}\n{decl}", samples)
+# The generic structs users write, by kind: the name's suffix, how many words
+# lead the message (fewest, most), the message, the declaration after the
+# name, the hand-written impl's head after `impl`, its format text and
+# arguments, and a sample value. WORDS stands for the leading words, NAME for
+# the item's name.
+GENERIC_STRUCTS = {
+    "unbounded": ("Context", (1, 3), "WORDS {context}: {inner}",
+                  "<E> { pub context: &'static str, pub inner: E }",
+                  "<E: core::fmt::Display> core::fmt::Display for NAME<E>",
+                  "WORDS {}: {}", "self.context, self.inner", 'NAME { context: "reading", inner: 5u32 }'),
+    "bounded": ("Unexpected", (1, 2), "WORDS {found:?} at {line}:{column}",
+                "<T: core::fmt::Debug> { pub found: T, pub line: usize, pub column: usize }",
+                "<T: core::fmt::Debug> core::fmt::Display for NAME<T>",
+                "WORDS {:?} at {}:{}", "self.found, self.line, self.column", "NAME { found: 'x', line: 3, column: 14 }"),
+    "lifetime": ("Token", (1, 2), "WORDS `{text}` ({len} bytes)",
+                 "<'a> { pub text: &'a str, pub len: usize }",
+                 "<'a> core::fmt::Display for NAME<'a>",
+                 "WORDS `{}` ({} bytes)", "self.text, self.len", 'NAME { text: "fn", len: 2 }'),
+    "const": ("Block", (1, 2), "WORDS {0:?} in block {1}",
+              "<const N: usize>(pub [u8; N], pub u32);",
+              "<const N: usize> core::fmt::Display for NAME<N>",
+              "WORDS {:?} in block {}", "self.0, self.1", "NAME([1u8, 2], 7)"),
+    "where": ("Pair", (1, 2), "WORDS {0:?} and {1}",
+              "<A, B>(pub A, pub B) where A: core::fmt::Debug;",
+              "<A, B> core::fmt::Display for NAME<A, B> where A: core::fmt::Debug, B: core::fmt::Display",
+              "WORDS {:?} and {}", "self.0, self.1", 'NAME(vec![1u8], "b")'),
+}
 
 
 def gen_generic(rng, n):
     """A generic item, one of a few shapes users write."""
     kind = rng.pick(["unbounded", "bounded", "lifetime", "const", "where", "enum"])
-    if kind == "unbounded":
-        name = f"Item{n}Context"
-        short = f"{rng.phrase(1, 3)} {{context}}: {{inner}}"
-        plain = f"{short.split(' {')[0]} {{}}: {{}}"
-        decl = f"pub struct {name}<E> {{ pub context: &'static str, pub inner: E }}"
+    if kind in GENERIC_STRUCTS:
+        suffix, (fewest, most), message, rest, head, plain, args, sample = GENERIC_STRUCTS[kind]
+        name, words = f"Item{n}{suffix}", rng.phrase(fewest, most)
+
+        def fill(text):
+            return text.replace("NAME", name).replace("WORDS", words)
+
+        decl = f"pub struct {name}{rest}"
         h = ["#[derive(Debug)]", decl,
-             *display_impl(f"<E: core::fmt::Display> core::fmt::Display for {name}<E>",
-                           [f"write!(f, {rust_str(plain)}, self.context, self.inner)"])]
-        return one_message(short, decl, h, [f'{name} {{ context: "reading", inner: 5u32 }}'])
-    if kind == "bounded":
-        name = f"Item{n}Unexpected"
-        words = rng.phrase(1, 2)
-        decl = f"pub struct {name}<T: core::fmt::Debug> {{ pub found: T, pub line: usize, pub column: usize }}"
-        h = ["#[derive(Debug)]", decl,
-             *display_impl(f"<T: core::fmt::Debug> core::fmt::Display for {name}<T>",
-                           [f"write!(f, {rust_str(words + ' {:?} at {}:{}')}, self.found, self.line, self.column)"])]
-        return one_message(f"{words} {{found:?}} at {{line}}:{{column}}", decl, h,
-                    [f"{name} {{ found: 'x', line: 3, column: 14 }}"])
-    if kind == "lifetime":
-        name = f"Item{n}Token"
-        words = rng.phrase(1, 2)
-        decl = f"pub struct {name}<'a> {{ pub text: &'a str, pub len: usize }}"
-        h = ["#[derive(Debug)]", decl,
-             *display_impl(f"<'a> core::fmt::Display for {name}<'a>",
-                           [f"write!(f, {rust_str(words + ' `{}` ({} bytes)')}, self.text, self.len)"])]
-        return one_message(f"{words} `{{text}}` ({{len}} bytes)", decl, h,
-                    [f'{name} {{ text: "fn", len: 2 }}'])
-    if kind == "const":
-        name = f"Item{n}Block"
-        words = rng.phrase(1, 2)
-        decl = f"pub struct {name}<const N: usize>(pub [u8; N], pub u32);"
-        h = ["#[derive(Debug)]", decl,
-             *display_impl(f"<const N: usize> core::fmt::Display for {name}<N>",
-                           [f"write!(f, {rust_str(words + ' {:?} in block {}')}, self.0, self.1)"])]
-        return one_message(f"{words} {{0:?}} in block {{1}}", decl, h, [f"{name}([1u8, 2], 7)"])
-    if kind == "where":
-        name = f"Item{n}Pair"
-        words = rng.phrase(1, 2)
-        decl = f"pub struct {name}<A, B>(pub A, pub B) where A: core::fmt::Debug;"
-        h = ["#[derive(Debug)]", decl,
-             *display_impl(f"<A, B> core::fmt::Display for {name}<A, B> where A: core::fmt::Debug, B: core::fmt::Display",
-                           [f"write!(f, {rust_str(words + ' {:?} and {}')}, self.0, self.1)"])]
-        return one_message(f"{words} {{0:?}} and {{1}}", decl, h, [f'{name}(vec![1u8], "b")'])
+             *display_impl(fill(head), [f"write!(f, {rust_str(fill(plain))}, {args})"])]
+        return Item(f"#[derive(Debug, tolvane::Display)]\n/// {fill(message)}\n{decl}", "\n".join(h),
+                    f"{THISERROR_DERIVE}\n{error_attr(fill(message))}\n{decl}", [fill(sample)])
     name = f"Item{n}Wrapped"
     words, other = rng.phrase(1, 2), rng.phrase(2, 3)
     inner, code = f"{words}: {{0}}", f"{other} {{code:>5}}"
