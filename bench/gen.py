@@ -1,13 +1,17 @@
 #!/usr/bin/env python3
-"""Generates a realistic crate of N items with Display messages, in two flavours.
+"""Generates a realistic crate of N items with Display messages, in three flavours.
 
-  derive/  every item `#[derive(tolvane::Display)]`, its message in doc comments
-           or `#[tolvane("...")]`
-  hand/    the same items and the same messages as explicit
-           `impl core::fmt::Display` blocks, the crate depending on nothing
+  derive/     every item `#[derive(tolvane::Display)]`, its message in doc
+              comments or `#[tolvane("...")]`
+  hand/       the same items and the same messages as explicit
+              `impl core::fmt::Display` blocks, the crate depending on nothing
+  thiserror/  the same items `#[derive(Debug, thiserror::Error)]`, each message
+              an `#[error("...")]` (an enum's prefix written into every
+              variant's message), thiserror taken from a directory source
+              (Debian's packaged crates), offline
 
-Both crates carry `examples/all.rs`, which prints one value of every item and
-every variant; the two flavours must print the same lines (bench/run.py checks
+Every crate carries `examples/all.rs`, which prints one value of every item and
+every variant; the flavours must print the same lines (bench/run.py checks
 that). The mix: unit, named and tuple structs, enums with unit, tuple and
 named variants (some with the enum's prefix), messages with and without
 placeholders and format options (`{x:>8}`, `{0:?}`), multi-line doc comments, and generic
@@ -51,9 +55,11 @@ WORDS = (
     "failed to parse address already in use retry limit reached buffer too small"
 ).split()
 
+# No field is called `source`: thiserror takes such a field for the error's
+# source, which must then be an error itself.
 FIELD_NAMES = (
     "path name code line column offset len limit used size count index id port host "
-    "key value kind source expected found attempt retries version width height depth "
+    "key value kind origin expected found attempt retries version width height depth "
     "start end user group mode level"
 ).split()
 
@@ -145,11 +151,12 @@ def doc_lines(rng, text):
 
 
 class Item:
-    """One generated item: its derive-flavour text, its hand-flavour text and
-    the sample expressions for examples/all.rs."""
+    """One generated item: its text in each flavour and the sample expressions
+    for examples/all.rs."""
 
-    def __init__(self, derive, hand, samples):
-        self.derive, self.hand, self.samples = derive, hand, samples
+    def __init__(self, derive, hand, thiserror, samples):
+        self.text = {"derive": derive, "hand": hand, "thiserror": thiserror}
+        self.samples = samples
 
 
 def fields_decl(fields, named):
@@ -181,6 +188,14 @@ def message_attr(rng, text, lines):
         lines.extend(doc_lines(rng, text))
 
 
+def error_attr(text):
+    """The thiserror flavour's message."""
+    return f"#[error({rust_str(text)})]"
+
+
+THISERROR_DERIVE = "#[derive(Debug, thiserror::Error)]"
+
+
 def display_impl(head, body):
     """The hand-written flavour's impl: `impl` HEAD, then `fmt` with BODY's lines."""
     return ([f"impl{head} {{", "    fn fmt(&self, f: &mut core::fmt::Formatter) -> core::fmt::Result {"]
@@ -205,7 +220,8 @@ def gen_struct(rng, n):
     access = (lambda f, i: f"self.{f.name}") if named else (lambda f, i: f"self.{i}")
     h = ["#[derive(Debug)]", decl,
          *display_impl(f" core::fmt::Display for {name}", [write_call(plain, args, access)])]
-    return Item("\n".join(d), "\n".join(h), [sample_of(name, fields, named) if fields else name])
+    t = [THISERROR_DERIVE, error_attr(short), decl]
+    return Item("\n".join(d), "\n".join(h), "\n".join(t), [sample_of(name, fields, named) if fields else name])
 
 
 def gen_enum(rng, n):
@@ -224,6 +240,7 @@ def gen_enum(rng, n):
                          shape, fields, message(rng, fields)))
     d.append(f"pub enum {name} {{")
     h = ["#[derive(Debug)]", f"pub enum {name} {{"]
+    t = [THISERROR_DERIVE, f"pub enum {name} {{"]
     arms, samples = [], []
     for vname, shape, fields, (short, plain, args) in variants:
         if shape == "unit":
@@ -237,6 +254,8 @@ def gen_enum(rng, n):
         d.extend("    " + l for l in lines)
         d.append("    " + decl)
         h.append("    " + decl)
+        t.append("    " + error_attr(f"{prefix}: {short}" if prefixed else short))
+        t.append("    " + decl)
         used = {i for _, i, _ in args}
         if shape == "unit":
             pattern = f"Self::{vname}"
@@ -255,66 +274,62 @@ def gen_enum(rng, n):
         samples.append(sample_of(path, fields, shape == "named") if fields else path)
     d.append("}")
     h.append("}")
+    t.append("}")
     body = [f"write!(f, {rust_str(prefix + ': ')})?;"] if prefixed else []
     body += ["match self {"] + [arm.removeprefix("        ") for arm in arms] + ["}"]
     h += display_impl(f" core::fmt::Display for {name}", body)
-    return Item("\n".join(d), "\n".join(h), samples)
+    return Item("\n".join(d), "\n".join(h), "\n".join(t), samples)
+
+
+# The generic structs users write, by kind: the name's suffix, how many words
+# lead the message (fewest, most), the message, the declaration after the
+# name, the hand-written impl's head after `impl`, its format text and
+# arguments, and a sample value. WORDS stands for the leading words, NAME for
+# the item's name.
+GENERIC_STRUCTS = {
+    "unbounded": ("Context", (1, 3), "WORDS {context}: {inner}",
+                  "<E> { pub context: &'static str, pub inner: E }",
+                  "<E: core::fmt::Display> core::fmt::Display for NAME<E>",
+                  "WORDS {}: {}", "self.context, self.inner", 'NAME { context: "reading", inner: 5u32 }'),
+    "bounded": ("Unexpected", (1, 2), "WORDS {found:?} at {line}:{column}",
+                "<T: core::fmt::Debug> { pub found: T, pub line: usize, pub column: usize }",
+                "<T: core::fmt::Debug> core::fmt::Display for NAME<T>",
+                "WORDS {:?} at {}:{}", "self.found, self.line, self.column", "NAME { found: 'x', line: 3, column: 14 }"),
+    "lifetime": ("Token", (1, 2), "WORDS `{text}` ({len} bytes)",
+                 "<'a> { pub text: &'a str, pub len: usize }",
+                 "<'a> core::fmt::Display for NAME<'a>",
+                 "WORDS `{}` ({} bytes)", "self.text, self.len", 'NAME { text: "fn", len: 2 }'),
+    "const": ("Block", (1, 2), "WORDS {0:?} in block {1}",
+              "<const N: usize>(pub [u8; N], pub u32);",
+              "<const N: usize> core::fmt::Display for NAME<N>",
+              "WORDS {:?} in block {}", "self.0, self.1", "NAME([1u8, 2], 7)"),
+    "where": ("Pair", (1, 2), "WORDS {0:?} and {1}",
+              "<A, B>(pub A, pub B) where A: core::fmt::Debug;",
+              "<A, B> core::fmt::Display for NAME<A, B> where A: core::fmt::Debug, B: core::fmt::Display",
+              "WORDS {:?} and {}", "self.0, self.1", 'NAME(vec![1u8], "b")'),
+}
 
 
 def gen_generic(rng, n):
     """A generic item, one of a few shapes users write."""
     kind = rng.pick(["unbounded", "bounded", "lifetime", "const", "where", "enum"])
-    if kind == "unbounded":
-        name = f"Item{n}Context"
-        short = f"{rng.phrase(1, 3)} {{context}}: {{inner}}"
-        plain = f"{short.split(' {')[0]} {{}}: {{}}"
-        d = ["#[derive(Debug, tolvane::Display)]", f"/// {short}",
-             f"pub struct {name}<E> {{ pub context: &'static str, pub inner: E }}"]
-        h = ["#[derive(Debug)]", f"pub struct {name}<E> {{ pub context: &'static str, pub inner: E }}",
-             *display_impl(f"<E: core::fmt::Display> core::fmt::Display for {name}<E>",
-                           [f"write!(f, {rust_str(plain)}, self.context, self.inner)"])]
-        return Item("\n".join(d), "\n".join(h), [f'{name} {{ context: "reading", inner: 5u32 }}'])
-    if kind == "bounded":
-        name = f"Item{n}Unexpected"
-        words = rng.phrase(1, 2)
-        d = ["#[derive(Debug, tolvane::Display)]", f"/// {words} {{found:?}} at {{line}}:{{column}}",
-             f"pub struct {name}<T: core::fmt::Debug> {{ pub found: T, pub line: usize, pub column: usize }}"]
-        h = ["#[derive(Debug)]",
-             f"pub struct {name}<T: core::fmt::Debug> {{ pub found: T, pub line: usize, pub column: usize }}",
-             *display_impl(f"<T: core::fmt::Debug> core::fmt::Display for {name}<T>",
-                           [f"write!(f, {rust_str(words + ' {:?} at {}:{}')}, self.found, self.line, self.column)"])]
-        return Item("\n".join(d), "\n".join(h), [f"{name} {{ found: 'x', line: 3, column: 14 }}"])
-    if kind == "lifetime":
-        name = f"Item{n}Token"
-        words = rng.phrase(1, 2)
-        d = ["#[derive(Debug, tolvane::Display)]", f"/// {words} `{{text}}` ({{len}} bytes)",
-             f"pub struct {name}<'a> {{ pub text: &'a str, pub len: usize }}"]
-        h = ["#[derive(Debug)]", f"pub struct {name}<'a> {{ pub text: &'a str, pub len: usize }}",
-             *display_impl(f"<'a> core::fmt::Display for {name}<'a>",
-                           [f"write!(f, {rust_str(words + ' `{}` ({} bytes)')}, self.text, self.len)"])]
-        return Item("\n".join(d), "\n".join(h), [f'{name} {{ text: "fn", len: 2 }}'])
-    if kind == "const":
-        name = f"Item{n}Block"
-        words = rng.phrase(1, 2)
-        d = ["#[derive(Debug, tolvane::Display)]", f"/// {words} {{0:?}} in block {{1}}",
-             f"pub struct {name}<const N: usize>(pub [u8; N], pub u32);"]
-        h = ["#[derive(Debug)]", f"pub struct {name}<const N: usize>(pub [u8; N], pub u32);",
-             *display_impl(f"<const N: usize> core::fmt::Display for {name}<N>",
-                           [f"write!(f, {rust_str(words + ' {:?} in block {}')}, self.0, self.1)"])]
-        return Item("\n".join(d), "\n".join(h), [f"{name}([1u8, 2], 7)"])
-    if kind == "where":
-        name = f"Item{n}Pair"
-        words = rng.phrase(1, 2)
-        d = ["#[derive(Debug, tolvane::Display)]", f"/// {words} {{0:?}} and {{1}}",
-             f"pub struct {name}<A, B>(pub A, pub B) where A: core::fmt::Debug;"]
-        h = ["#[derive(Debug)]", f"pub struct {name}<A, B>(pub A, pub B) where A: core::fmt::Debug;",
-             *display_impl(f"<A, B> core::fmt::Display for {name}<A, B> where A: core::fmt::Debug, B: core::fmt::Display",
-                           [f"write!(f, {rust_str(words + ' {:?} and {}')}, self.0, self.1)"])]
-        return Item("\n".join(d), "\n".join(h), [f'{name}(vec![1u8], "b")'])
+    if kind in GENERIC_STRUCTS:
+        suffix, (fewest, most), message, rest, head, plain, args, sample = GENERIC_STRUCTS[kind]
+        name, words = f"Item{n}{suffix}", rng.phrase(fewest, most)
+
+        def fill(text):
+            return text.replace("NAME", name).replace("WORDS", words)
+
+        decl = f"pub struct {name}{rest}"
+        h = ["#[derive(Debug)]", decl,
+             *display_impl(fill(head), [f"write!(f, {rust_str(fill(plain))}, {args})"])]
+        return Item(f"#[derive(Debug, tolvane::Display)]\n/// {fill(message)}\n{decl}", "\n".join(h),
+                    f"{THISERROR_DERIVE}\n{error_attr(fill(message))}\n{decl}", [fill(sample)])
     name = f"Item{n}Wrapped"
     words, other = rng.phrase(1, 2), rng.phrase(2, 3)
+    inner, code = f"{words}: {{0}}", f"{other} {{code:>5}}"
     d = ["#[derive(Debug, tolvane::Display)]", f"pub enum {name}<E> {{",
-         f"    /// {words}: {{0}}", "    Inner(E),", f"    /// {other} {{code:>5}}",
+         f"    /// {inner}", "    Inner(E),", f"    /// {code}",
          "    Other { code: u32 },", "}"]
     h = ["#[derive(Debug)]", f"pub enum {name}<E> {{", "    Inner(E),", "    Other { code: u32 },", "}",
          *display_impl(f"<E: core::fmt::Display> core::fmt::Display for {name}<E>", [
@@ -322,7 +337,10 @@ def gen_generic(rng, n):
              f"    Self::Inner(_0) => write!(f, {rust_str(words + ': {}')}, _0),",
              f"    Self::Other {{ code }} => write!(f, {rust_str(other + ' {:>5}')}, code),",
              "}"])]
-    return Item("\n".join(d), "\n".join(h),
+    t = [THISERROR_DERIVE, f"pub enum {name}<E> {{",
+         f"    {error_attr(inner)}", "    Inner(E),", f"    {error_attr(code)}",
+         "    Other { code: u32 },", "}"]
+    return Item("\n".join(d), "\n".join(h), "\n".join(t),
                 [f"{name}::<u8>::Inner(4)", f"{name}::<u8>::Other {{ code: 17 }}"])
 
 
@@ -346,20 +364,32 @@ def write(path, text):
         out.write(text)
 
 
-def generate(items, seed, out_dir, tolvane, name_prefix="bench"):
-    """Writes OUT/derive and OUT/hand; returns the number of messages."""
+FLAVOURS = ("derive", "hand", "thiserror")
+
+# Where Debian's librust-*-dev packages put their crates' sources.
+DEBIAN_REGISTRY = "/usr/share/cargo/registry"
+
+
+def generate(items, seed, out_dir, tolvane, name_prefix="bench", registry=DEBIAN_REGISTRY):
+    """Writes OUT/derive, OUT/hand and OUT/thiserror (which takes thiserror
+    from the directory source REGISTRY); returns the number of messages."""
     rng = Rng(seed)
     generated = [gen_item(rng, n) for n in range(items)]
     messages = sum(len(i.samples) for i in generated)
-    for flavour in ("derive", "hand"):
+    deps = {"derive": f'tolvane = {{ path = "{os.path.abspath(tolvane)}" }}\n', "hand": "",
+            "thiserror": 'thiserror = "1"\n'}
+    for flavour in FLAVOURS:
         crate = os.path.join(out_dir, flavour)
-        deps = f'tolvane = {{ path = "{os.path.abspath(tolvane)}" }}\n' if flavour == "derive" else ""
         write(os.path.join(crate, "Cargo.toml"),
               f'[package]\nname = "{name_prefix}_{flavour}"\nversion = "0.1.0"\nedition = "2021"\n'
-              f"publish = false\n\n[dependencies]\n{deps}\n[workspace]\n")
+              f"publish = false\n\n[dependencies]\n{deps[flavour]}\n[workspace]\n")
+        if flavour == "thiserror":
+            write(os.path.join(crate, ".cargo", "config.toml"),
+                  '[source.crates-io]\nreplace-with = "debian"\n\n'
+                  f'[source.debian]\ndirectory = "{registry}"\n')
         body = [HEADER.format(flavour=flavour, items=items, seed=seed)]
         for item in generated:
-            body.append(item.derive if flavour == "derive" else item.hand)
+            body.append(item.text[flavour])
             body.append("")
         write(os.path.join(crate, "src", "lib.rs"), "\n".join(body))
         lib = f"{name_prefix}_{flavour}"
@@ -398,9 +428,10 @@ def main():
     parser.add_argument("--seed", type=int, default=8)
     parser.add_argument("--out", default=os.path.join(here, "target", "crates", "items"))
     parser.add_argument("--tolvane", default=os.path.dirname(here), help="path of the tolvane crate")
+    parser.add_argument("--registry", default=DEBIAN_REGISTRY, help="directory source holding thiserror")
     args = parser.parse_args()
-    messages = generate(args.items, args.seed, args.out, args.tolvane)
-    print(f"{args.items} items, {messages} messages: {args.out}/derive and {args.out}/hand")
+    messages = generate(args.items, args.seed, args.out, args.tolvane, registry=args.registry)
+    print(f"{args.items} items, {messages} messages: " + ", ".join(f"{args.out}/{f}" for f in FLAVOURS))
 
 
 if __name__ == "__main__":

@@ -1,33 +1,40 @@
 #!/usr/bin/env python3
-"""Build-time benchmark of tolvane against hand-written impls, in one run.
+"""Build-time benchmark of tolvane against thiserror and hand-written impls, in one run.
 
-Prints one table, side by side for the two flavours of bench/gen.py's crate:
+Prints one table, side by side for the flavours of bench/gen.py's crate:
 
   1. `cargo check` and `cargo build` of the N-item crate with the macro already
      built (the crate's src/lib.rs touched before each run; cargo's dev profile,
-     so incremental, as a user's rebuild is);
+     so incremental, as a user's rebuild is), for tolvane, thiserror and
+     hand-written impls;
   2. the cold `cargo build` of a one-item crate from an empty target directory,
-     with all cores and with `-j 2`, against the same crate hand-written (no
-     dependency at all);
+     with all cores and with `-j 2`, for the same three (the hand-written
+     crate has no dependency at all);
   3. with the nightly toolchain, the compiler's macro-expansion pass alone
-     (`-Z time-passes`, `macro_expand_crate`) for both flavours, and what
-     tolvane adds per item.
+     (`-Z time-passes`, `macro_expand_crate`) for tolvane and hand-written
+     impls, and what tolvane adds per item.
+
+thiserror is Debian's packaged crate (librust-thiserror-dev), used through a
+directory source, offline; when /usr/share/cargo/registry lacks it, the script
+runs `apt-get install -y librust-thiserror-dev`, and if that fails, leaves
+thiserror out of the table.
 
 When the viewer tolvane-expand is built (CMake), rows for a third crate are
 added: the derive's output written out as source, with no macro to run,
 against the hand-written crate. They separate what the generated code itself
 costs the compiler from what running the macro costs.
 
-Every figure is the median of interleaved rounds (A B, then B A, ...), with its
-range; a ratio is the median of the per-round ratios, so a machine that drifts
-between rounds moves both sides of a ratio together. Before timing, both
-flavours' examples/all.rs run and must print the same lines.
+Every figure is the median of interleaved rounds (A B C, then C B A, ...), with
+its range; a ratio is the median of the per-round ratios, so a machine that
+drifts between rounds moves both sides of a ratio together. Before timing, every
+flavour's examples/all.rs runs and must print the same lines as tolvane's.
 
     python3 bench/run.py                 # 2,000 items, 5 rounds
     python3 bench/run.py --items 500 --rounds 10
     python3 bench/run.py --only rebuild  # or cold, expand (comma-separated)
 
-Uses only Python's standard library, cargo and (for 3) `cargo +nightly`.
+Uses only Python's standard library, cargo, apt-get (only to install thiserror)
+and (for 3) `cargo +nightly`.
 Generated crates and target directories go to bench/target/ (ignored by git).
 """
 
@@ -45,11 +52,13 @@ REPO = os.path.dirname(HERE)
 sys.path.insert(0, HERE)
 import gen  # noqa: E402
 
-FLAVOURS = ("derive", "hand")
+# The flavours of gen.py's crates, the one measured first: tolvane's derive,
+# then its peers.
+PEERS = ("thiserror", "hand")
 
 
 def run(cmd, cwd, env=None, check=True):
-    """Runs `cmd`; returns (wall seconds, stderr text)."""
+    """Runs `cmd`; returns (wall seconds, stderr text, stdout text)."""
     full_env = dict(os.environ)
     full_env.update(env or {})
     start = time.perf_counter()
@@ -67,58 +76,95 @@ def touch(path):
 
 
 class Series:
-    """Per-round figures of two flavours (the first one measured against the
-    second), in round order."""
+    """Per-round figures of some flavours, in round order: the first is
+    measured against the others, and is shown in the tolvane column."""
 
-    def __init__(self, pair=FLAVOURS):
-        self.pair = pair
-        self.values = {f: [] for f in pair}
+    def __init__(self, flavours):
+        self.flavours = flavours
+        self.values = {f: [] for f in flavours}
 
     def add(self, flavour, value):
         self.values[flavour].append(value)
 
-    def cell(self, flavour, scale=1.0, digits=2):
-        v = [x * scale for x in self.values[self.pair[0] if flavour == "derive" else self.pair[1]]]
+    def cell(self, column, scale=1.0, digits=2):
+        """COLUMN is "derive" (the first flavour) or a peer."""
+        flavour = self.flavours[0] if column == "derive" else column
+        if flavour not in self.values:
+            return "–"
+        v = [x * scale for x in self.values[flavour]]
         return f"{statistics.median(v):.{digits}f} [{min(v):.{digits}f}–{max(v):.{digits}f}]"
 
-    def ratio_cell(self):
-        r = [a / b for a, b in zip(self.values[self.pair[0]], self.values[self.pair[1]]) if b > 0]
+    def ratio_cell(self, peer):
+        """The first flavour's figures against PEER's."""
+        if peer not in self.values:
+            return "–"
+        r = [a / b for a, b in zip(self.values[self.flavours[0]], self.values[peer]) if b > 0]
         if not r:
             return "n/a"
         return f"{statistics.median(r):.2f}× [{min(r):.2f}–{max(r):.2f}]"
 
 
-def interleaved(rounds, step, pair=FLAVOURS):
-    """Calls step(flavour, round) for every round, alternating which flavour
-    goes first."""
+def interleaved(rounds, step, flavours):
+    """Calls step(flavour, round) for every round, alternating the order of
+    the flavours (forwards, backwards)."""
     for r in range(rounds):
-        order = pair if r % 2 == 0 else tuple(reversed(pair))
-        for flavour in order:
+        for flavour in flavours if r % 2 == 0 else tuple(reversed(flavours)):
             step(flavour, r)
 
 
-def check_same_output(crates, target):
+def check_same_output(crates, target, flavours):
+    """Runs every flavour's examples/all.rs; each must print what the first
+    one prints. Returns the number of lines."""
     outputs = {}
-    for flavour in FLAVOURS:
+    for flavour in flavours:
         _, _, out = run(["cargo", "run", "--offline", "-q", "--example", "all"], os.path.join(crates, flavour),
                         {"CARGO_TARGET_DIR": target})
         outputs[flavour] = out
-    if outputs["derive"] != outputs["hand"]:
-        a, b = outputs["derive"].splitlines(), outputs["hand"].splitlines()
-        for i, (x, y) in enumerate(zip(a, b)):
-            if x != y:
-                raise SystemExit(f"run.py: line {i + 1} differs: derive {x!r}, hand {y!r}")
-        raise SystemExit(f"run.py: the flavours print {len(a)} and {len(b)} lines")
-    return len(outputs["derive"].splitlines())
+    first = flavours[0]
+    for flavour in flavours[1:]:
+        if outputs[flavour] != outputs[first]:
+            a, b = outputs[first].splitlines(), outputs[flavour].splitlines()
+            for i, (x, y) in enumerate(zip(a, b)):
+                if x != y:
+                    raise SystemExit(f"run.py: line {i + 1} differs: {first} {x!r}, {flavour} {y!r}")
+            raise SystemExit(f"run.py: {first} prints {len(a)} lines, {flavour} {len(b)}")
+    return len(outputs[first].splitlines())
 
 
-def bench_rebuild(crates, target_root, rounds, rows, pair=FLAVOURS, label="macro built"):
-    targets = {f: os.path.join(target_root, f"rebuild-{f}") for f in pair}
+def thiserror_in(registry):
+    """The folder name of thiserror 1 in the directory source REGISTRY
+    (`thiserror-1.0.38`), or None."""
+    names = sorted(n for n in os.listdir(registry) if n.startswith("thiserror-1.")) if os.path.isdir(registry) else []
+    return names[-1] if names else None
+
+
+def ensure_thiserror(registry):
+    """thiserror's folder in REGISTRY, after installing Debian's package if
+    it is missing; None, said in one line, when that fails."""
+    found = thiserror_in(registry)
+    if found:
+        return found
+    cmd = ["apt-get", "install", "-y", "librust-thiserror-dev"]
+    try:
+        proc = subprocess.run(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+        last = proc.stderr.decode(errors="replace").strip().splitlines()[-1:] or [f"exit status {proc.returncode}"]
+        failure = last if proc.returncode else []
+    except OSError as error:
+        failure = [str(error)]
+    found = None if failure else thiserror_in(registry)
+    if not found:
+        reason = f"failed: {failure[0]}" if failure else f"left no thiserror in {registry}"
+        print(f"run.py: thiserror left out of the table: `{' '.join(cmd)}` {reason}")
+    return found
+
+
+def bench_rebuild(crates, target_root, rounds, rows, flavours, label="macro built"):
+    targets = {f: os.path.join(target_root, f"rebuild-{f}") for f in flavours}
     for command in ("check", "build"):
-        for flavour in pair:  # warm: dependencies and the macro built
+        for flavour in flavours:  # warm: dependencies and the macro built
             run(["cargo", command, "--offline", "-q"], os.path.join(crates, flavour),
                 {"CARGO_TARGET_DIR": targets[flavour]})
-        series = Series(pair)
+        series = Series(flavours)
 
         def step(flavour, _round):
             crate = os.path.join(crates, flavour)
@@ -126,13 +172,13 @@ def bench_rebuild(crates, target_root, rounds, rows, pair=FLAVOURS, label="macro
             wall, _, _ = run(["cargo", command, "--offline", "-q"], crate, {"CARGO_TARGET_DIR": targets[flavour]})
             series.add(flavour, wall)
 
-        interleaved(rounds, step, pair)
+        interleaved(rounds, step, flavours)
         rows.append((f"`cargo {command}`, {{items}} items, {label} (s)", series))
 
 
-def bench_cold(crates, target_root, rounds, rows):
+def bench_cold(crates, target_root, rounds, rows, flavours):
     for jobs in (None, 2):
-        series = Series()
+        series = Series(flavours)
 
         def step(flavour, _round):
             target = os.path.join(target_root, f"cold-{flavour}")
@@ -141,7 +187,7 @@ def bench_cold(crates, target_root, rounds, rows):
             wall, _, _ = run(cmd, os.path.join(crates, flavour), {"CARGO_TARGET_DIR": target})
             series.add(flavour, wall)
 
-        interleaved(rounds, step)
+        interleaved(rounds, step, flavours)
         label = f"all {os.cpu_count()} cores" if jobs is None else f"`-j {jobs}`"
         rows.append((f"cold `cargo build`, one item, {label} (s)", series))
 
@@ -149,7 +195,7 @@ def bench_cold(crates, target_root, rounds, rows):
 EXPAND = re.compile(r"time:\s+([0-9.]+);.*\bmacro_expand_crate\s*$", re.M)
 
 
-def bench_expand(crates, target_root, rounds, rows, items, pair=FLAVOURS, label=""):
+def bench_expand(crates, target_root, rounds, rows, items, pair, label=""):
     targets = {f: os.path.join(target_root, f"nightly-{f}") for f in pair}
     cmd = ["cargo", "+nightly", "rustc", "--offline", "-q", "--lib", "--", "-Z", "time-passes"]
     for flavour in pair:
@@ -167,7 +213,7 @@ def bench_expand(crates, target_root, rounds, rows, items, pair=FLAVOURS, label=
 
     interleaved(rounds, step, pair)
     rows.append((f"macro-expansion pass (nightly `-Z time-passes`), {{items}} items{label} (s)", series))
-    per_item = Series()
+    per_item = Series(("derive", "hand"))
     for d, h in zip(series.values[pair[0]], series.values[pair[1]]):
         per_item.add("derive", (d - h) / items)
         per_item.add("hand", 0.0)
@@ -198,12 +244,15 @@ def main():
     messages = gen.generate(args.items, 8, items_dir, REPO)
     gen.generate(1, 8, one_dir, REPO, name_prefix="one")
 
+    thiserror = ensure_thiserror(gen.DEBIAN_REGISTRY) if parts & {"rebuild", "cold"} else None
+    measured = ("derive",) + (PEERS if thiserror else tuple(p for p in PEERS if p != "thiserror"))
     print(f"machine: {os.cpu_count()} cores; {version(['rustc', '--version'])}; "
           f"{version(['rustc', '+nightly', '--version'])}; "
-          f"C++: {version([os.environ.get('CXX', 'c++'), '--version']).splitlines()[0]}")
+          f"C++: {version([os.environ.get('CXX', 'c++'), '--version']).splitlines()[0]}"
+          + (f"; {thiserror} from {gen.DEBIAN_REGISTRY}" if thiserror else ""))
     print(f"crate: {args.items} items, {messages} messages; {args.rounds} interleaved rounds")
-    lines = check_same_output(items_dir, os.path.join(args.target, "rebuild-examples"))
-    print(f"both flavours print the same {lines} lines")
+    lines = check_same_output(items_dir, os.path.join(args.target, "rebuild-examples"), measured)
+    print(f"{', '.join(measured)}: each prints the same {lines} lines")
 
     viewer = args.viewer or next((p for p in (os.path.join(REPO, d, "core", "tools", "tolvane-expand")
                                               for d in ("build-bench", "build/g++", "build/clang++"))
@@ -218,25 +267,26 @@ def main():
     per_item = None
     expanded = ("expanded", "hand")
     if "rebuild" in parts:
-        bench_rebuild(items_dir, args.target, args.rounds, rows)
+        bench_rebuild(items_dir, args.target, args.rounds, rows, measured)
         if viewer:
             bench_rebuild(items_dir, args.target, args.rounds, rows, expanded, "output written out, no macro")
     if "cold" in parts:
-        bench_cold(one_dir, args.target, args.rounds, rows)
+        bench_cold(one_dir, args.target, args.rounds, rows, measured)
     if "expand" in parts:
-        per_item = bench_expand(items_dir, args.target, args.rounds, rows, args.items)
+        per_item = bench_expand(items_dir, args.target, args.rounds, rows, args.items, ("derive", "hand"))
         if viewer:
             bench_expand(items_dir, args.target, args.rounds, rows, args.items, expanded,
                          ", output written out, no macro")
 
     print()
-    print("| median [min–max] | tolvane | hand-written | ratio |")
-    print("| --- | --- | --- | --- |")
+    print("| median [min–max] | tolvane | thiserror | hand-written | tolvane / hand-written | tolvane / thiserror |")
+    print("| --- | --- | --- | --- | --- | --- |")
     for label, series in rows:
-        print(f"| {label.format(items=f'{args.items:,}')} | {series.cell('derive')} | "
-              f"{series.cell('hand')} | {series.ratio_cell()} |")
+        print(f"| {label.format(items=f'{args.items:,}')} | {series.cell('derive')} | {series.cell('thiserror')} | "
+              f"{series.cell('hand')} | {series.ratio_cell('hand')} | {series.ratio_cell('thiserror')} |")
     if per_item is not None:
-        print(f"| macro-expansion time tolvane adds per item (µs) | {per_item.cell('derive', 1e6, 1)} | – | – |")
+        print(f"| macro-expansion time tolvane adds per item (µs) | {per_item.cell('derive', 1e6, 1)} "
+              "| – | – | – | – |")
     if viewer:
         print()
         print("Rows marked \"output written out, no macro\" measure, in the tolvane column, a crate holding "
