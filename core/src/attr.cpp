@@ -1,16 +1,12 @@
-// Attribute reader and doc comment cleaning.
+// Reading messages from attributes, cleaning doc text, the format shorthand,
+// and the write calls.
 #include "tolvane/attr.hpp"
-
-#include <algorithm>
-#include <cstdint>
-
-#include "tolvane/fmt.hpp"
 
 namespace tolvane {
 namespace {
 
 // Unicode White_Space, as Rust's `str::trim` uses it.
-constexpr bool is_white_space(std::uint32_t c) {
+constexpr bool is_white_space(u32 c) {
   return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
          (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F ||
          c == 0x205F || c == 0x3000;
@@ -26,8 +22,8 @@ std::size_t sequence_length(unsigned char lead) {
   return 1;
 }
 
-std::uint32_t decode_at(std::string_view s, std::size_t i, std::size_t len) {
-  const auto b = [&](std::size_t k) { return static_cast<std::uint32_t>(static_cast<unsigned char>(s[k])); };
+u32 decode_at(Text s, std::size_t i, std::size_t len) {
+  const auto b = [&](std::size_t k) { return static_cast<u32>(static_cast<unsigned char>(s[k])); };
   switch (len) {
     case 2: return ((b(i) & 0x1F) << 6) | (b(i + 1) & 0x3F);
     case 3: return ((b(i) & 0x0F) << 12) | ((b(i + 1) & 0x3F) << 6) | (b(i + 2) & 0x3F);
@@ -38,140 +34,231 @@ std::uint32_t decode_at(std::string_view s, std::size_t i, std::size_t len) {
   }
 }
 
-std::string_view trim_start(std::string_view s) {
+Text trim_start(Text s) {
   std::size_t i = 0;
-  while (i < s.size()) {
+  while (i < s.size) {
     const std::size_t len = sequence_length(static_cast<unsigned char>(s[i]));
-    if (len > s.size() - i || !is_white_space(decode_at(s, i, len))) break;
+    if (len > s.size - i || !is_white_space(decode_at(s, i, len))) break;
     i += len;
   }
-  return s.substr(i);
+  return s.from(i);
 }
 
-std::string_view trim_end(std::string_view s) {
-  std::size_t end = s.size();
+Text trim_end(Text s) {
+  std::size_t end = s.size;
   while (end > 0) {
     // Step back over continuation bytes to the start of the last character.
     std::size_t start = end - 1;
     while (start > 0 && end - start < 4 && (static_cast<unsigned char>(s[start]) & 0xC0) == 0x80)
       --start;
     const std::size_t len = sequence_length(static_cast<unsigned char>(s[start]));
-    if (start + len != end) {
-      start = end - 1;  // not a well-formed character: judge the byte alone
-    }
+    if (start + len != end) start = end - 1;  // not a well-formed character: judge the byte alone
     if (!is_white_space(decode_at(s, start, end - start))) break;
     end = start;
   }
-  return s.substr(0, end);
+  return s.sub(0, end);
 }
 
-std::string_view trim(std::string_view s) { return trim_end(trim_start(s)); }
+Text trim(Text s) { return trim_end(trim_start(s)); }
 
-const Attribute* find_attribute(const std::vector<Attribute>& attrs, std::string_view name) {
-  const auto it = std::find_if(attrs.begin(), attrs.end(),
-                               [&](const Attribute& a) { return a.path.is_ident(name); });
-  return it == attrs.end() ? nullptr : &*it;
-}
-
-// The string literal of a doc attribute, or the "not implemented" failure.
-// The span and value of a doc attribute's string literal, or the "not
-// implemented" failure. Decoded once: the value is what the caller needs.
-struct DocText {
-  Span span;
-  std::string value;
-};
-
-DocText read_doc_text(const Attribute& attr) {
-  if (attr.kind == MetaKind::NameValue) {
-    if (std::optional<Literal> lit = as_string_literal(attr.value)) {
-      if (std::optional<std::string> value = lit->string_value())
-        return DocText{lit->span, *std::move(value)};
-    }
+const Attribute* find_attribute(const Parser& p, Slice attrs, Text name) {
+  for (u32 i = 0; i < attrs.count; ++i) {
+    const Attribute& a = p.attrs[attrs.first + i];
+    if (is_ident_path(p, a, name)) return &a;
   }
-  throw Failure(std::string(doc_form_failure));
+  return nullptr;
 }
 
-Display read_tolvane_attribute(const Attribute& attr) {
-  Result<Literal> lit = parse_string_argument(attr);
-  if (!lit.ok())
-    throw Failure(std::string(tolvane_argument_failure) + ": " + to_text(lit.error()));
-  return Display{std::move(lit).value(), {}};
+// The string literal of a doc attribute (its tape index), or the "not
+// implemented" failure.
+u32 doc_literal(const Parser& p, const Attribute& attr) {
+  if (attr.kind == MetaKind::NameValue) {
+    const u32 lit = as_string_literal(p, attr.value);
+    if (lit != none) return lit;
+  }
+  fail(doc_form_failure);
 }
 
-Display read_doc_attributes(const AttrsHelper& reader, const std::vector<const Attribute*>& docs) {
-  const DocText front = read_doc_text(*docs.front());
-  std::string joined;
+void read_tolvane_attribute(Parser& p, const Attribute& attr, Messages& m, Display& out) {
+  u32 lit = none;
+  if (!parse_string_argument(p, attr, lit)) {
+    // The error's text, as a string literal writes it: Error("...").
+    String message;
+    message.add(tolvane_argument_failure);
+    message.add(": Error(");
+    append_string_literal(message, p.error.message.text());
+    message.add(')');
+    fail(message.text());
+  }
+  out.literal = lit;
+  out.span = p.tape[lit].span;
+  out.value.offset = m.text.bytes.size();
+  if (!string_value(p.tape.text(lit), m.text)) fail(doc_form_failure);
+  out.value.size = m.text.bytes.size() - out.value.offset;
+}
+
+void read_doc_attributes(const Parser& p, const AttrsHelper& reader, Slice attrs, Messages& m,
+                         Display& out) {
   bool first = true;
-  for (const Attribute* doc : docs) {
-    const std::string cleaned =
-        clean_doc_text(first ? front.value : read_doc_text(*doc).value);
-    if (cleaned.empty()) {
-      if (!reader.ignore_extra_doc_attributes) throw Failure(std::string(paragraph_failure));
+  String doc;
+  out.value.offset = m.text.bytes.size();
+  for (u32 i = 0; i < attrs.count; ++i) {
+    const Attribute& attr = p.attrs[attrs.first + i];
+    if (!is_ident_path(p, attr, "doc")) continue;
+    const u32 lit = doc_literal(p, attr);
+    doc.bytes.clear();
+    if (!string_value(p.tape.text(lit), doc)) fail(doc_form_failure);
+    if (first) out.span = p.tape[lit].span;
+    const u32 mark = m.text.bytes.size();
+    if (!first) m.text.add(' ');
+    const u32 cleaned = m.text.bytes.size();
+    clean_doc_text(doc.text(), m.text);
+    if (m.text.bytes.size() == cleaned) {
+      if (!reader.ignore_extra_doc_attributes) fail(paragraph_failure);
+      m.text.bytes.shrink(mark);
       break;
     }
-    if (!first) joined += ' ';
-    joined += cleaned;
     first = false;
   }
-  return Display{Literal::string(joined, front.span), {}};
+  out.value.size = m.text.bytes.size() - out.value.offset;
+  out.literal = none;
 }
+
+// Plain ASCII ranges on the byte: a UTF-8 lead or continuation byte is never
+// in them, so non-ASCII characters end a name like any other character.
+constexpr bool is_digit(char c) { return c >= '0' && c <= '9'; }
+constexpr bool is_ident_start(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+}
+constexpr bool is_ident_continue(char c) { return is_ident_start(c) || is_digit(c); }
 
 }  // namespace
 
-std::string clean_doc_text(std::string_view value) {
-  std::string out;
-  out.reserve(value.size());
-  if (value.ends_with('\n')) value.remove_suffix(1);
+void clean_doc_text(Text value, String& out) {
+  // Trailing white space of the whole is trimmed once every line is in.
+  const u32 start = out.bytes.size();
+  if (value.size > 0 && value[value.size - 1] == '\n') value.size -= 1;
   bool first = true;
   while (true) {
-    const std::size_t nl = value.find('\n');
-    std::string_view line = trim(value.substr(0, nl));
-    while (line.starts_with('*')) line.remove_prefix(1);
-    if (!first) out += '\n';
-    out += trim(line);
+    std::size_t nl = 0;
+    while (nl < value.size && value[nl] != '\n') ++nl;
+    Text line = trim(value.sub(0, nl));
+    while (line.size > 0 && line[0] == '*') line = line.from(1);
+    if (!first) out.add('\n');
+    out.add(trim(line));
     first = false;
-    if (nl == std::string_view::npos) break;
-    value.remove_prefix(nl + 1);
+    if (nl == value.size) break;
+    value = value.from(nl + 1);
   }
-  return std::string(trim(out));
+  const Text all{out.bytes.data() + start, out.bytes.size() - start};
+  const Text kept = trim(all);
+  // Trimming the whole only ever removes from both ends: move what is kept.
+  const std::size_t skip = static_cast<std::size_t>(kept.data - all.data);
+  if (skip > 0 && kept.size > 0) std::memmove(out.bytes.data() + start, kept.data, kept.size);
+  out.bytes.shrink(start + static_cast<u32>(kept.size));
 }
 
-AttrsHelper AttrsHelper::make(const std::vector<Attribute>& attrs) {
+AttrsHelper AttrsHelper::make(const Parser& p, Slice attrs) {
   AttrsHelper reader;
-  reader.ignore_extra_doc_attributes = find_attribute(attrs, "ignore_extra_doc_attributes") != nullptr;
-  reader.prefix_enum_doc_attributes = find_attribute(attrs, "prefix_enum_doc_attributes") != nullptr;
+  reader.ignore_extra_doc_attributes =
+      find_attribute(p, attrs, "ignore_extra_doc_attributes") != nullptr;
+  reader.prefix_enum_doc_attributes =
+      find_attribute(p, attrs, "prefix_enum_doc_attributes") != nullptr;
   return reader;
 }
 
-Result<std::optional<Display>> AttrsHelper::display(const std::vector<Attribute>& attrs) const {
-  std::optional<Display> display;
-  if (const Attribute* explicit_attr = find_attribute(attrs, "tolvane")) {
-    display = read_tolvane_attribute(*explicit_attr);
+Display AttrsHelper::display(Parser& p, Slice attrs, Messages& m) const {
+  Display out;
+  if (const Attribute* explicit_attr = find_attribute(p, attrs, "tolvane")) {
+    read_tolvane_attribute(p, *explicit_attr, m, out);
   } else {
-    std::vector<const Attribute*> docs;
-    for (const Attribute& attr : attrs)
-      if (attr.path.is_ident("doc")) docs.push_back(&attr);
-    if (docs.empty()) return std::optional<Display>{};
-    display = read_doc_attributes(*this, docs);
+    bool any = false;
+    for (u32 i = 0; i < attrs.count && !any; ++i)
+      any = is_ident_path(p, p.attrs[attrs.first + i], "doc");
+    if (!any) return out;
+    read_doc_attributes(p, *this, attrs, m, out);
   }
-  expand_shorthand(*display);
-  return display;
+  out.present = true;
+  expand_shorthand(m, out);
+  return out;
 }
 
-Result<std::optional<VariantDisplay>> AttrsHelper::display_with_input(
-    const std::vector<Attribute>& enum_attrs, const std::vector<Attribute>& variant_attrs) const {
-  std::optional<Display> enum_display;
-  if (prefix_enum_doc_attributes) {
-    Result<std::optional<Display>> read = display(enum_attrs);
-    if (!read.ok()) return read.take_error();
-    if (!read.value()) throw Failure(std::string(missing_enum_doc_failure));
-    enum_display = std::move(read.value());
+void expand_shorthand(Messages& m, Display& display) {
+  // The rewritten text and the names go to the end of the arena; when one
+  // placeholder cannot be rewritten, both are dropped again.
+  const u32 text_mark = m.text.bytes.size();
+  const u32 args_mark = m.args.size();
+  const auto give_up = [&] {
+    m.text.bytes.shrink(text_mark);
+    m.args.shrink(args_mark);
+  };
+  // The value is read by offset: the arena may move while it grows.
+  const Stretch value = display.value;
+  m.text.bytes.reserve(text_mark + value.size * 2 + 16);
+  const Stretch rewritten{text_mark, 0};
+  // Names are collected as places in the value, then copied after the text.
+  struct Name {
+    u32 offset;
+    u32 size;
+    bool positional;  // `_` and the digits as written (`{007}` names `_007`)
+  };
+  Buf<Name> names;
+  std::size_t i = 0;
+  const auto at = [&](std::size_t k) { return m.text.bytes[value.offset + static_cast<u32>(k)]; };
+  const auto value_text = [&](std::size_t from, std::size_t n) {
+    return Text(m.text.bytes.data() + value.offset + from, n);
+  };
+  while (true) {
+    std::size_t brace = i;
+    while (brace < value.size && at(brace) != '{') ++brace;
+    if (brace == value.size) {
+      m.text.add(value_text(i, value.size - i));
+      break;
+    }
+    m.text.add(value_text(i, brace + 1 - i));
+    i = brace + 1;
+    if (i < value.size && at(i) == '{') {
+      m.text.add('{');
+      ++i;
+      continue;
+    }
+    if (i == value.size) return give_up();
+    std::size_t n = i;
+    const bool positional = is_digit(at(i));
+    if (positional) {
+      while (n < value.size && is_digit(at(n))) ++n;
+    } else if (is_ident_start(at(i))) {
+      while (n < value.size && is_ident_continue(at(n))) ++n;
+    } else {
+      return give_up();
+    }
+    names.push(Name{static_cast<u32>(i), static_cast<u32>(n - i), positional});
+    i = n;
+    if (i == value.size) return give_up();
   }
-  Result<std::optional<Display>> variant = display(variant_attrs);
-  if (!variant.ok()) return variant.take_error();
-  if (!variant.value()) return std::optional<VariantDisplay>{};
-  return std::optional<VariantDisplay>{
-      VariantDisplay{std::move(enum_display), *std::move(variant.value())}};
+  const u32 rewritten_size = m.text.bytes.size() - rewritten.offset;
+  for (u32 k = 0; k < names.size(); ++k) {
+    const u32 start = m.text.bytes.size();
+    if (names[k].positional) m.text.add('_');
+    m.text.add(value_text(names[k].offset, names[k].size));
+    m.args.push(Stretch{start, m.text.bytes.size() - start});
+  }
+  display.literal = none;
+  display.value = Stretch{rewritten.offset, rewritten_size};
+  display.args = Slice{args_mark, m.args.size() - args_mark};
+}
+
+void append_write_call(Writer& w, const Messages& m, const Display& display) {
+  w.text("write ! ( formatter ,");
+  if (display.literal != none)
+    w.copy(display.literal);
+  else
+    w.string_literal(m.at(display.value), display.span);
+  for (u32 k = 0; k < display.args.count; ++k) {
+    w.punct(',', Spacing::Alone, display.span);
+    w.ident(m.at(m.args[display.args.first + k]), display.span);
+  }
+  w.text(")");
 }
 
 }  // namespace tolvane

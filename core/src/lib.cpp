@@ -1,54 +1,48 @@
-// The derive's entry: parse, derive, and the compile-error form; run_derive
-// is the one place that turns every exception into a failure message.
+// The derive's entry: decode, parse, derive, the compile-error form, encode;
+// and the one place that turns every exception into a failure message.
 #include "tolvane/lib.hpp"
-
-#include <exception>
-#include <new>
-#include <string>
 
 #include "tolvane/error.hpp"
 #include "tolvane/expand.hpp"
-#include "tolvane/syntax.hpp"
+#include "tolvane/wire.hpp"
 
 namespace tolvane {
-
-TokenStream derive_error(const TokenStream& input) {
-  Result<Item> item = parse_item(input);
-  if (!item.ok()) return to_compile_error(item.error());
-  Result<TokenStream> output = derive(item.value());
-  if (!output.ok()) return to_compile_error(output.error());
-  return std::move(output).value();
-}
-
 namespace {
 
-std::string failure_message(const std::exception_ptr& thrown) {
-  try {
-    std::rethrow_exception(thrown);
-  } catch (const Failure& failure) {
-    return failure.message();
-  } catch (const std::bad_alloc&) {
-    return "tolvane internal error: out of memory";
-  } catch (const std::exception& e) {
-    return std::string("tolvane internal error: ") + e.what();
-  } catch (...) {
-    return "tolvane internal error: unknown exception";
+void derive_tokens(const u8* input, std::size_t len, Buf<u8>& out) {
+  Tape tape;
+  switch (decode_tape(input, len, tape)) {
+    case Rejection::Accepted: break;
+    case Rejection::Malformed: fail(wire::malformed_input_message);
+    case Rejection::TooDeep: fail(wire::nesting_limit_message);
   }
+  Parser p(tape);
+  Writer w(tape);
+  Item item;
+  if (!parse_item(p, item) || !derive(p, item, w)) {
+    w.clear();
+    append_compile_error(w, p.error);
+  }
+  encode_result(w, out);
 }
 
 }  // namespace
 
-Outcome run_derive(const TokenStream& input) noexcept {
+void fail(Text message) {
+  Failure f;
+  f.message.add(message);
+  throw f;
+}
+
+void derive_error(const u8* input, std::size_t len, Buf<u8>& out) {
   try {
-    return Outcome{derive_error(input), std::nullopt};
+    derive_tokens(input, len, out);
+  } catch (const Failure& f) {
+    encode_failure(f.message.text(), out);
+  } catch (const std::bad_alloc&) {
+    encode_failure("tolvane internal error: out of memory", out);
   } catch (...) {
-    try {
-      return Outcome{{}, failure_message(std::current_exception())};
-    } catch (...) {
-      // Building the message needed memory too; this text fits in the
-      // string's inline buffer, so it allocates nothing.
-      return Outcome{{}, std::string("out of memory")};
-    }
+    encode_failure("tolvane internal error: unknown exception", out);
   }
 }
 

@@ -1,144 +1,198 @@
 // Display bounds for type parameters: the constraint table and the edits that
-// give unbounded parameters their bound, on a copy of the item's where clause.
+// give unbounded parameters their bound.
 #include "tolvane/where_clause.hpp"
-
-#include <unordered_map>
-#include <utility>
 
 #include "tolvane/error.hpp"
 
 namespace tolvane {
 namespace {
 
-// A predicate is on a parameter only when its bounded type is exactly the
-// parameter's name: `Vec<T>`, `T::Item` and `&'a T` constrain other types.
-bool is_predicate_on(const WherePredicate& predicate, const std::string& name) {
-  return !predicate.is_lifetime && predicate.bare_ident && predicate.bare_ident->text == name;
+// Sorts `order` (indices into `keys`) by key bytes, equal keys in their
+// order: a merge sort, since parameter lists may be long.
+void sort_by_key(Buf<u32>& order, const Buf<Text>& keys) {
+  const u32 n = order.size();
+  Buf<u32> scratch;
+  scratch.reserve(n);
+  for (u32 i = 0; i < n; ++i) scratch.push(0);
+  u32* from = order.data();
+  u32* to = scratch.data();
+  for (u32 width = 1; width < n; width *= 2) {
+    for (u32 lo = 0; lo < n; lo += 2 * width) {
+      const u32 mid = lo + width < n ? lo + width : n;
+      const u32 hi = lo + 2 * width < n ? lo + 2 * width : n;
+      u32 a = lo;
+      u32 b = mid;
+      for (u32 k = lo; k < hi; ++k) {
+        if (a < mid && (b >= hi || compare(keys[from[a]], keys[from[b]]) <= 0))
+          to[k] = from[a++];
+        else
+          to[k] = from[b++];
+      }
+    }
+    u32* t = from;
+    from = to;
+    to = t;
+  }
+  if (from != order.data()) std::memcpy(order.data(), from, sizeof(u32) * n);
 }
 
-void append_trait_bounds(std::vector<Bound>& out, const Punctuated<Bound>& bounds) {
-  for (const auto& entry : bounds)
-    if (entry.first.is_trait) out.push_back(entry.first);
+u32 count_trait_bounds(const Parser& p, Slice bounds) {
+  u32 n = 0;
+  for (u32 i = 0; i < bounds.count; ++i) n += p.bounds[bounds.first + i].is_trait ? 1 : 0;
+  return n;
 }
 
-// `::` as join_paths makes it: the second colon at mixed-site.
-void append_path_separator(TokenStream& out) {
-  out.emplace_back(Punct{':', Spacing::Joint, Span::call_site()});
-  out.emplace_back(Punct{':', Spacing::Alone, Span::mixed_site()});
+// The entry for `name` in a table ordered by name, or `none`.
+u32 find(const ConstraintTable& table, Text name) {
+  u32 lo = 0;
+  u32 hi = table.size();
+  while (lo < hi) {
+    const u32 mid = lo + (hi - lo) / 2;
+    const int c = compare(table[mid].name, name);
+    if (c == 0) return mid;
+    if (c < 0)
+      lo = mid + 1;
+    else
+      hi = mid;
+  }
+  return none;
+}
+
+void copy_bounds(Writer& w, const Parser& p, Slice bounds) {
+  for (u32 i = 0; i < bounds.count; ++i) {
+    const Bound& b = p.bounds[bounds.first + i];
+    w.copy(p, b.tokens);
+    if (b.plus != none) w.copy(b.plus);
+  }
+}
+
+constexpr Text display_path[] = {"core", "fmt", "Display"};
+
+// The Display bound after a predicate's own bounds: after a `+` unless the
+// list is empty or already ends with one. A colon copied from `A:,` is joint
+// with the comma after it; before the path's `::` it would glue into `:::`,
+// which the compiler cannot parse, so with no bounds it is alone.
+void append_type_predicate(Writer& w, const Parser& p, const WherePredicate& pred, bool display) {
+  w.copy(p, pred.for_lifetimes);
+  w.copy(p, pred.bounded_ty);
+  w.copy(display && pred.bounds.count == 0 ? pred.colon | alone_flag : pred.colon);
+  copy_bounds(w, p, pred.bounds);
+  if (!display) return;
+  if (pred.bounds.count > 0 && p.bounds[pred.bounds.first + pred.bounds.count - 1].plus == none)
+    w.punct('+', Spacing::Alone, Span::call_site());
+  join_paths(w, display_path, 3, PathStart::Absolute);
 }
 
 }  // namespace
 
-WhereClause generate_where_clause(const Generics& generics,
-                                  const std::optional<WhereClause>& where_clause) {
-  WhereClause out = where_clause ? *where_clause : new_empty_where_clause();
-  ensure_where_clause_has_display_for_all_unconstrained_members(out, type_params_of(generics));
-  return out;
+void type_params_of(const Parser& p, const Generics& generics, Buf<u32>& out) {
+  for (u32 i = 0; i < generics.params.count; ++i)
+    if (p.params[generics.params.first + i].kind == GenericParamKind::Type)
+      out.push(generics.params.first + i);
 }
 
-TypeParams type_params_of(const Generics& generics) {
-  TypeParams params;
-  for (const auto& entry : generics.params)
-    if (entry.first.kind == GenericParamKind::Type) params.push_back(&entry.first);
-  return params;
-}
-
-WhereClause new_empty_where_clause() {
-  return WhereClause{Ident::make("where", Span::call_site()), {}};
-}
-
-ConstraintTable extract_trait_constraints_from_source(const WhereClause& where_clause,
-                                                      const TypeParams& params) {
-  ConstraintTable table;
-  for (const GenericParam* param : params) {
-    const Ident& ident = param->ident.value();
-    ParamConstraints entry{ident, {}};
-    append_trait_bounds(entry.trait_bounds, param->bounds);
-    // A later parameter of the same name replaces the earlier entry whole.
-    table.insert_or_assign(ident.text, std::move(entry));
+void extract_trait_constraints_from_source(const Parser& p, const WhereClause& where_clause,
+                                           const Buf<u32>& params, ConstraintTable& table) {
+  Buf<Text> names;
+  Buf<u32> order;
+  for (u32 k = 0; k < params.size(); ++k) {
+    names.push(p.tape.text(p.params[params[k]].ident));
+    order.push(k);
   }
-  for (const auto& entry : where_clause.predicates) {
-    const WherePredicate& predicate = entry.first;
-    if (predicate.is_lifetime || !predicate.bare_ident) continue;
-    const auto found = table.find(predicate.bare_ident->text);
-    if (found != table.end()) append_trait_bounds(found->second.trait_bounds, predicate.bounds);
+  sort_by_key(order, names);
+  // Of equal names, the last declared replaces the earlier entries whole.
+  for (u32 k = 0; k < order.size(); ++k) {
+    const GenericParam& param = p.params[params[order[k]]];
+    const ParamConstraints entry{names[order[k]], param.ident, count_trait_bounds(p, param.bounds)};
+    if (!table.empty() && table.back().name == entry.name)
+      table.back() = entry;
+    else
+      table.push(entry);
   }
-  return table;
+  for (u32 i = 0; i < where_clause.predicates.count; ++i) {
+    const WherePredicate& pred = p.predicates[where_clause.predicates.first + i];
+    if (pred.is_lifetime || pred.bare_ident == none) continue;
+    const u32 found = find(table, p.tape.text(pred.bare_ident));
+    if (found != none) table[found].trait_bounds += count_trait_bounds(p, pred.bounds);
+  }
 }
 
-void ensure_where_clause_has_display_for_all_unconstrained_members(WhereClause& where_clause,
-                                                                   const TypeParams& params) {
+void ensure_where_clause_has_display_for_all_unconstrained_members(const Parser& p,
+                                                                   WhereClause& where_clause,
+                                                                   const Buf<u32>& params) {
   // The table is read from the clause before any edit, so a bound added here
   // never counts as the programmer's own.
-  const ConstraintTable table = extract_trait_constraints_from_source(where_clause, params);
-  // The first predicate on each name, found once: searching the clause for
-  // every parameter made many unbounded parameters quadratic. A predicate
-  // appended below is on a name already handled, so the index stays exact.
-  std::unordered_map<std::string, std::size_t> first_predicate;
-  for (std::size_t i = 0; i < where_clause.predicates.size(); ++i) {
-    const WherePredicate& predicate = where_clause.predicates[i].first;
-    if (!predicate.is_lifetime && predicate.bare_ident)
-      first_predicate.try_emplace(predicate.bare_ident->text, i);
+  ConstraintTable table;
+  extract_trait_constraints_from_source(p, where_clause, params, table);
+  // The first predicate on each name, found once: a search of the clause for
+  // every parameter would make many unbounded parameters quadratic.
+  Buf<Text> names;
+  Buf<u32> order;
+  for (u32 i = 0; i < where_clause.predicates.count; ++i) {
+    const WherePredicate& pred = p.predicates[where_clause.predicates.first + i];
+    const bool on_name = !pred.is_lifetime && pred.bare_ident != none;
+    names.push(on_name ? p.tape.text(pred.bare_ident) : Text());
+    if (on_name) order.push(i);
   }
-  for (const auto& [name, constraints] : table) {
-    if (!constraints.trait_bounds.empty()) continue;
-    const auto found = first_predicate.find(name);
-    if (found != first_predicate.end()) {
-      add_display_constraint_to_type_predicate(where_clause.predicates[found->second].first);
-    } else {
-      WherePredicate predicate = new_empty_where_type_predicate(constraints.ident);
-      add_display_constraint_to_type_predicate(predicate);
-      append_where_clause_type_predicate(where_clause, std::move(predicate));
+  sort_by_key(order, names);
+  u32 next = 0;  // both lists are in name order: walk them together
+  for (u32 k = 0; k < table.size(); ++k) {
+    const ParamConstraints& entry = table[k];
+    while (next < order.size() && compare(names[order[next]], entry.name) < 0) ++next;
+    if (entry.trait_bounds != 0) continue;
+    if (next < order.size() && names[order[next]] == entry.name)
+      where_clause.add_display[order[next]] = 1;
+    else
+      where_clause.new_params.push(entry.ident);
+  }
+}
+
+void generate_where_clause(const Parser& p, const Generics& generics, WhereClause& out) {
+  out.where_token = generics.where_token;
+  out.predicates = generics.predicates;
+  for (u32 i = 0; i < out.predicates.count; ++i) out.add_display.push(0);
+  Buf<u32> params;
+  type_params_of(p, generics, params);
+  ensure_where_clause_has_display_for_all_unconstrained_members(p, out, params);
+}
+
+void append_where_clause(Writer& w, const Parser& p, const WhereClause& clause) {
+  const u32 own = clause.predicates.count;
+  const u32 added = clause.new_params.size();
+  if (own + added == 0) return;
+  if (clause.where_token != none)
+    w.copy(clause.where_token);
+  else
+    w.text("where");
+  for (u32 i = 0; i < own; ++i) {
+    const WherePredicate& pred = p.predicates[clause.predicates.first + i];
+    if (pred.is_lifetime)
+      w.copy(p, pred.tokens);
+    else
+      append_type_predicate(w, p, pred, clause.add_display[i] != 0);
+    // A new predicate after the last one needs a comma before it.
+    if (pred.comma != none)
+      w.copy(pred.comma);
+    else if (i + 1 == own && added > 0)
+      w.punct(',', Spacing::Alone, Span::call_site());
+  }
+  for (u32 k = 0; k < added; ++k) {
+    w.copy(clause.new_params[k]);
+    w.punct(':', Spacing::Alone, Span::call_site());
+    join_paths(w, display_path, 3, PathStart::Absolute);
+    if (k + 1 < added) w.punct(',', Spacing::Alone, Span::call_site());
+  }
+}
+
+void join_paths(Writer& w, const Text* names, u32 count, PathStart start) {
+  if (count == 0) fail(empty_path_message);
+  for (u32 i = 0; i < count; ++i) {
+    if (i > 0 || start == PathStart::Absolute) {
+      w.punct(':', Spacing::Joint, Span::call_site());
+      w.punct(':', Spacing::Alone, Span::mixed_site());
     }
+    w.ident(names[i], Span::call_site());
   }
-}
-
-void ensure_display_in_where_clause_for_type(WhereClause& where_clause, Ident param) {
-  for (auto& entry : where_clause.predicates) {
-    if (is_predicate_on(entry.first, param.text)) {
-      add_display_constraint_to_type_predicate(entry.first);
-      return;
-    }
-  }
-  WherePredicate predicate = new_empty_where_type_predicate(std::move(param));
-  add_display_constraint_to_type_predicate(predicate);
-  append_where_clause_type_predicate(where_clause, std::move(predicate));
-}
-
-WherePredicate new_empty_where_type_predicate(Ident param) {
-  WherePredicate predicate;
-  predicate.is_lifetime = false;
-  predicate.bounded_ty.emplace_back(param);
-  predicate.bare_ident = std::move(param);
-  predicate.colon = Punct{':', Spacing::Alone, Span::call_site()};
-  return predicate;
-}
-
-void add_display_constraint_to_type_predicate(WherePredicate& predicate) {
-  // A colon copied from `A:,` is joint with the comma after it; before the
-  // path's `::` it would glue into `:::`, which the compiler cannot parse.
-  if (predicate.bounds.empty()) predicate.colon.spacing = Spacing::Alone;
-  if (!predicate.bounds.empty() && !predicate.bounds.back().second)
-    predicate.bounds.back().second = Punct{'+', Spacing::Alone, Span::call_site()};
-  Bound display{true, join_paths({"core", "fmt", "Display"}, PathStart::Absolute)};
-  predicate.bounds.emplace_back(std::move(display), std::nullopt);
-}
-
-void append_where_clause_type_predicate(WhereClause& where_clause, WherePredicate predicate) {
-  if (!where_clause.predicates.empty() && !where_clause.predicates.back().second)
-    where_clause.predicates.back().second = Punct{',', Spacing::Alone, Span::call_site()};
-  where_clause.predicates.emplace_back(std::move(predicate), std::nullopt);
-}
-
-TokenStream join_paths(const std::vector<std::string_view>& name_segments, PathStart start) {
-  if (name_segments.empty()) throw Failure(std::string(empty_path_message));
-  TokenStream path;
-  if (start == PathStart::Absolute) append_path_separator(path);
-  for (std::size_t i = 0; i < name_segments.size(); ++i) {
-    if (i > 0) append_path_separator(path);
-    path.emplace_back(Ident::make(name_segments[i], Span::call_site()));
-  }
-  return path;
 }
 
 }  // namespace tolvane

@@ -1,29 +1,48 @@
-// Attribute reader: where a message comes from (`#[tolvane("...")]` first,
-// then the doc comments), how doc text is cleaned and joined, and the two
-// switches that change the reading.
+// Messages: where one comes from (`#[tolvane("...")]` first, then the doc
+// comments), how doc text is cleaned and joined, the two switches that change
+// the reading, the format shorthand that moves placeholder names into the
+// argument list, and the write calls a message becomes.
 #pragma once
 
-#include <optional>
-#include <string>
-#include <string_view>
-#include <vector>
-
-#include "tolvane/error.hpp"
-#include "tolvane/message.hpp"
 #include "tolvane/syntax.hpp"
+#include "tolvane/writer.hpp"
 
 namespace tolvane {
 
-inline constexpr std::string_view tolvane_argument_failure =
+inline constexpr char tolvane_argument_failure[] =
     "#[tolvane(\"foo\")] must contain string arguments";
-inline constexpr std::string_view doc_form_failure = "not implemented";
-inline constexpr std::string_view paragraph_failure =
+inline constexpr char doc_form_failure[] = "not implemented";
+inline constexpr char paragraph_failure[] =
     "Paragraph breaks in multi-line doc comments are disabled by default by tolvane. Please "
     "consider using block doc comments (/** */) or adding the #[ignore_extra_doc_attributes] "
     "attribute to your type next to the derive";
-inline constexpr std::string_view missing_enum_doc_failure =
+inline constexpr char missing_enum_doc_failure[] =
     "Missing doc comment on enum with #[prefix_enum_doc_attributes]. Please remove the "
     "attribute or add a doc comment to the enum itself.";
+
+/// A stretch of the message arena.
+struct Stretch {
+  u32 offset = 0;
+  u32 size = 0;
+};
+
+/// The texts of every message of one derive: values and argument names.
+struct Messages {
+  String text;
+  Buf<Stretch> args;
+
+  [[nodiscard]] Text at(Stretch s) const { return {text.bytes.data() + s.offset, s.size}; }
+};
+
+/// One message: the format literal and the names written after it as
+/// arguments (`, _0 , name`), all at the literal's span.
+struct Display {
+  bool present = false;
+  u32 literal = none;  // the literal copied as written, or `none` for a new one made of `value`
+  Span span;
+  Stretch value;       // the format string's value
+  Slice args;          // of Messages::args
+};
 
 /// The reader of one derived item, with the switches found on the item.
 struct AttrsHelper {
@@ -31,20 +50,26 @@ struct AttrsHelper {
   bool prefix_enum_doc_attributes = false;
 
   /// Reads the switches from the item's own attributes.
-  static AttrsHelper make(const std::vector<Attribute>& attrs);
+  static AttrsHelper make(const Parser& p, Slice attrs);
 
-  /// The message of one struct, enum or variant: none when `attrs` hold
-  /// neither a `tolvane` nor a doc attribute. Throws Failure on misuse.
-  [[nodiscard]] Result<std::optional<Display>> display(const std::vector<Attribute>& attrs) const;
-
-  /// The variant's message, with the enum's in front of it when the prefix
-  /// switch is set. Throws Failure on misuse.
-  [[nodiscard]] Result<std::optional<VariantDisplay>> display_with_input(
-      const std::vector<Attribute>& enum_attrs, const std::vector<Attribute>& variant_attrs) const;
+  /// The message of one struct, enum or variant (`present` false when
+  /// `attrs` hold neither a `tolvane` nor a doc attribute). Throws Failure
+  /// on misuse.
+  [[nodiscard]] Display display(Parser& p, Slice attrs, Messages& m) const;
 };
 
-/// The text one doc value contributes: each line trimmed of white space and
-/// leading `*`s, lines joined by line feeds, the whole trimmed.
-[[nodiscard]] std::string clean_doc_text(std::string_view value);
+/// The text one doc value contributes, appended to `out`: each line trimmed
+/// of white space and leading `*`s, lines joined by line feeds, the whole
+/// trimmed.
+void clean_doc_text(Text value, String& out);
+
+/// Rewrites every placeholder name of the message into an argument, or
+/// leaves the whole message as it was when one placeholder cannot be
+/// rewritten (`{}`, `{:?}`, a `{` at the end, a name running to the end).
+///   value {x:?}  →  value {:?}  with the argument  x
+void expand_shorthand(Messages& m, Display& display);
+
+/// Appends `write ! ( formatter , FMT ARGS )`.
+void append_write_call(Writer& w, const Messages& m, const Display& display);
 
 }  // namespace tolvane

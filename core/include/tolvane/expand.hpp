@@ -2,50 +2,47 @@
 // structs and enums, and the wrapper around them.
 #pragma once
 
-#include <string_view>
-#include <vector>
-
-#include "tolvane/error.hpp"
+#include "tolvane/attr.hpp"
 #include "tolvane/syntax.hpp"
-#include "tolvane/token.hpp"
+#include "tolvane/writer.hpp"
 
 namespace tolvane {
 
-inline constexpr std::string_view union_error = "Unions are not supported";
-inline constexpr std::string_view missing_docs_error = "Missing doc comments";
-inline constexpr std::string_view missing_variant_doc_error = "missing doc comment";
-inline constexpr std::string_view empty_enum_message =
+inline constexpr char union_error[] = "Unions are not supported";
+inline constexpr char missing_docs_error[] = "Missing doc comments";
+inline constexpr char missing_variant_doc_error[] = "missing doc comment";
+inline constexpr char empty_enum_message[] =
     "empty enums cannot be instantiated and thus cannot be printed";
 
-/// The wrapped implementation of a struct or an enum; a union is an error.
-[[nodiscard]] Result<TokenStream> derive(const Item& item);
-
-/// Helpers that stand ahead of the implementation inside the wrapper: none.
-[[nodiscard]] TokenStream specialization();
+/// Writes the wrapped implementation of a struct or an enum; false, with the
+/// error in `p.error`, for a union or a message missing. Throws Failure on
+/// misuse.
+[[nodiscard]] bool derive(Parser& p, const Item& item, Writer& w);
 
 /// The struct's implementation, or nothing when it has no message.
-[[nodiscard]] Result<TokenStream> impl_struct(const Item& item, const Fields& fields);
+[[nodiscard]] bool impl_struct(Parser& p, const Item& item, Writer& w);
 
 /// The enum's implementation: one match arm per variant.
-[[nodiscard]] Result<TokenStream> impl_enum(const Item& item, const std::vector<Variant>& variants);
+[[nodiscard]] bool impl_enum(Parser& p, const Item& item, Writer& w);
 
 /// The names a pattern binds the fields to, separated by `,`: each named
 /// field under its own identifier, the positional field N under `_N`.
-[[nodiscard]] TokenStream field_bindings(const Fields& fields);
-
-/// The generics of an impl header, rendered before any message is read.
-struct ImplGenerics {
-  TokenStream impl_generics;  // `< 'a , T : Bound >`
-  TokenStream ty_generics;    // `< 'a , T >`
-  TokenStream where_clause;   // with the Display bounds of unbounded parameters
-};
-
-[[nodiscard]] ImplGenerics render_impl_generics(const Generics& generics);
+void field_bindings(Writer& w, const Parser& p, const Fields& fields);
 
 /// `impl GENERICS :: core :: fmt :: Display for NAME TY_GENERICS WHERE
-/// { fn fmt ( & self , formatter : ... ) -> ... { BODY } }`.
-/// `body` is moved into the method, not copied.
-void append_display_impl(TokenStream& out, const Ident& name, const ImplGenerics& generics,
-                         TokenStream body);
+/// { fn fmt ( & self , formatter : ... ) -> ... {`; the caller writes the
+/// body and close_display_impl() ends it.
+void open_display_impl(Writer& w, const Parser& p, const Item& item);
+void close_display_impl(Writer& w);
+
+/// Generics for an impl header: `< 'a , T : Bound , const N : usize >`,
+/// lifetimes first, without defaults; nothing when there are no parameters.
+void append_impl_generics(Writer& w, const Parser& p, const Generics& generics);
+
+/// Generics for the type: `< 'a , T , N >`; nothing when there are none.
+void append_ty_generics(Writer& w, const Parser& p, const Generics& generics);
+
+/// `:: core :: compile_error ! { "message" }` with the error's spans.
+void append_compile_error(Writer& w, const Error& error);
 
 }  // namespace tolvane

@@ -1,26 +1,16 @@
-// The derive's entry: one item's tokens in, the output tokens or the failure
-// message out. Both front ends (the Rust bridge through the C ABI, and the
-// viewer) call run_derive; it is the one place where failures are caught.
+// The derive's entry: one item's input buffer in, the result buffer out.
+// The C ABI (abi.cpp) calls it; it is the one place where failures are
+// caught and become the failure result.
 #pragma once
 
-#include <optional>
-#include <string>
-
-#include "tolvane/token.hpp"
+#include "tolvane/buffer.hpp"
 
 namespace tolvane {
 
-/// Parses the item and derives; an error value comes back as compile-error
-/// tokens. Throws Failure on misuse.
-[[nodiscard]] TokenStream derive_error(const TokenStream& input);
-
-/// What one derive call produced: tokens, or the failure message instead.
-struct Outcome {
-  TokenStream tokens;
-  std::optional<std::string> failure;
-};
-
-/// derive_error with every exception turned into a failure message.
-[[nodiscard]] Outcome run_derive(const TokenStream& input) noexcept;
+/// Decodes the input, parses the item and derives into `out`, the encoded
+/// result: the output tokens (an error value as compile-error tokens), or a
+/// failure message. Only an allocation failure while writing that message
+/// escapes, as std::bad_alloc.
+void derive_error(const u8* input, std::size_t len, Buf<u8>& out);
 
 }  // namespace tolvane

@@ -1,25 +1,99 @@
 // Item model and parser: one struct, enum or union definition as the compiler
-// hands it to a derive, and the renderings the generators need (generics for
-// an impl header, where clauses, error values spanned over a node).
+// hands it to a derive, read off the tape.
 //
-// Types, expressions and bounds are kept as the tokens they were written
-// with; only what the derive reads is broken down further.
+// Nothing is copied: the model holds tape indices. Types, expressions,
+// bounds and attributes that the output repeats are Pieces: lists of the
+// tape indices of the trees they were written with, each copied whole (a
+// group with everything inside). A list rather than a range of the tape,
+// because the parser looks through None-delimited groups (macro_rules!
+// fragments), so the trees of one piece need not be siblings.
 #pragma once
 
-#include <optional>
-#include <string_view>
-#include <utility>
-#include <vector>
-
 #include "tolvane/error.hpp"
-#include "tolvane/token.hpp"
+#include "tolvane/tape.hpp"
 
 namespace tolvane {
 
-/// A list of items with the separator written after each (absent after the
-/// last one unless the source has a trailing separator).
-template <class T>
-using Punctuated = std::vector<std::pair<T, std::optional<Punct>>>;
+/// Set on a reference of a piece: the punctuation is copied with alone
+/// spacing. A copied type or bound never ends in a joint punctuation, which
+/// would glue to whatever stands after it in the output (`Into<u8>=` before
+/// `>` would read `>>`).
+inline constexpr u32 alone_flag = 0x80000000u;
+
+/// A slice of Parser::refs: the trees of one piece, in order.
+struct Piece {
+  u32 first = 0;
+  u32 count = 0;
+};
+
+/// A slice of one of the parser's arrays (attributes, bounds, ...).
+struct Slice {
+  u32 first = 0;
+  u32 count = 0;
+};
+
+enum class AttrStyle : u8 { Outer, Inner };
+enum class MetaKind : u8 { Path, List, NameValue };
+
+/// `#[path]`, `#[path(args)]` or `#[path = value]`. The path is a list of
+/// identifiers (a Piece of their tape indices).
+struct Attribute {
+  AttrStyle style = AttrStyle::Outer;
+  bool leading_colon = false;
+  Piece path;
+  MetaKind kind = MetaKind::Path;
+  u32 args = none;   // List: the delimited argument group
+  Piece value;       // NameValue: the value expression's trees
+  u32 eq = none;     // NameValue: the `=`
+  Piece tokens;      // the whole attribute as written: `#`, `!`?, `[...]`
+};
+
+/// A bound of a type parameter or a type predicate, and the `+` after it.
+struct Bound {
+  bool is_trait = false;  // false for lifetimes (`'a`)
+  Piece tokens;
+  u32 plus = none;
+};
+
+enum class GenericParamKind : u8 { Lifetime, Type, Const };
+
+struct GenericParam {
+  GenericParamKind kind = GenericParamKind::Type;
+  Piece attrs;               // outer attributes, as written
+  Piece name;                // `T`, `'a` (two tokens) or `N`
+  u32 ident = none;          // Type and Const: the identifier
+  u32 colon = none;
+  Slice bounds;              // of Parser::bounds; Lifetime and Type
+  u32 const_token = none;    // Const: `const`
+  Piece ty;                  // Const: the type
+  u32 comma = none;          // the `,` written after the parameter
+};
+
+struct WherePredicate {
+  bool is_lifetime = false;
+  Piece tokens;              // Lifetime predicates: as written
+  Piece for_lifetimes;       // Type: `for < ... >` or empty
+  Piece bounded_ty;          // Type: the bounded type
+  u32 bare_ident = none;     // Type: set when bounded_ty is one identifier
+  u32 colon = none;
+  Slice bounds;              // of Parser::bounds; may be empty, may end with `+`
+  u32 comma = none;
+};
+
+struct Generics {
+  u32 lt = none;
+  Slice params;              // of Parser::params
+  u32 gt = none;
+  u32 where_token = none;    // none when the item has no where clause
+  Slice predicates;          // of Parser::predicates; may end with `,`
+};
+
+enum class FieldsKind : u8 { Named, Unnamed, Unit };
+
+struct Fields {
+  FieldsKind kind = FieldsKind::Unit;
+  Slice names;  // of Parser::field_names: each named field's identifier, or `none`
+};
 
 /// Span range of a node as it prints: its first and its last token.
 struct SpanRange {
@@ -27,135 +101,57 @@ struct SpanRange {
   Span last;
 };
 
-struct PathSegment {
-  Ident ident;
-  bool has_arguments = false;  // `<...>` or `(...)` after the identifier
-};
-
-struct Path {
-  bool leading_colon = false;
-  std::vector<PathSegment> segments;
-
-  /// Exactly the single identifier `name`: no leading `::`, one segment,
-  /// no generic arguments.
-  [[nodiscard]] bool is_ident(std::string_view name) const;
-};
-
-enum class AttrStyle : std::uint8_t { Outer, Inner };
-enum class MetaKind : std::uint8_t { Path, List, NameValue };
-
-/// `#[path]`, `#[path(args)]` or `#[path = value]`.
-struct Attribute {
-  AttrStyle style = AttrStyle::Outer;
-  Path path;
-  MetaKind kind = MetaKind::Path;
-  Group args;          // List: the delimited argument group, as written
-  TokenStream value;   // NameValue: the value expression's tokens
-  TokenStream tokens;  // the whole attribute as written: `#`, `!`?, `[...]`
-};
-
-/// A bound of a type parameter or a type predicate.
-struct Bound {
-  bool is_trait = false;  // false for lifetimes (`'a`)
-  TokenStream tokens;
-};
-
-enum class GenericParamKind : std::uint8_t { Lifetime, Type, Const };
-
-struct GenericParam {
-  GenericParamKind kind = GenericParamKind::Type;
-  TokenStream attrs;          // outer attributes, as written
-  TokenStream name;           // `T`, `'a` (two tokens) or `N`
-  std::optional<Ident> ident; // Type and Const: the identifier
-  std::optional<Punct> colon;
-  Punctuated<Bound> bounds;   // Lifetime and Type
-  TokenStream const_token;    // Const: `const`
-  TokenStream ty;             // Const: the type
-  TokenStream default_value;  // `= ...` without the `=`; empty when none
-};
-
-struct WherePredicate {
-  bool is_lifetime = false;
-  TokenStream tokens;             // Lifetime predicates: as written
-  TokenStream for_lifetimes;      // Type: `for < ... >` or empty
-  TokenStream bounded_ty;         // Type: the bounded type
-  std::optional<Ident> bare_ident;  // Type: set when bounded_ty is one identifier
-  Punct colon;
-  Punctuated<Bound> bounds;       // may be empty, may end with `+`
-};
-
-struct WhereClause {
-  Ident where_token;
-  Punctuated<WherePredicate> predicates;  // may end with `,`
-};
-
-struct Generics {
-  std::optional<Punct> lt;
-  Punctuated<GenericParam> params;
-  std::optional<Punct> gt;
-  std::optional<WhereClause> where_clause;
-};
-
-enum class FieldsKind : std::uint8_t { Named, Unnamed, Unit };
-
-struct Field {
-  TokenStream attrs;
-  TokenStream vis;
-  std::optional<Ident> ident;  // Named fields only
-  TokenStream ty;
-};
-
-struct Fields {
-  FieldsKind kind = FieldsKind::Unit;
-  std::vector<Field> fields;
-};
-
 struct Variant {
-  std::vector<Attribute> attrs;
-  Ident ident;
+  Slice attrs;  // of Parser::attrs
+  u32 ident = none;
   Fields fields;
-  TokenStream discriminant;  // the expression after `=`; empty when none
-  SpanRange range;           // attributes through discriminant
+  SpanRange range;  // attributes through discriminant
 };
 
-enum class ItemKind : std::uint8_t { Struct, Enum, Union };
+enum class ItemKind : u8 { Struct, Enum, Union };
 
 struct Item {
-  std::vector<Attribute> attrs;
-  TokenStream vis;
+  Slice attrs;
   ItemKind kind = ItemKind::Struct;
-  Ident ident;
+  u32 ident = none;
   Generics generics;
-  Fields fields;                  // Struct and Union
-  std::vector<Variant> variants;  // Enum
-  SpanRange range;                // the whole item, outer attributes first
+  Fields fields;     // Struct and Union
+  Slice variants;    // of Parser::variants; Enum
+  SpanRange range;   // the whole item, outer attributes first
 };
 
-/// Parses one complete item; tokens left after it are "unexpected token".
-[[nodiscard]] Result<Item> parse_item(const TokenStream& input);
+/// The parse of one item: the tape, the arrays the model's slices index,
+/// and the first error met.
+struct Parser {
+  explicit Parser(const Tape& t) : tape(t) {}
 
-/// An error value spanned over a node.
-[[nodiscard]] Error error_spanned(const SpanRange& range, std::string message);
+  const Tape& tape;
+  Buf<u32> refs;
+  Buf<Attribute> attrs;
+  Buf<Bound> bounds;
+  Buf<GenericParam> params;
+  Buf<WherePredicate> predicates;
+  Buf<u32> field_names;
+  Buf<Variant> variants;
+  Error error;
 
-/// `:: core :: compile_error ! { "message" }` with the error's spans.
-[[nodiscard]] TokenStream to_compile_error(const Error& error);
+  [[nodiscard]] u32 ref(const Piece& p, u32 k) const { return refs[p.first + k]; }
+};
 
-/// Generics for an impl header: `< 'a , T : Bound , const N : usize >`,
-/// lifetimes first, without defaults; nothing when there are no parameters.
-void append_impl_generics(TokenStream& out, const Generics& generics);
+/// Parses the whole tape as one item into `item`; false, with the parser's
+/// error set, when it is no item or tokens follow it ("unexpected token").
+[[nodiscard]] bool parse_item(Parser& p, Item& item);
 
-/// Generics for the type: `< 'a , T , N >`; nothing when there are none.
-void append_ty_generics(TokenStream& out, const Generics& generics);
+/// The attribute's arguments read as exactly one string literal: its tape
+/// index, or false with the parser's own messages in `p.error` (for
+/// example "expected string literal").
+[[nodiscard]] bool parse_string_argument(Parser& p, const Attribute& attr, u32& literal);
 
-/// `where` and the predicates; nothing when there are no predicates.
-void append_where_clause(TokenStream& out, const WhereClause& clause);
+/// A string literal standing alone in a piece, looking through None groups
+/// (macro fragments): its tape index, or `none`.
+[[nodiscard]] u32 as_string_literal(const Parser& p, const Piece& piece);
 
-/// The parse of an attribute's arguments as exactly one string literal, with
-/// the parser's own messages (for example "expected string literal").
-[[nodiscard]] Result<Literal> parse_string_argument(const Attribute& attr);
-
-/// A string literal standing alone in `tokens`, looking through
-/// None-delimited groups (macro fragments), or nothing.
-[[nodiscard]] std::optional<Literal> as_string_literal(const TokenStream& tokens);
+/// Whether the attribute's path is exactly the single identifier `name`.
+[[nodiscard]] bool is_ident_path(const Parser& p, const Attribute& attr, Text name);
 
 }  // namespace tolvane

@@ -11,68 +11,45 @@
 //           literal: u32:len bytes     (the written form)
 //           text:    u32:len bytes     (outputs only, span always call-site:
 //                                       ASCII source text of a run of
-//                                       call-site trees; see wire.cpp)
+//                                       call-site trees; see writer.cpp)
 //
 // All integers are little-endian. Span ids below span_count are valid; ids 0
-// and 1 are call-site and mixed-site. The decoder rejects anything malformed
-// (unknown tags, truncation, trailing bytes, bad ids, an input span count
-// without the two reserved ids, invalid identifiers,
-// punctuation outside Rust's set, bad spacing or delimiter values, empty
-// literals, text that is not UTF-8, nesting deeper than max_nesting_depth)
-// instead of trusting it. src/decode.rs and src/encode.rs are the Rust side.
+// and 1 are call-site and mixed-site. tape.hpp decodes an input; the Rust
+// bridge (src/encode.rs, src/decode.rs) is the other side.
 #pragma once
 
-#include <cstdint>
-#include <optional>
-#include <span>
-#include <string>
-#include <string_view>
-#include <vector>
-
-#include "tolvane/lib.hpp"
-#include "tolvane/token.hpp"
+#include "tolvane/buffer.hpp"
 
 namespace tolvane::wire {
 
 inline constexpr char magic[4] = {'T', 'L', 'V', '1'};
-inline constexpr std::uint8_t status_tokens = 0;
-inline constexpr std::uint8_t status_failure = 1;
+inline constexpr u8 status_tokens = 0;
+inline constexpr u8 status_failure = 1;
+
+inline constexpr u8 tag_group = 0;
+inline constexpr u8 tag_ident = 1;
+inline constexpr u8 tag_punct = 2;
+inline constexpr u8 tag_literal = 3;
+inline constexpr u8 tag_text = 4;
 
 /// The failure message for an input buffer that does not decode.
-inline constexpr std::string_view malformed_input_message =
+inline constexpr char malformed_input_message[] =
     "internal error: malformed token buffer from the bridge";
 
-/// The failure message for token groups nested deeper than max_nesting_depth.
-inline constexpr std::string_view nesting_limit_message =
+/// The failure message for token groups nested deeper than the limit.
+inline constexpr char nesting_limit_message[] =
     "tolvane cannot read token groups nested more than 256 levels deep (its nesting limit)";
 
-/// Why a decoder refused a buffer.
-enum class Rejection : std::uint8_t { Malformed = 0, TooDeep = 1 };
-
-struct Input {
-  std::uint32_t span_count = 0;
-  TokenStream stream;
-};
-
-/// Encodes an input buffer. Throws Failure(nesting_limit_message) when the
-/// stream nests deeper than max_nesting_depth, so every buffer made decodes.
-[[nodiscard]] std::vector<std::uint8_t> encode_input(const TokenStream& stream,
-                                                     std::uint32_t span_count);
-
-/// Decodes and validates an input buffer; on rejection, `why` (if given)
-/// says whether it was malformed or nested too deep.
-[[nodiscard]] std::optional<Input> decode_input(std::span<const std::uint8_t> bytes,
-                                                Rejection* why = nullptr);
-
-/// Encodes an outcome. A failure message that is not valid UTF-8 is written
-/// with U+FFFD in place of each bad sequence. Throws like encode_input.
-[[nodiscard]] std::vector<std::uint8_t> encode_outcome(const Outcome& outcome);
-
-/// Decodes and validates an outcome buffer whose span ids must be below
-/// `span_count` (the input's); the check that tests and fuzzers apply to
-/// every result.
-[[nodiscard]] std::optional<Outcome> decode_outcome(std::span<const std::uint8_t> bytes,
-                                                    std::uint32_t span_count,
-                                                    Rejection* why = nullptr);
+/// Rust's punctuation characters, the only ones a Punct may hold.
+constexpr bool is_rust_punct(char c) {
+  switch (c) {
+    case '=': case '<': case '>': case '!': case '~': case '+': case '-': case '*':
+    case '/': case '%': case '^': case '&': case '|': case '@': case '.': case ',':
+    case ';': case ':': case '#': case '$': case '?': case '\'':
+      return true;
+    default:
+      return false;
+  }
+}
 
 }  // namespace tolvane::wire

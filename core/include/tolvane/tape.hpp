@@ -1,0 +1,103 @@
+// The token tape: the input buffer decoded once into one flat array of plain
+// tokens, in the order the trees are written. A group is followed by its
+// contents and an End entry; the group's `end` is the index of that entry,
+// so stepping over a group is one jump. Texts (identifiers, literals) stay
+// in the input buffer: a token holds the offset and length of its text.
+//
+// Not a parser (syntax.hpp reads items off the tape) and not a writer
+// (writer.hpp builds the result).
+#pragma once
+
+#include "tolvane/buffer.hpp"
+
+namespace tolvane {
+
+/// A handle to a span owned by the front end. Ids 0 and 1 are reserved.
+struct Span {
+  u32 id = 0;
+
+  static constexpr Span call_site() { return Span{0}; }
+  static constexpr Span mixed_site() { return Span{1}; }
+  friend constexpr bool operator==(Span a, Span b) { return a.id == b.id; }
+};
+
+/// The first span id that a front end may give to an input token.
+inline constexpr u32 first_input_span_id = 2;
+
+/// Groups nested deeper than this are refused, in the input and the output,
+/// so no walk over tokens can go deeper.
+inline constexpr u32 max_nesting_depth = 256;
+
+enum class Delimiter : u8 { Parenthesis = 0, Brace = 1, Bracket = 2, None = 3 };
+enum class Spacing : u8 { Alone = 0, Joint = 1 };
+enum class Kind : u8 { Group, Ident, Punct, Literal, End };
+
+/// One entry of the tape.
+struct Token {
+  Kind kind = Kind::End;
+  char ch = 0;                           // Punct
+  Spacing spacing = Spacing::Alone;      // Punct
+  Delimiter delimiter = Delimiter::None; // Group
+  Span span;
+  u32 text = 0;  // Ident, Literal: offset of the text in the input buffer
+  u32 len = 0;   // ... and its length
+  u32 end = 0;   // Group: the index of its End entry
+};
+
+/// A decoded input: the tokens, the buffer their texts live in, and the
+/// span count the front end declared. The last entry is the End of the
+/// outermost stream.
+struct Tape {
+  const char* source = nullptr;
+  u32 span_count = 0;
+  Buf<Token> tokens;
+
+  [[nodiscard]] const Token& operator[](u32 i) const { return tokens[i]; }
+  [[nodiscard]] Text text(const Token& t) const { return {source + t.text, t.len}; }
+  [[nodiscard]] Text text(u32 i) const { return text(tokens[i]); }
+  [[nodiscard]] bool is_punct(u32 i, char ch) const {
+    return tokens[i].kind == Kind::Punct && tokens[i].ch == ch;
+  }
+  [[nodiscard]] bool is_ident(u32 i, Text word) const {
+    return tokens[i].kind == Kind::Ident && text(i) == word;
+  }
+};
+
+/// Why an input buffer was refused.
+enum class Rejection : u8 { Accepted, Malformed, TooDeep };
+
+/// Decodes and checks an input buffer (wire.hpp has the layout): unknown
+/// tags, truncation, trailing bytes, span ids, invalid identifiers or
+/// punctuation, empty literals, text that is not UTF-8 and nesting deeper
+/// than max_nesting_depth are refused, never trusted.
+[[nodiscard]] Rejection decode_tape(const u8* bytes, std::size_t len, Tape& tape);
+
+/// Whether `text` is an identifier that a front end can build (ASCII rules;
+/// any non-ASCII character is left for the compiler to judge); raw ones are
+/// written with their `r#`.
+[[nodiscard]] bool is_valid_ident(Text text);
+
+/// Whether the bytes are well-formed UTF-8 (shortest forms, no surrogates,
+/// nothing past U+10FFFF).
+[[nodiscard]] bool is_valid_utf8(Text text);
+
+/// Appends `text` with U+FFFD in place of every ill-formed UTF-8 sequence.
+void append_valid_utf8(String& out, Text text);
+
+/// The value of a string literal written as `repr` (normal or raw, escapes
+/// resolved, any suffix ignored) appended to `out`; false, with `out` as it
+/// was, when it is no string literal or its escapes are malformed. Byte and
+/// C strings are not string literals.
+[[nodiscard]] bool string_value(Text repr, String& out);
+
+/// Appends an ordinary string literal whose value is `value`:
+///   "a\"b"  for the value  a"b
+void append_string_literal(String& out, Text value);
+
+/// Token notation of the trees from index `first` up to (not including)
+/// `last`: single blanks between tokens, a joint punctuation directly
+/// followed by the next token, groups as `( ... )`, None groups in place.
+/// For tests and diagnostics.
+void append_notation(String& out, const Tape& tape, u32 first, u32 last);
+
+}  // namespace tolvane

@@ -1,0 +1,71 @@
+// The output: tokens appended in the order they print, then encoded once
+// into the result buffer.
+//
+// Generators write fixed parts as templates in token notation, so they read
+// like the code they produce:
+//
+//   w.text("impl");  write_impl_generics(w, ...);  w.text(":: core :: fmt :: Display for");
+//
+// A template is tokens separated by blanks: a word is an identifier, a run of
+// punctuation is one token per character, all joint but the last (`::`,
+// `->`), `(`, `[` and `{` open a group that a later `)`, `]` or `}` closes
+// (in the same template or a later one), and `"..."` is a string literal
+// written as it stands. Input trees are copied from the tape by index, with
+// everything inside them; new identifiers and literals go to an arena.
+#pragma once
+
+#include "tolvane/syntax.hpp"
+#include "tolvane/tape.hpp"
+
+namespace tolvane {
+
+/// One output token; a group is followed by its contents and an End entry
+/// (which repeats the group's delimiter), as on the tape. A text is either
+/// stable bytes (the input buffer, a template) at `stable`, or at offset
+/// `text` in the writer's arena, which may move while it grows.
+struct OutToken {
+  Kind kind = Kind::End;
+  char ch = 0;
+  Spacing spacing = Spacing::Alone;
+  Delimiter delimiter = Delimiter::None;
+  Span span;
+  const char* stable = nullptr;
+  u32 text = 0;
+  u32 len = 0;
+  u32 end = 0;
+};
+
+struct Writer {
+  explicit Writer(const Tape& t) : tape(t) {}
+
+  const Tape& tape;
+  Buf<OutToken> tokens;
+  String arena;
+  Buf<u32> open;  // the groups not yet closed
+
+  /// Appends a template's tokens, every one at `span`.
+  void text(Text tmpl, Span span = Span::call_site());
+  /// Copies the tape's tree at `ref` (alone_flag honoured).
+  void copy(u32 ref);
+  /// Copies every tree of a piece.
+  void copy(const Parser& p, const Piece& piece);
+  void ident(Text name, Span span);
+  void punct(char ch, Spacing spacing, Span span);
+  /// A new ordinary string literal whose value is `value`.
+  void string_literal(Text value, Span span);
+  void open_group(Delimiter delimiter, Span span);
+  void close_group();
+  /// Forgets everything written (an error replaces the output).
+  void clear();
+};
+
+/// Encodes the writer's tokens as a result stream ("TLV1", status 0, the
+/// stream) into `out`. Runs of call-site trees that source text spells
+/// exactly cross as text. Throws Failure when the output nests deeper than
+/// max_nesting_depth.
+void encode_result(const Writer& w, Buf<u8>& out);
+
+/// A failure result: "TLV1", status 1, the message (made valid UTF-8).
+void encode_failure(Text message, Buf<u8>& out);
+
+}  // namespace tolvane

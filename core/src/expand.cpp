@@ -1,0 +1,229 @@
+// The derive: the wrapper, the struct and enum implementations, the impl
+// header with its generics, and the compile-error form of an error.
+#include "tolvane/expand.hpp"
+
+#include "tolvane/where_clause.hpp"
+
+namespace tolvane {
+namespace {
+
+bool error_spanned(Parser& p, const SpanRange& range, Text message) {
+  p.error.message.bytes.clear();
+  p.error.message.add(message);
+  p.error.start = range.first;
+  p.error.end = range.last;
+  return false;
+}
+
+void copy_or_make(Writer& w, u32 token, char ch) {
+  if (token != none)
+    w.copy(token);
+  else
+    w.punct(ch, Spacing::Alone, Span::call_site());
+}
+
+// What one parameter contributes to a generics list.
+enum class Rendering : u8 { Impl, Ty };
+
+void append_param(Writer& w, const Parser& p, const GenericParam& param, Rendering rendering) {
+  if (rendering == Rendering::Ty) {
+    w.copy(p, param.name);
+    return;
+  }
+  w.copy(p, param.attrs);
+  if (param.const_token != none) w.copy(param.const_token);
+  w.copy(p, param.name);
+  if (param.kind == GenericParamKind::Const) {
+    copy_or_make(w, param.colon, ':');
+    w.copy(p, param.ty);
+  } else if (param.bounds.count > 0) {
+    copy_or_make(w, param.colon, ':');
+    for (u32 i = 0; i < param.bounds.count; ++i) {
+      const Bound& b = p.bounds[param.bounds.first + i];
+      w.copy(p, b.tokens);
+      if (b.plus != none) w.copy(b.plus);
+    }
+  }
+}
+
+// Lifetimes first, then types and consts in their order, each with the comma
+// written after it; a comma is made only where a lifetime that had none
+// comes to stand before a type or const.
+void append_generics(Writer& w, const Parser& p, const Generics& generics, Rendering rendering) {
+  if (generics.params.count == 0) return;
+  copy_or_make(w, generics.lt, '<');
+  bool separated = true;
+  for (u32 i = 0; i < generics.params.count; ++i) {
+    const GenericParam& param = p.params[generics.params.first + i];
+    if (param.kind != GenericParamKind::Lifetime) continue;
+    append_param(w, p, param, rendering);
+    if (param.comma != none) w.copy(param.comma);
+    separated = param.comma != none;
+  }
+  for (u32 i = 0; i < generics.params.count; ++i) {
+    const GenericParam& param = p.params[generics.params.first + i];
+    if (param.kind == GenericParamKind::Lifetime) continue;
+    if (!separated) w.punct(',', Spacing::Alone, Span::call_site());
+    separated = true;
+    append_param(w, p, param, rendering);
+    if (param.comma != none) w.copy(param.comma);
+  }
+  copy_or_make(w, generics.gt, '>');
+}
+
+void append_positional_name(Writer& w, u32 index) {
+  char name[16];
+  u32 k = sizeof name;
+  do {
+    name[--k] = static_cast<char>('0' + index % 10);
+    index /= 10;
+  } while (index != 0);
+  name[--k] = '_';
+  w.ident(Text(name + k, sizeof name - k), Span::call_site());
+}
+
+// `Self { a , b }`, `Self ( _0 , _1 )` or `_`.
+void binding_pattern(Writer& w, const Parser& p, const Fields& fields) {
+  switch (fields.kind) {
+    case FieldsKind::Named: w.text("Self {"); break;
+    case FieldsKind::Unnamed: w.text("Self ("); break;
+    case FieldsKind::Unit: w.text("_"); return;
+  }
+  field_bindings(w, p, fields);
+  w.close_group();
+}
+
+// `Self :: V { a , b } => { WRITES } ,`, `Self :: V ( _0 ) => { WRITES } ,`
+// or `Self :: V => { WRITES } ,`. The enum's message comes first when the
+// enum asks for that prefix.
+void append_arm(Writer& w, const Parser& p, const Variant& variant, const Messages& m,
+                const Display* prefix, const Display& display) {
+  w.text("Self ::");
+  w.copy(variant.ident);
+  switch (variant.fields.kind) {
+    case FieldsKind::Named: w.text("{"); break;
+    case FieldsKind::Unnamed: w.text("("); break;
+    case FieldsKind::Unit: break;
+  }
+  if (variant.fields.kind != FieldsKind::Unit) {
+    field_bindings(w, p, variant.fields);
+    w.close_group();
+  }
+  w.text("=> {");
+  if (prefix != nullptr) {
+    append_write_call(w, m, *prefix);
+    w.text("? ; write ! ( formatter , \": \" ) ? ;");
+  }
+  append_write_call(w, m, display);
+  w.text("} ,");
+}
+
+}  // namespace
+
+void field_bindings(Writer& w, const Parser& p, const Fields& fields) {
+  for (u32 i = 0; i < fields.names.count; ++i) {
+    if (i > 0) w.punct(',', Spacing::Alone, Span::call_site());
+    if (fields.kind == FieldsKind::Named)
+      w.copy(p.field_names[fields.names.first + i]);
+    else
+      append_positional_name(w, i);
+  }
+}
+
+void append_impl_generics(Writer& w, const Parser& p, const Generics& generics) {
+  append_generics(w, p, generics, Rendering::Impl);
+}
+
+void append_ty_generics(Writer& w, const Parser& p, const Generics& generics) {
+  append_generics(w, p, generics, Rendering::Ty);
+}
+
+void open_display_impl(Writer& w, const Parser& p, const Item& item) {
+  WhereClause where;
+  generate_where_clause(p, item.generics, where);
+  w.text("impl");
+  append_impl_generics(w, p, item.generics);
+  w.text(":: core :: fmt :: Display for");
+  w.copy(item.ident);
+  append_ty_generics(w, p, item.generics);
+  append_where_clause(w, p, where);
+  w.text(
+      "{ fn fmt ( & self , formatter : & mut :: core :: fmt :: Formatter ) -> :: core :: fmt :: "
+      "Result {");
+}
+
+void close_display_impl(Writer& w) { w.text("} }"); }
+
+bool impl_struct(Parser& p, const Item& item, Writer& w) {
+  const AttrsHelper reader = AttrsHelper::make(p, item.attrs);
+  Messages m;
+  const Display display = reader.display(p, item.attrs, m);
+  if (!display.present) return true;
+  open_display_impl(w, p, item);
+  w.text("# [ allow ( unused_variables , unused_assignments ) ] let");
+  binding_pattern(w, p, item.fields);
+  w.text("= self ;");
+  append_write_call(w, m, display);
+  close_display_impl(w);
+  return true;
+}
+
+bool impl_enum(Parser& p, const Item& item, Writer& w) {
+  const AttrsHelper reader = AttrsHelper::make(p, item.attrs);
+  Messages m;
+  // Every variant's message is read first, in order, so the first failure
+  // wins; the enum's own message is read at the first variant.
+  Display prefix;
+  Buf<Display> displays;
+  bool any = false;
+  for (u32 i = 0; i < item.variants.count; ++i) {
+    if (reader.prefix_enum_doc_attributes && i == 0) {
+      prefix = reader.display(p, item.attrs, m);
+      if (!prefix.present) fail(missing_enum_doc_failure);
+    }
+    displays.push(reader.display(p, p.variants[item.variants.first + i].attrs, m));
+    any = any || displays.back().present;
+  }
+  if (item.variants.count > 0 && !any) return error_spanned(p, item.range, missing_docs_error);
+  for (u32 i = 0; i < item.variants.count; ++i)
+    if (!displays[i].present)
+      return error_spanned(p, p.variants[item.variants.first + i].range, missing_variant_doc_error);
+  open_display_impl(w, p, item);
+  if (item.variants.count == 0) {
+    w.text("unreachable ! (");
+    w.string_literal(empty_enum_message, Span::call_site());
+    w.text(")");
+  } else {
+    w.text("# [ allow ( unused_variables , unused_assignments ) ] match self {");
+    for (u32 i = 0; i < item.variants.count; ++i)
+      append_arm(w, p, p.variants[item.variants.first + i], m,
+                 reader.prefix_enum_doc_attributes ? &prefix : nullptr, displays[i]);
+    w.text("}");
+  }
+  close_display_impl(w);
+  return true;
+}
+
+bool derive(Parser& p, const Item& item, Writer& w) {
+  w.text(
+      "# [ allow ( non_upper_case_globals , unused_attributes , unused_qualifications ) ] "
+      "const _ : ( ) = {");
+  bool ok = false;
+  switch (item.kind) {
+    case ItemKind::Struct: ok = impl_struct(p, item, w); break;
+    case ItemKind::Enum: ok = impl_enum(p, item, w); break;
+    case ItemKind::Union: ok = error_spanned(p, item.range, union_error); break;
+  }
+  if (!ok) return false;
+  w.text("} ;");
+  return true;
+}
+
+void append_compile_error(Writer& w, const Error& error) {
+  w.text(":: core :: compile_error !", error.start);
+  w.open_group(Delimiter::Brace, error.end);
+  w.string_literal(error.message.text(), error.end);
+  w.close_group();
+}
+
+}  // namespace tolvane

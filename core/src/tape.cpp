@@ -1,0 +1,435 @@
+// Decoding the input buffer into the tape, and the text rules every token
+// obeys: identifiers, UTF-8, string literal values and escapes.
+#include "tolvane/tape.hpp"
+#include "tolvane/wire.hpp"
+
+namespace tolvane {
+namespace {
+
+constexpr bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
+constexpr bool is_ascii_alpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+constexpr bool is_hex_digit(char c) {
+  return is_ascii_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+constexpr u32 hex_value(char c) {
+  if (is_ascii_digit(c)) return static_cast<u32>(c - '0');
+  if (c >= 'a' && c <= 'f') return static_cast<u32>(c - 'a' + 10);
+  return static_cast<u32>(c - 'A' + 10);
+}
+
+bool is_ident_body(Text text) {
+  if (text.empty() || is_ascii_digit(text[0])) return false;
+  for (std::size_t i = 0; i < text.size; ++i) {
+    const char c = text[i];
+    const bool ascii = static_cast<unsigned char>(c) < 0x80;
+    if (ascii && !is_ascii_alpha(c) && !is_ascii_digit(c) && c != '_') return false;
+  }
+  return true;
+}
+
+// Length of the UTF-8 sequence at `text[i]`, or 0 when it is not a
+// well-formed one.
+std::size_t utf8_sequence_length(Text text, std::size_t i) {
+  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+  const unsigned char b0 = byte(i);
+  if (b0 < 0x80) return 1;
+  std::size_t len = 0;
+  unsigned char lo = 0x80;
+  unsigned char hi = 0xBF;
+  if (b0 >= 0xC2 && b0 <= 0xDF) {
+    len = 2;
+  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+    len = 3;
+    if (b0 == 0xE0) lo = 0xA0;
+    if (b0 == 0xED) hi = 0x9F;
+  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+    len = 4;
+    if (b0 == 0xF0) lo = 0x90;
+    if (b0 == 0xF4) hi = 0x8F;
+  } else {
+    return 0;
+  }
+  if (i + len > text.size) return 0;
+  if (byte(i + 1) < lo || byte(i + 1) > hi) return 0;
+  for (std::size_t k = 2; k < len; ++k)
+    if (byte(i + k) < 0x80 || byte(i + k) > 0xBF) return 0;
+  return len;
+}
+
+void append_utf8(String& out, u32 cp) {
+  if (cp < 0x80) {
+    out.add(static_cast<char>(cp));
+  } else if (cp < 0x800) {
+    out.add(static_cast<char>(0xC0 | (cp >> 6)));
+    out.add(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else if (cp < 0x10000) {
+    out.add(static_cast<char>(0xE0 | (cp >> 12)));
+    out.add(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out.add(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else {
+    out.add(static_cast<char>(0xF0 | (cp >> 18)));
+    out.add(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+    out.add(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out.add(static_cast<char>(0x80 | (cp & 0x3F)));
+  }
+}
+
+// The body of a normal string literal, between its quotes.
+bool unescape(Text body, String& out) {
+  for (std::size_t i = 0; i < body.size;) {
+    const char c = body[i];
+    if (c != '\\') {
+      // A lone CR is not allowed in a string literal; CR LF reads as LF.
+      if (c == '\r') {
+        if (i + 1 < body.size && body[i + 1] == '\n') {
+          ++i;
+          continue;
+        }
+        return false;
+      }
+      std::size_t stop = i;
+      while (stop < body.size && body[stop] != '\\' && body[stop] != '\r') ++stop;
+      out.add(body.sub(i, stop - i));
+      i = stop;
+      continue;
+    }
+    if (i + 1 >= body.size) return false;
+    const char e = body[i + 1];
+    i += 2;
+    switch (e) {
+      case 'n': out.add('\n'); break;
+      case 'r': out.add('\r'); break;
+      case 't': out.add('\t'); break;
+      case '\\': out.add('\\'); break;
+      case '0': out.add('\0'); break;
+      case '\'': out.add('\''); break;
+      case '"': out.add('"'); break;
+      case 'x': {
+        if (i + 2 > body.size || !is_hex_digit(body[i]) || !is_hex_digit(body[i + 1])) return false;
+        const u32 v = hex_value(body[i]) * 16 + hex_value(body[i + 1]);
+        if (v > 0x7F) return false;
+        out.add(static_cast<char>(v));
+        i += 2;
+        break;
+      }
+      case 'u': {
+        if (i >= body.size || body[i] != '{') return false;
+        ++i;
+        u32 v = 0;
+        int digits = 0;
+        while (i < body.size && body[i] != '}') {
+          const char h = body[i++];
+          if (h == '_') continue;
+          if (!is_hex_digit(h) || ++digits > 6) return false;
+          v = v * 16 + hex_value(h);
+        }
+        if (i >= body.size || digits == 0) return false;
+        ++i;  // '}'
+        if (v > 0x10FFFF || (v >= 0xD800 && v <= 0xDFFF)) return false;
+        append_utf8(out, v);
+        break;
+      }
+      case '\n':
+      case '\r':
+        // Line continuation: the line break and the white space after it vanish.
+        if (e == '\r' && (i >= body.size || body[i] != '\n')) return false;
+        while (i < body.size &&
+               (body[i] == ' ' || body[i] == '\t' || body[i] == '\n' || body[i] == '\r'))
+          ++i;
+        break;
+      default:
+        return false;
+    }
+  }
+  return true;
+}
+
+// The last position of `c` in `t`, or `none`.
+std::size_t last_of(Text t, char c) {
+  for (std::size_t i = t.size; i-- > 0;)
+    if (t[i] == c) return i;
+  return none;
+}
+
+// Reads the input buffer, never past its end.
+struct Reader {
+  const u8* bytes;
+  std::size_t len;
+  std::size_t pos = 0;
+
+  [[nodiscard]] std::size_t remaining() const { return len - pos; }
+  bool u8_(u8& v) {
+    if (remaining() < 1) return false;
+    v = bytes[pos++];
+    return true;
+  }
+  bool u32_(u32& v) {
+    if (remaining() < 4) return false;
+    v = static_cast<u32>(bytes[pos]) | static_cast<u32>(bytes[pos + 1]) << 8 |
+        static_cast<u32>(bytes[pos + 2]) << 16 | static_cast<u32>(bytes[pos + 3]) << 24;
+    pos += 4;
+    return true;
+  }
+  // A length-prefixed text: its offset and length.
+  bool text(u32& offset, u32& n) {
+    if (!u32_(n) || remaining() < n) return false;
+    offset = static_cast<u32>(pos);
+    pos += n;
+    return true;
+  }
+};
+
+}  // namespace
+
+int compare(Text a, Text b) {
+  const std::size_t n = a.size < b.size ? a.size : b.size;
+  const int c = n == 0 ? 0 : std::memcmp(a.data, b.data, n);
+  if (c != 0) return c;
+  return a.size < b.size ? -1 : a.size > b.size ? 1 : 0;
+}
+
+void String::add_number(std::size_t n) {
+  char digits[24];
+  std::size_t k = 0;
+  do {
+    digits[k++] = static_cast<char>('0' + n % 10);
+    n /= 10;
+  } while (n != 0);
+  while (k > 0) add(digits[--k]);
+}
+
+bool is_valid_utf8(Text text) {
+  for (std::size_t i = 0; i < text.size;) {
+    const std::size_t len = utf8_sequence_length(text, i);
+    if (len == 0) return false;
+    i += len;
+  }
+  return true;
+}
+
+void append_valid_utf8(String& out, Text text) {
+  for (std::size_t i = 0; i < text.size;) {
+    const std::size_t len = utf8_sequence_length(text, i);
+    if (len == 0) {
+      out.add("\xEF\xBF\xBD");
+      ++i;
+    } else {
+      out.add(text.sub(i, len));
+      i += len;
+    }
+  }
+}
+
+bool is_valid_ident(Text text) {
+  if (text.starts_with("r#")) {
+    const Text body = text.from(2);
+    // `r#_`, `r#crate`, `r#self`, `r#super`, `r#Self` cannot be raw.
+    if (body == "_" || body == "crate" || body == "self" || body == "super" || body == "Self")
+      return false;
+    return is_ident_body(body);
+  }
+  return is_ident_body(text);
+}
+
+bool string_value(Text r, String& out) {
+  const u32 mark = out.bytes.size();
+  if (r.starts_with("\"")) {
+    const std::size_t close = last_of(r, '"');
+    if (close == 0) return false;
+    // Whatever follows the closing quote is a suffix, which does not change the value.
+    if (unescape(r.sub(1, close - 1), out)) return true;
+    out.bytes.shrink(mark);
+    return false;
+  }
+  if (!r.starts_with("r")) return false;
+  std::size_t hashes = 1;
+  while (hashes < r.size && r[hashes] == '#') ++hashes;
+  hashes -= 1;
+  const std::size_t open = 1 + hashes;
+  if (open >= r.size || r[open] != '"') return false;
+  // The closing quote is the last `"` followed by as many `#`.
+  std::size_t close = none;
+  if (r.size >= hashes + 1) {
+    for (std::size_t i = r.size - hashes; i-- > 0;) {
+      bool all = r[i] == '"';
+      for (std::size_t k = 1; all && k <= hashes; ++k) all = r[i + k] == '#';
+      if (all) {
+        close = i;
+        break;
+      }
+    }
+  }
+  if (close == none || close <= open) return false;
+  const Text body = r.sub(open + 1, close - open - 1);
+  for (std::size_t i = 0; i < body.size; ++i) {
+    if (body[i] == '\r' && i + 1 < body.size && body[i + 1] == '\n') continue;
+    out.add(body[i]);
+  }
+  return true;
+}
+
+void append_string_literal(String& out, Text value) {
+  static constexpr char hex[] = "0123456789abcdef";
+  out.bytes.reserve(out.bytes.size() + static_cast<u32>(value.size) + 2);
+  out.add('"');
+  for (std::size_t i = 0; i < value.size;) {
+    std::size_t stop = i;
+    while (stop < value.size) {
+      const auto u = static_cast<unsigned char>(value[stop]);
+      if (u == '"' || u == '\\' || u < 0x20 || u == 0x7F) break;
+      ++stop;
+    }
+    out.add(value.sub(i, stop - i));
+    if (stop == value.size) break;
+    i = stop + 1;
+    const char c = value[stop];
+    const auto u = static_cast<unsigned char>(c);
+    switch (c) {
+      case '"': out.add("\\\""); break;
+      case '\\': out.add("\\\\"); break;
+      case '\n': out.add("\\n"); break;
+      case '\r': out.add("\\r"); break;
+      case '\t': out.add("\\t"); break;
+      case '\0': out.add("\\0"); break;
+      default:
+        out.add("\\u{");
+        if (u >> 4) out.add(hex[u >> 4]);
+        out.add(hex[u & 0xF]);
+        out.add('}');
+    }
+  }
+  out.add('"');
+}
+
+Rejection decode_tape(const u8* bytes, std::size_t len, Tape& tape) {
+  Reader in{bytes, bytes == nullptr ? 0 : len};
+  tape.source = reinterpret_cast<const char*>(bytes);
+  for (char c : wire::magic) {
+    u8 b = 0;
+    if (!in.u8_(b) || b != static_cast<u8>(c)) return Rejection::Malformed;
+  }
+  if (!in.u32_(tape.span_count)) return Rejection::Malformed;
+  // Iterative: one counter of trees left per open group.
+  u32 left[max_nesting_depth + 1];
+  u32 open_at[max_nesting_depth + 1];
+  u32 depth = 0;
+  if (!in.u32_(left[0])) return Rejection::Malformed;
+  open_at[0] = none;
+  // Each tree takes at least 7 bytes: a count can reserve no more than that.
+  const std::size_t most = in.remaining() / 7 + 1;
+  tape.tokens.reserve(static_cast<u32>((left[0] < most ? left[0] : most) * 2 + 1));
+  while (true) {
+    if (left[depth] == 0) {
+      const u32 end = tape.tokens.size();
+      tape.tokens.push(Token{});
+      if (depth == 0) break;
+      tape.tokens[open_at[depth]].end = end;
+      --depth;
+      continue;
+    }
+    --left[depth];
+    u8 tag = 0;
+    Token t;
+    if (!in.u8_(tag) || !in.u32_(t.span.id) || t.span.id >= tape.span_count)
+      return Rejection::Malformed;
+    switch (tag) {
+      case wire::tag_group: {
+        u8 delimiter = 0;
+        u32 inner = 0;
+        if (!in.u8_(delimiter) || delimiter > static_cast<u8>(Delimiter::None) || !in.u32_(inner))
+          return Rejection::Malformed;
+        if (depth >= max_nesting_depth) return Rejection::TooDeep;
+        t.kind = Kind::Group;
+        t.delimiter = static_cast<Delimiter>(delimiter);
+        open_at[depth + 1] = tape.tokens.size();
+        left[depth + 1] = inner;
+        ++depth;
+        break;
+      }
+      case wire::tag_ident:
+        t.kind = Kind::Ident;
+        if (!in.text(t.text, t.len)) return Rejection::Malformed;
+        if (!is_valid_utf8(tape.text(t)) || !is_valid_ident(tape.text(t)))
+          return Rejection::Malformed;
+        break;
+      case wire::tag_punct: {
+        u8 ch = 0;
+        u8 spacing = 0;
+        if (!in.u8_(ch) || !in.u8_(spacing) || !wire::is_rust_punct(static_cast<char>(ch)) ||
+            spacing > static_cast<u8>(Spacing::Joint))
+          return Rejection::Malformed;
+        t.kind = Kind::Punct;
+        t.ch = static_cast<char>(ch);
+        t.spacing = static_cast<Spacing>(spacing);
+        break;
+      }
+      case wire::tag_literal:
+        t.kind = Kind::Literal;
+        if (!in.text(t.text, t.len) || t.len == 0 || !is_valid_utf8(tape.text(t)))
+          return Rejection::Malformed;
+        break;
+      default:
+        return Rejection::Malformed;
+    }
+    tape.tokens.push(t);
+  }
+  // Ids 0 and 1 are always in the bridge's table; a count without them
+  // would make every call-site token of the output out of range.
+  if (in.remaining() != 0 || tape.span_count < first_input_span_id) return Rejection::Malformed;
+  return Rejection::Accepted;
+}
+
+void append_notation(String& out, const Tape& tape, u32 first, u32 last) {
+  bool glue = true;  // no blank before the next token
+  auto sep = [&] {
+    if (!glue) out.add(' ');
+    glue = false;
+  };
+  // Closers of the groups open around the current token, by depth.
+  char closers[max_nesting_depth + 2];
+  u32 ends[max_nesting_depth + 2];
+  u32 depth = 0;
+  for (u32 i = first; i < last; ++i) {
+    const Token& t = tape[i];
+    if (t.kind == Kind::End) {
+      if (depth > 0 && ends[depth - 1] == i) {
+        --depth;
+        if (closers[depth] != 0) {
+          sep();
+          out.add(closers[depth]);
+        }
+      }
+      continue;
+    }
+    switch (t.kind) {
+      case Kind::Group: {
+        const char* pair = t.delimiter == Delimiter::Parenthesis ? "()"
+                           : t.delimiter == Delimiter::Brace     ? "{}"
+                           : t.delimiter == Delimiter::Bracket   ? "[]"
+                                                                 : nullptr;
+        if (pair != nullptr) {
+          sep();
+          out.add(pair[0]);
+        }
+        closers[depth] = pair != nullptr ? pair[1] : 0;
+        ends[depth] = t.end;
+        ++depth;
+        break;
+      }
+      case Kind::Ident:
+      case Kind::Literal:
+        sep();
+        out.add(tape.text(t));
+        break;
+      case Kind::Punct:
+        sep();
+        out.add(t.ch);
+        if (t.spacing == Spacing::Joint) glue = true;
+        break;
+      case Kind::End:
+        break;
+    }
+  }
+}
+
+}  // namespace tolvane
