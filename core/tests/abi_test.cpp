@@ -7,10 +7,10 @@
 #include <string_view>
 #include <vector>
 
-#include "tolvane/wire.hpp"
 #include "test_tokens.hpp"
+#include "tolvane/host/wire.hpp"
 
-namespace tolvane {
+namespace tolvane::host {
 namespace {
 
 /// Calls the C ABI and decodes its result as the bridge would, span ids
@@ -71,4 +71,4 @@ TEST(Abi, ADeriveOutcomeComesBackWhole) {
 }
 
 }  // namespace
-}  // namespace tolvane
+}  // namespace tolvane::host

@@ -1,7 +1,7 @@
 // Reading the compile-error form back, and placing messages in the file.
 #include "diagnostic.hpp"
 
-namespace tolvane::viewer {
+namespace tolvane::host::viewer {
 namespace {
 
 constexpr std::size_t form_size = 8;  // `: : core : : compile_error ! { ... }`
@@ -67,4 +67,4 @@ std::string format_error(const SourceFile& file, const LexError& error) {
   return located(file, error.offset) + ": error: " + error.message;
 }
 
-}  // namespace tolvane::viewer
+}  // namespace tolvane::host::viewer

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "tolvane/lex.hpp"
-#include "tolvane/token.hpp"
+#include "tolvane/host/lex.hpp"
+#include "tolvane/host/token.hpp"
 
-namespace tolvane::viewer {
+namespace tolvane::host::viewer {
 
 /// One `:: core :: compile_error ! { "message" }` of a derive's output: the
 /// message, the start span (that of the path) and the end span (the literal's).
@@ -32,4 +32,4 @@ struct CompileError {
 /// `FILE:LINE:COL: error: MESSAGE` for a lexical error.
 [[nodiscard]] std::string format_error(const SourceFile& file, const LexError& error);
 
-}  // namespace tolvane::viewer
+}  // namespace tolvane::host::viewer

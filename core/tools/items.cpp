@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <string_view>
 
-namespace tolvane::viewer {
+namespace tolvane::host::viewer {
 namespace {
 
 bool is_punct(const TokenStream& ts, std::size_t i, char c) {
@@ -147,4 +147,4 @@ std::vector<SourceItem> find_items(const TokenStream& file) {
   return items;
 }
 
-}  // namespace tolvane::viewer
+}  // namespace tolvane::host::viewer

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "tolvane/token.hpp"
+#include "tolvane/host/token.hpp"
 
-namespace tolvane::viewer {
+namespace tolvane::host::viewer {
 
 /// One struct, enum or union: its tokens as the compiler gives them to a
 /// derive (outer attributes first, `#[derive(...)]` attributes dropped).
@@ -22,4 +22,4 @@ struct SourceItem {
 /// The struct, enum and union items of `file`, in source order.
 [[nodiscard]] std::vector<SourceItem> find_items(const TokenStream& file);
 
-}  // namespace tolvane::viewer
+}  // namespace tolvane::host::viewer

@@ -16,13 +16,13 @@
 #include "diagnostic.hpp"
 #include "items.hpp"
 #include "pretty.hpp"
-#include "tolvane/lex.hpp"
-#include "tolvane/lib.hpp"
+#include "tolvane/host/derive.hpp"
+#include "tolvane/host/lex.hpp"
 
 namespace {
 
-using namespace tolvane;
-using namespace tolvane::viewer;
+using namespace tolvane::host;
+using namespace tolvane::host::viewer;
 
 constexpr int exit_ok = 0;
 constexpr int exit_item_error = 1;

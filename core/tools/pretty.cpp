@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-namespace tolvane::viewer {
+namespace tolvane::host::viewer {
 namespace {
 
 enum class AtomKind : std::uint8_t { Word, Literal, Lifetime, Op, Group };
@@ -366,4 +366,4 @@ std::string pretty_print(const TokenStream& tokens) {
   return printer.finish();
 }
 
-}  // namespace tolvane::viewer
+}  // namespace tolvane::host::viewer

@@ -7,13 +7,13 @@
 
 #include <string>
 
-#include "tolvane/token.hpp"
+#include "tolvane/host/token.hpp"
 
-namespace tolvane::viewer {
+namespace tolvane::host::viewer {
 
 /// The stream as Rust source: blocks indented by four spaces, one statement
 /// a line, `::` without blanks. Ends with a line break unless empty.
 ///   pretty_print(`fn f ( ) { g ( ) ; }`) == "fn f() {\n    g();\n}\n"
 [[nodiscard]] std::string pretty_print(const TokenStream& tokens);
 
-}  // namespace tolvane::viewer
+}  // namespace tolvane::host::viewer
