@@ -26,7 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size > 0 && data[0] < 0x80) {
     // The lexer refuses groups nested past the limit, so the harness never
     // builds (or recursively destroys) a tower of groups deeper than that.
-    SourceFile file = make_source_file("fuzz.txt", std::string(reinterpret_cast<const char*>(data), size));
+    SourceFile file =
+        make_source_file("fuzz.txt", std::string(reinterpret_cast<const char*>(data), size));
     Lexed lexed = lex(file);
     if (lexed.error) return 0;  // not token notation
     item = std::move(lexed.tokens);

@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "test_derive.hpp"
 #include "test_tokens.hpp"
@@ -16,9 +15,8 @@ namespace {
 
 // Headers are in token notation; a body of `{ }` makes them items, a doc
 // comment (numbered after them) gives them an implementation.
-TokenStream where_clause_of(std::string_view header, std::vector<TokenTree> args = {}) {
-  return test::impl_header(test::derived(test::documented(std::string(header) + " { }", std::move(args))))
-      .where_clause;
+TokenStream where_clause_of(std::string_view header) {
+  return test::impl_header(test::derived(test::documented(std::string(header) + " { }"))).where_clause;
 }
 
 struct Case {
@@ -111,8 +109,8 @@ std::string spans(std::string_view pattern) {
     if (pattern[i] == '#') {
       std::size_t end = i + 1;
       while (end < pattern.size() && pattern[end] >= '0' && pattern[end] <= '9') ++end;
-      const auto n = static_cast<std::uint32_t>(std::stoul(std::string(pattern.substr(i + 1, end - i - 1))));
-      out += std::to_string(test::nth_span(n).id);
+      const std::string n(pattern.substr(i + 1, end - i - 1));
+      out += std::to_string(test::nth_span(static_cast<std::uint32_t>(std::stoul(n))).id);
       i = end;
     } else if (pattern.substr(i).starts_with("DISPLAY")) {
       out += ":J@0 :A@1 core@0 :J@0 :A@1 fmt@0 :J@0 :A@1 Display@0";
