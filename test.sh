@@ -52,7 +52,7 @@ files=$(cargo package --offline --allow-dirty --list 2>/dev/null)
 for want in build.rs src/lib.rs docs/crate.md core/include/tolvane/abi.h core/src/lib.cpp LICENSE-MIT LICENSE-APACHE; do
   grep -qx "$want" <<<"$files" || { echo "test.sh: the package lacks $want" >&2; exit 1; }
 done
-if grep -E '^(tests|bench|build|target|\.ci|core/(tests|fuzz|tools|src/lex))/' <<<"$files"; then
+if grep -E '^(tests|bench|build|target|\.ci|core/(tests|fuzz|tools|host|src/lex))/' <<<"$files"; then
   echo "test.sh: the package holds the files above, which it does not need" >&2
   exit 1
 fi

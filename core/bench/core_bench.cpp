@@ -1,8 +1,9 @@
 // Microbenchmarks of the core: what one derive call costs inside the
 // compiler's process, through the same C ABI the bridge calls (decode, parse,
-// derive, encode), then each stage alone; and the viewer's lexer in bytes per
-// second. Not a test: it checks only that every input derives without a
-// failure, so that what it times is real work.
+// derive, encode); and the viewer's lexer in bytes per second. The inputs are
+// made and the results checked with the host library, outside the timing.
+// Not a test: it checks only that every input derives without a failure, so
+// that what it times is real work.
 //
 //   build-bench/core/bench/tolvane_bench --benchmark_min_time=0.5
 #include <benchmark/benchmark.h>
@@ -12,11 +13,10 @@
 #include <vector>
 
 #include "tolvane/abi.h"
-#include "tolvane/lex.hpp"
-#include "tolvane/lib.hpp"
-#include "tolvane/wire.hpp"
+#include "tolvane/host/lex.hpp"
+#include "tolvane/host/wire.hpp"
 
-namespace tolvane {
+namespace tolvane::host {
 namespace {
 
 // Items as bench/gen.py writes them, and as users do: the derive receives an
@@ -59,7 +59,6 @@ pub struct Unexpected<'a, T: core::fmt::Debug, U> where U: Clone {
 
 struct Encoded {
   std::vector<std::uint8_t> bytes;
-  TokenStream tokens;
   std::uint32_t span_count = 0;
 };
 
@@ -69,7 +68,6 @@ Encoded encode(std::string_view text) {
   Encoded out;
   out.span_count = static_cast<std::uint32_t>(first_input_span_id + file.spans.size());
   out.bytes = wire::encode_input(lexed.tokens, out.span_count);
-  out.tokens = std::move(lexed.tokens);
   return out;
 }
 
@@ -103,38 +101,6 @@ BENCHMARK(BM_Abi_Struct);
 BENCHMARK(BM_Abi_Enum);
 BENCHMARK(BM_Abi_Generic);
 
-// The stages of one call, on the enum.
-void BM_Stage_Decode(benchmark::State& state) {
-  const Encoded item = encode(typical_enum);
-  for (auto _ : state) {
-    auto input = wire::decode_input(item.bytes);
-    benchmark::DoNotOptimize(input);
-  }
-  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));
-}
-
-void BM_Stage_ParseDerive(benchmark::State& state) {
-  const Encoded item = encode(typical_enum);
-  for (auto _ : state) {
-    Outcome outcome = run_derive(item.tokens);
-    benchmark::DoNotOptimize(outcome);
-  }
-  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));
-}
-
-void BM_Stage_Encode(benchmark::State& state) {
-  const Encoded item = encode(typical_enum);
-  const Outcome outcome = run_derive(item.tokens);
-  for (auto _ : state) {
-    auto bytes = wire::encode_outcome(outcome);
-    benchmark::DoNotOptimize(bytes);
-  }
-  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));
-}
-BENCHMARK(BM_Stage_Decode);
-BENCHMARK(BM_Stage_ParseDerive);
-BENCHMARK(BM_Stage_Encode);
-
 // The viewer's lexer over a file of typical items.
 void BM_Lex(benchmark::State& state) {
   std::string text;
@@ -160,6 +126,6 @@ void BM_Lex(benchmark::State& state) {
 BENCHMARK(BM_Lex);
 
 }  // namespace
-}  // namespace tolvane
+}  // namespace tolvane::host
 
 BENCHMARK_MAIN();

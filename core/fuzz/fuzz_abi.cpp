@@ -1,18 +1,21 @@
 // Fuzz target: arbitrary bytes at the C ABI, as a broken bridge might send
-// them. Whatever arrives, the result decodes; a buffer the core cannot read
-// gets one of the decoder's two messages; one it can read gets exactly the
-// result of running the derive on what it decoded to. The bytes are also
-// read as a result buffer, text runs and all, which must never go wrong.
+// them. Whatever arrives, the result decodes; a buffer the host decoder
+// cannot read gets one of the core's two decoder messages, and one it can
+// read never gets the malformed-buffer message (the core reads what the host
+// reads); written back by the host it is the same bytes, and sent again
+// through run_derive it gets the same result. The bytes are also read as a
+// result buffer, text runs and all, which must never go wrong.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "invariants.hpp"
-#include "tolvane/error.hpp"
-#include "tolvane/lib.hpp"
-#include "tolvane/wire.hpp"
+#include "tolvane/host/derive.hpp"
+#include "tolvane/host/wire.hpp"
 
-using namespace tolvane;
+using namespace tolvane::host;
 
 namespace {
 // Ids a result read from the fuzz bytes may use: enough for the seeds.
@@ -42,15 +45,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   fuzz::check_shape(outcome, input->stream);
-  // The ABI adds nothing of its own: byte for byte the entry's outcome on the
-  // decoded stream, unless that outcome is too deep for the wire.
-  const Outcome direct = run_derive(input->stream);
-  try {
-    fuzz::require(wire::encode_outcome(direct) == wire::encode_outcome(outcome),
-                  "the C ABI and the entry disagree");
-  } catch (const Failure&) {
-    fuzz::require(outcome.failure == wire::nesting_limit_message,
-                  "output too deep for the wire without the nesting message");
-  }
+  fuzz::require(outcome.failure != wire::malformed_input_message,
+                "the core refused a buffer that the host decoder reads");
+  const std::vector<std::uint8_t> again = wire::encode_input(input->stream, input->span_count);
+  fuzz::require(std::equal(again.begin(), again.end(), bytes.begin(), bytes.end()),
+                "an input read by the host does not encode back to its bytes");
+  // The ABI adds nothing of its own: the same trees sent again, with the
+  // span count that run_derive works out, come back byte for byte the same.
+  const Outcome again_outcome = run_derive(input->stream);
+  fuzz::require(wire::encode_outcome(again_outcome) == wire::encode_outcome(outcome),
+                "the same tokens sent again came back different");
   return 0;
 }

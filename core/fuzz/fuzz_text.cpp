@@ -11,10 +11,10 @@
 #include <string_view>
 
 #include "invariants.hpp"
-#include "tolvane/lex.hpp"
-#include "tolvane/wire.hpp"
+#include "tolvane/host/lex.hpp"
+#include "tolvane/host/wire.hpp"
 
-using namespace tolvane;
+using namespace tolvane::host;
 
 namespace {
 

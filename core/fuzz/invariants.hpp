@@ -16,11 +16,10 @@
 #include <vector>
 
 #include "tolvane/abi.h"
-#include "tolvane/lib.hpp"
-#include "tolvane/token.hpp"
-#include "tolvane/wire.hpp"
+#include "tolvane/host/token.hpp"
+#include "tolvane/host/wire.hpp"
 
-namespace tolvane::fuzz {
+namespace tolvane::host::fuzz {
 
 [[noreturn]] inline void broken(const char* what) {
   std::fprintf(stderr, "invariant broken: %s\n", what);
@@ -183,4 +182,4 @@ inline Outcome derive_at_abi(std::span<const std::uint8_t> bytes, std::uint32_t 
   return std::move(*outcome);
 }
 
-}  // namespace tolvane::fuzz
+}  // namespace tolvane::host::fuzz

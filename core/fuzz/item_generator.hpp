@@ -18,9 +18,9 @@
 #include <string_view>
 #include <utility>
 
-#include "tolvane/token.hpp"
+#include "tolvane/host/token.hpp"
 
-namespace tolvane::fuzz {
+namespace tolvane::host::fuzz {
 
 class ItemGenerator {
  public:
@@ -463,4 +463,4 @@ class ItemGenerator {
   }
 };
 
-}  // namespace tolvane::fuzz
+}  // namespace tolvane::host::fuzz

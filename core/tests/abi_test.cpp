@@ -1,4 +1,5 @@
-// The C ABI: whatever bytes come in, an outcome that decodes comes out.
+// The C ABI: whatever bytes come in, an outcome that decodes comes out; and
+// the host's run_derive, which sends a token stream through it.
 // Nesting limits and allocation failures at the ABI: robustness_test.cpp.
 #include "tolvane/abi.h"
 
@@ -7,10 +8,11 @@
 #include <string_view>
 #include <vector>
 
-#include "tolvane/wire.hpp"
 #include "test_tokens.hpp"
+#include "tolvane/host/derive.hpp"
+#include "tolvane/host/wire.hpp"
 
-namespace tolvane {
+namespace tolvane::host {
 namespace {
 
 /// Calls the C ABI and decodes its result as the bridge would, span ids
@@ -70,5 +72,50 @@ TEST(Abi, ADeriveOutcomeComesBackWhole) {
   }
 }
 
+TEST(RunDerive, SpanCountIsTheHighestIdPlusOne) {
+  const struct {
+    TokenStream stream;
+    std::uint64_t span_count;
+  } rows[] = {
+      {{}, 2},
+      {test::quoted("struct A ;"), 2},
+      {{Ident{"a", Span{1}}}, 2},
+      {test::tokens("struct A ;"), 5},
+      {{Group{Delimiter::Brace, {Ident{"a", Span{40}}}, Span{3}}, Ident{"b", Span{7}}}, 41},
+      {{Ident{"a", Span{0xFFFFFFFF}}}, 0x100000000},
+  };
+  for (const auto& row : rows)
+    EXPECT_EQ(span_count_of(row.stream), row.span_count) << to_string(row.stream);
+}
+
+TEST(RunDerive, InputThatNoBufferCarriesIsAFailure) {
+  // `depth` parenthesis groups, each inside the one before.
+  TokenStream deep{Ident{"struct", Span{2}}, Ident{"S", Span{3}}};
+  TokenStream* inner = &deep;
+  for (std::size_t i = 0; i < max_nesting_depth + 1; ++i) {
+    inner->emplace_back(Group{Delimiter::Parenthesis, {}, Span{4}});
+    inner = &std::get<Group>(inner->back()).stream;
+  }
+  const struct {
+    std::string_view what;
+    TokenStream stream;
+    std::string_view failure;
+  } rows[] = {
+      {"nested too deep", deep, wire::nesting_limit_message},
+      {"a span id with no count above it", {Ident{"a", Span{0xFFFFFFFF}}},
+       "internal error: a span id is too large for the token buffer"},
+  };
+  for (const auto& row : rows) {
+    const Outcome outcome = run_derive(row.stream);
+    EXPECT_TRUE(outcome.tokens.empty()) << row.what;
+    EXPECT_EQ(outcome.failure, row.failure) << row.what;
+  }
+  // The highest id that a count can cover still goes through.
+  const Outcome last = run_derive({Ident{"a", Span{0xFFFFFFFE}}});
+  EXPECT_EQ(last.failure, std::nullopt);
+  EXPECT_TRUE(to_string(last.tokens).starts_with(":: core :: compile_error !"))
+      << to_string(last.tokens);
+}
+
 }  // namespace
-}  // namespace tolvane
+}  // namespace tolvane::host

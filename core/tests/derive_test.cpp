@@ -1,17 +1,22 @@
-// The derive end to end on token streams: item in token notation, the tokens
-// it returns (or the failure) out.
+// The derive end to end through the C ABI: item in token notation, the
+// tokens it returns (or the failure) out.
+//
+// Messages are written out here rather than taken from the core's
+// constants, so that a changed text shows up as a failing row.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "test_derive.hpp"
 #include "test_tokens.hpp"
-#include "tolvane/attr.hpp"
-#include "tolvane/expand.hpp"
-#include "tolvane/lib.hpp"
+#include "tolvane/host/derive.hpp"
 
-namespace tolvane {
+namespace tolvane::host {
 namespace {
 
+using test::expand;
+using test::failure_of;
 using test::tokens;
 
 const std::string wrapper_open =
@@ -24,18 +29,6 @@ const std::string allow = "# [ allow ( unused_variables , unused_assignments ) ]
 
 std::string wrapped(const std::string& impl) {
   return wrapper_open + impl + (impl.empty() ? "} ;" : " } ;");
-}
-
-std::string expand(std::string_view input) {
-  const Outcome outcome = run_derive(tokens(input));
-  EXPECT_FALSE(outcome.failure) << input << "\nfailed: " << outcome.failure.value_or("");
-  return to_string(outcome.tokens);
-}
-
-std::string failure_of(std::string_view input) {
-  const Outcome outcome = run_derive(tokens(input));
-  EXPECT_TRUE(outcome.tokens.empty()) << input;
-  return outcome.failure.value_or("<no failure>");
 }
 
 struct Expansion {
@@ -128,18 +121,7 @@ struct ErrorCase {
 // The compile-error form: the seven tokens before the brace carry the start
 // span, the brace group and the literal the end span.
 void check_error(const ErrorCase& row) {
-  const Outcome outcome = run_derive(tokens(row.input));
-  ASSERT_FALSE(outcome.failure) << row.input;
-  const TokenStream& out = outcome.tokens;
-  EXPECT_EQ(to_string(out), ":: core :: compile_error ! { " +
-                                Literal::string(row.message, Span{}).repr + " }")
-      << row.input;
-  ASSERT_EQ(out.size(), 8u);
-  for (std::size_t i = 0; i < 7; ++i)
-    EXPECT_EQ(span_of(out[i]), test::nth_span(row.start)) << row.input << " token " << i;
-  const auto& brace = std::get<Group>(out[7]);
-  EXPECT_EQ(brace.span, test::nth_span(row.end)) << row.input;
-  EXPECT_EQ(span_of(brace.stream.at(0)), test::nth_span(row.end)) << row.input;
+  test::check_error(tokens(row.input), row.message, test::nth_span(row.start), test::nth_span(row.end));
 }
 
 TEST(Derive, ErrorsSpanTheNodeAtFault) {
@@ -160,8 +142,14 @@ TEST(Derive, ErrorsSpanTheNodeAtFault) {
 }
 
 TEST(Derive, FailuresCarryTheirMessageWordForWord) {
-  const std::string paragraph(paragraph_failure);
-  const std::string argument = std::string(tolvane_argument_failure) + ": ";
+  const std::string paragraph =
+      "Paragraph breaks in multi-line doc comments are disabled by default by tolvane. Please "
+      "consider using block doc comments (/** */) or adding the #[ignore_extra_doc_attributes] "
+      "attribute to your type next to the derive";
+  const std::string missing_enum_doc =
+      "Missing doc comment on enum with #[prefix_enum_doc_attributes]. Please remove the "
+      "attribute or add a doc comment to the enum itself.";
+  const std::string argument = "#[tolvane(\"foo\")] must contain string arguments: ";
   const std::pair<std::string_view, std::string> rows[] = {
       {R"(# [ doc = " Disk is full" ] # [ doc = "" ] # [ doc = " Free space first" ] struct D ;)", paragraph},
       {R"(# [ doc = " Disk is full" ] # [ doc = "" ] struct D ;)", paragraph},
@@ -180,9 +168,9 @@ TEST(Derive, FailuresCarryTheirMessageWordForWord) {
       {"# [ tolvane ( text ) ] struct D ;", argument + R"(Error("expected string literal"))"},
       {R"(# [ tolvane ( "a" , "b" ) ] struct D ;)", argument + R"(Error("unexpected token"))"},
       {R"(# [ tolvane ( "a" "b" ) ] struct D ;)", argument + R"(Error("unexpected token"))"},
-      {R"(# [ prefix_enum_doc_attributes ] enum E { # [ doc = " v" ] V })", std::string(missing_enum_doc_failure)},
+      {R"(# [ prefix_enum_doc_attributes ] enum E { # [ doc = " v" ] V })", missing_enum_doc},
       // The enum's message is read before the variant's own attributes.
-      {R"(# [ prefix_enum_doc_attributes ] enum E { # [ tolvane ] V })", std::string(missing_enum_doc_failure)},
+      {R"(# [ prefix_enum_doc_attributes ] enum E { # [ tolvane ] V })", missing_enum_doc},
       {R"(# [ prefix_enum_doc_attributes ] # [ doc = " e" ] # [ doc = "" ] enum E { V })", paragraph},
       {R"(enum E { # [ doc = " a" ] A , # [ tolvane ( 1 ) ] B })", argument + R"(Error("expected string literal"))"},
   };
@@ -190,12 +178,14 @@ TEST(Derive, FailuresCarryTheirMessageWordForWord) {
 }
 
 TEST(Derive, DocLiteralSpanIsTheFirstDocAttributes) {
-  // `# [ doc = "" ]`: the literal is token 4 even though its text is ignored.
-  const Outcome outcome = run_derive(
-      tokens(R"(# [ ignore_extra_doc_attributes ] # [ doc = "" ] # [ doc = " x" ] struct D ;)"));
-  ASSERT_FALSE(outcome.failure);
-  const std::string out = to_string(outcome.tokens);
-  EXPECT_NE(out.find(R"(write ! ( formatter , "" ))"), std::string::npos) << out;
+  // # [ ignore_extra_doc_attributes ] # [ doc = "" ]: the first doc literal
+  // is token 7, and the message carries its span though its text is empty.
+  const std::vector<test::WriteCall> writes = test::write_calls(test::derived(
+      tokens(R"(# [ ignore_extra_doc_attributes ] # [ doc = "" ] # [ doc = " x" ] struct D ;)")));
+  ASSERT_EQ(writes.size(), 1u);
+  EXPECT_EQ(writes[0].message.repr, R"("")");
+  EXPECT_EQ(writes[0].message.span, test::nth_span(7));
+  EXPECT_TRUE(writes[0].args.empty());
 }
 
 TEST(Derive, LiteralFromTolvaneAttributeKeepsItsWrittenFormAndSpan) {
@@ -203,18 +193,12 @@ TEST(Derive, LiteralFromTolvaneAttributeKeepsItsWrittenFormAndSpan) {
   auto& bracket = std::get<Group>(input[1]);
   auto& args = std::get<Group>(bracket.stream[1]);
   args.stream[0] = Literal{R"(r#"a "quoted" *text* "#)", Span{99}};
-  const Outcome outcome = run_derive(input);
-  ASSERT_FALSE(outcome.failure);
-  const std::string out = to_string(outcome.tokens);
   // No placeholder, so the shorthand makes a new ordinary literal with the same value and span.
-  EXPECT_NE(out.find(R"(write ! ( formatter , "a \"quoted\" *text* " ))"), std::string::npos) << out;
+  const std::vector<test::WriteCall> writes = test::write_calls(test::derived(input));
+  ASSERT_EQ(writes.size(), 1u);
+  EXPECT_EQ(writes[0].message.repr, R"("a \"quoted\" *text* ")");
+  EXPECT_EQ(writes[0].message.span, Span{99});
 }
-
-}  // namespace
-}  // namespace tolvane
-
-namespace tolvane {
-namespace {
 
 TEST(Derive, CopiedTypesEndInAloneSpacing) {
   // The compiler hands `Into<u8>= u8` over with the last `>` joint to the
@@ -226,12 +210,10 @@ TEST(Derive, CopiedTypesEndInAloneSpacing) {
        "impl < const N : usize - > :: core"},
   };
   for (const auto& [input, expected] : rows) {
-    const Outcome outcome = run_derive(test::tokens(input));
-    ASSERT_FALSE(outcome.failure) << input;
-    const std::string out = to_string(outcome.tokens);
+    const std::string out = expand(input);
     EXPECT_NE(out.find(expected), std::string::npos) << input << "\n" << out;
   }
 }
 
 }  // namespace
-}  // namespace tolvane
+}  // namespace tolvane::host

@@ -1,6 +1,6 @@
 // Lexer tests: source text in, token notation (or an error with its
 // position) out.
-#include "tolvane/lex.hpp"
+#include "tolvane/host/lex.hpp"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace tolvane {
+namespace tolvane::host {
 namespace {
 
 struct Case {
@@ -380,4 +380,4 @@ TEST(Lex, NeverCrashesOnOddInput) {
 }
 
 }  // namespace
-}  // namespace tolvane
+}  // namespace tolvane::host

@@ -17,11 +17,12 @@
 #include <vector>
 
 #include "test_bytes.hpp"
+#include "test_derive.hpp"
 #include "test_tokens.hpp"
 #include "tolvane/abi.h"
-#include "tolvane/lex.hpp"
-#include "tolvane/lib.hpp"
-#include "tolvane/wire.hpp"
+#include "tolvane/host/derive.hpp"
+#include "tolvane/host/lex.hpp"
+#include "tolvane/host/wire.hpp"
 
 // ---- allocation failure on demand
 //
@@ -61,13 +62,11 @@ void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
-namespace tolvane {
+namespace tolvane::host {
 namespace {
 
-using test::tokens;
-
 using test::Bytes;
-
+using test::tokens;
 
 /// The C ABI's outcome for `bytes`, decoded as the bridge would.
 Outcome call(const std::vector<std::uint8_t>& bytes, std::uint32_t span_count) {
@@ -184,6 +183,46 @@ TEST(Robustness, AJointColonBeforeTheAddedBoundIsMadeAlone) {
       << to_string(outcome.tokens);
 }
 
+/// How often `what` occurs in `text`.
+std::size_t occurrences(std::string_view text, std::string_view what) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(what); at != std::string_view::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+/// `depth` parenthesis groups nested in each other around `u8`.
+TokenTree nested(std::size_t depth) {
+  TokenStream inner{TokenTree{Ident{"u8", {}}}};
+  for (std::size_t i = 0; i < depth; ++i)
+    inner = TokenStream{TokenTree{Group{Delimiter::Parenthesis, std::move(inner), {}}}};
+  return std::move(inner.front());
+}
+
+TEST(Robustness, TypesNestedToTheLimitDerive) {
+  // The tuple's parentheses are the first level; one more is the wire's
+  // nesting failure (DeepNestingAtTheAbiIsTheNestingFailure).
+  const TokenStream out = test::derived(
+      test::documented("struct S ( $ ) ;", {nested(max_nesting_depth - 1)}));
+  EXPECT_EQ(test::bindings(out), "Self ( _0 )");
+}
+
+TEST(Robustness, LongTokenInputsDerive) {
+  // A parser that copied the rest of the stream per step would take minutes here.
+  constexpr std::size_t count = 20000;
+  std::string fields = "# [ doc = \" x\" ] struct S < T > where ";
+  for (std::size_t i = 0; i < count; ++i) fields += "T : Clone , ";
+  fields += "{ ";
+  for (std::size_t i = 0; i < count; ++i) fields += "pub a : Vec < T > , ";
+  const std::string out = test::expand(fields + "}");
+  EXPECT_EQ(occurrences(out, "T : Clone ,"), count);
+  EXPECT_EQ(occurrences(out, " a ,") + occurrences(out, " a }"), count);
+
+  std::string variants = "enum E { ";
+  for (std::size_t i = 0; i < count; ++i) variants += "# [ doc = \"x\" ] A ( u8 ) = 1 , ";
+  EXPECT_EQ(occurrences(test::bindings(test::derived(tokens(variants + "}"))), "Self :: A ( _0 )"),
+            count);
+}
+
 // ---- the viewer's road: source text, lexed, then derived
 
 /// The first lexical error of `text`, or nothing.
@@ -273,10 +312,7 @@ TEST(Robustness, ManyFieldsAndVariantsDerive) {
     enum_item += " /// v" + std::to_string(i) + " {0}\n V" + std::to_string(i) + "(u8),";
   enum_item += " }";
   const std::string out = derive_text(enum_item);
-  std::size_t arms = 0;
-  for (std::size_t at = out.find("Self :: V"); at != std::string::npos; at = out.find("Self :: V", at + 1))
-    ++arms;
-  EXPECT_EQ(arms, variants);
+  EXPECT_EQ(occurrences(out, "Self :: V"), variants);
   const std::string last = std::to_string(variants - 1);
   EXPECT_NE(out.find("Self :: V" + last + " ( _0 ) => { write ! ( formatter , \"v" + last + " {}\" , _0 ) }"),
             std::string::npos);
@@ -315,4 +351,4 @@ TEST(Robustness, EveryAllocationFailureIsAnOutOfMemoryFailure) {
 }
 
 }  // namespace
-}  // namespace tolvane
+}  // namespace tolvane::host

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-namespace tolvane::test {
+namespace tolvane::host::test {
 
 /// A buffer written by hand, field by field, in the wire's byte order.
 struct Bytes {
@@ -27,4 +27,4 @@ struct Bytes {
   Bytes& tree(std::uint8_t tag, std::uint32_t span) { return u8(tag).u32(span); }
 };
 
-}  // namespace tolvane::test
+}  // namespace tolvane::host::test

@@ -1,12 +1,12 @@
-// Token model: string literal values, escaping, identifiers and the printer.
-#include "tolvane/token.hpp"
-#include "tolvane/error.hpp"
+// Host token model: string literal values, escaping, identifiers and the
+// printer.
+#include "tolvane/host/token.hpp"
 
 #include <gtest/gtest.h>
 
 #include "test_tokens.hpp"
 
-namespace tolvane {
+namespace tolvane::host {
 namespace {
 
 TEST(LiteralValue, DecodesStringLiteralsOfEveryForm) {
@@ -81,16 +81,4 @@ TEST(Printer, WritesTokenNotation) {
 }
 
 }  // namespace
-}  // namespace tolvane
-
-namespace tolvane {
-namespace {
-
-TEST(ErrorText, EscapesTheMessageAsAStringLiteral) {
-  EXPECT_EQ(to_text(Error{"abc", Span{}, Span{}}), R"(Error("abc"))");
-  EXPECT_EQ(to_text(Error{"say \"x\" \\ \n\t\x01 é", Span{}, Span{}}),
-            R"(Error("say \"x\" \\ \n\t\u{1} é"))");
-}
-
-}  // namespace
-}  // namespace tolvane
+}  // namespace tolvane::host

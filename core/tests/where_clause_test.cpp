@@ -1,39 +1,22 @@
-// Display bounds: item headers in, the printed where clause of the impl out;
-// then the spans the bound and a new predicate carry, and join_paths itself.
-#include "tolvane/where_clause.hpp"
-
+// Display bounds, through the derive: item headers in, the where clause of
+// the generated impl out; then the spans its tokens carry, the added bound's
+// path and separators included.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
+#include "test_derive.hpp"
 #include "test_tokens.hpp"
-#include "tolvane/error.hpp"
-#include "tolvane/syntax.hpp"
-#include "tolvane/token.hpp"
 
-namespace tolvane {
+namespace tolvane::host {
 namespace {
 
-using test::nth_span;
-using test::tokens;
-
-// Headers are in token notation; a body of `{ }` makes them items.
-Item parsed(std::string_view header) {
-  Result<Item> item = parse_item(tokens(std::string(header) + " { }"));
-  if (!item.ok()) ADD_FAILURE() << header << ": parse error: " << item.error().message;
-  return item.ok() ? std::move(item).value() : Item{};
-}
-
-std::string printed(const WhereClause& clause) {
-  TokenStream out;
-  append_where_clause(out, clause);
-  return to_string(out);
-}
-
-WhereClause generated(const Item& item) {
-  return generate_where_clause(item.generics, item.generics.where_clause);
+// Headers are in token notation; a body of `{ }` makes them items, a doc
+// comment (numbered after them) gives them an implementation.
+TokenStream where_clause_of(std::string_view header) {
+  return test::impl_header(test::derived(test::documented(std::string(header) + " { }"))).where_clause;
 }
 
 struct Case {
@@ -54,6 +37,8 @@ TEST(WhereClause, PrintedForEachHeader) {
       // Any trait bound, in the declaration or the where clause, is enough.
       {"struct S < T : Debug >", ""},
       {"struct S < T : ? Sized >", ""},
+      {"struct S < T > where T : ( Send )", "where T : ( Send )"},
+      {"struct S < T > where T : ~ const Drop", "where T : ~ const Drop"},
       {"struct S < 'a , T : 'a + Clone >", ""},
       {"struct S < T > where T : Clone", "where T : Clone"},
       {"struct S < T > where T : ? Sized", "where T : ? Sized"},
@@ -69,6 +54,9 @@ TEST(WhereClause, PrintedForEachHeader) {
        "where Vec < T > : Debug , T : :: core :: fmt :: Display"},
       {"struct S < T > where T :: Item : Debug",
        "where T :: Item : Debug , T : :: core :: fmt :: Display"},
+      {"struct S < T > where :: T : Debug", "where :: T : Debug , T : :: core :: fmt :: Display"},
+      {"struct S < T > where T < u8 > : Debug",
+       "where T < u8 > : Debug , T : :: core :: fmt :: Display"},
       {"struct S < 'a , T > where & 'a T : Debug",
        "where & 'a T : Debug , T : :: core :: fmt :: Display"},
       {"struct S < T > where Self : Sized",
@@ -94,96 +82,68 @@ TEST(WhereClause, PrintedForEachHeader) {
       {"struct S < T : Debug , T >", "where T : :: core :: fmt :: Display"},
       {"struct S < T , T : Debug >", ""},
   };
-  for (const Case& c : cases) {
-    const Item item = parsed(c.header);
-    EXPECT_EQ(printed(generated(item)), c.expected) << c.header;
-  }
+  for (const Case& c : cases) EXPECT_EQ(to_string(where_clause_of(c.header)), c.expected) << c.header;
 }
 
-// One token as `text@span`, a punctuation with J or A for its spacing.
-std::string describe(const TokenTree& tree) {
+// The where clause as `text@span` per token, blank-separated; a punctuation
+// carries J or A for its spacing.
+std::string described(const TokenStream& stream) {
   std::string out;
-  if (const auto* p = std::get_if<Punct>(&tree))
-    out = std::string(1, p->ch) + (p->spacing == Spacing::Joint ? "J" : "A");
-  else
-    out = to_string(tree);
-  return out + "@" + std::to_string(span_of(tree).id);
-}
-
-std::vector<std::string> described(const TokenStream& stream) {
-  std::vector<std::string> out;
-  for (const TokenTree& tree : stream) out.push_back(describe(tree));
+  for (const TokenTree& tree : stream) {
+    if (!out.empty()) out += ' ';
+    if (const auto* p = std::get_if<Punct>(&tree))
+      out += std::string(1, p->ch) + (p->spacing == Spacing::Joint ? "J" : "A");
+    else
+      out += to_string(TokenStream{tree});
+    out += "@" + std::to_string(span_of(tree).id);
+  }
   return out;
 }
 
-const std::vector<std::string> display_bound_tokens = {
-    ":J@0", ":A@1", "core@0", ":J@0", ":A@1", "fmt@0", ":J@0", ":A@1", "Display@0"};
-
-TEST(WhereClause, NewPredicateKeepsTheDeclarationSpan) {
-  // struct(0) S(1) <(2) T(3)
-  const WhereClause clause = generated(parsed("struct S < T >"));
-  EXPECT_EQ(clause.where_token.span, Span::call_site());
-  ASSERT_EQ(clause.predicates.size(), 1u);
-  const WherePredicate& predicate = clause.predicates[0].first;
-  EXPECT_EQ(described(predicate.bounded_ty),
-            std::vector<std::string>{"T@" + std::to_string(nth_span(3).id)});
-  EXPECT_EQ(predicate.bare_ident.value().span, nth_span(3));
-  EXPECT_EQ(predicate.colon.span, Span::call_site());
-  ASSERT_EQ(predicate.bounds.size(), 1u);
-  EXPECT_EQ(described(predicate.bounds[0].first.tokens), display_bound_tokens);
-}
-
-TEST(WhereClause, AddedSeparatorsAreAtCallSite) {
-  const WhereClause clause = generated(parsed("struct S < 'a , T , U > where T : 'a"));
-  ASSERT_EQ(clause.predicates.size(), 2u);
-  const auto& bounds = clause.predicates[0].first.bounds;
-  ASSERT_EQ(bounds.size(), 2u);
-  ASSERT_TRUE(bounds[0].second.has_value());
-  EXPECT_EQ(describe(*bounds[0].second), "+A@0");
-  EXPECT_EQ(described(bounds[1].first.tokens), display_bound_tokens);
-  ASSERT_TRUE(clause.predicates[0].second.has_value());
-  EXPECT_EQ(describe(*clause.predicates[0].second), ",A@0");
-}
-
-TEST(WhereClause, WrittenSeparatorsKeepTheirSpans) {
-  // struct(0) S(1) <(2) T(3) ,(4) U(5) >(6) where(7) T(8) :(9) Clone(10) ,(11)
-  const WhereClause comma = generated(parsed("struct S < T , U > where T : Clone ,"));
-  ASSERT_EQ(comma.predicates.size(), 2u);
-  ASSERT_TRUE(comma.predicates[0].second.has_value());
-  EXPECT_EQ(comma.predicates[0].second->span, nth_span(11));
-
-  // struct(0) S(1) <(2) '(3) a(4) ,(5) T(6) >(7) where(8) T(9) :(10) '(11) a(12) +(13)
-  const WhereClause plus = generated(parsed("struct S < 'a , T > where T : 'a +"));
-  ASSERT_EQ(plus.predicates.size(), 1u);
-  const auto& bounds = plus.predicates[0].first.bounds;
-  ASSERT_EQ(bounds.size(), 2u);
-  ASSERT_TRUE(bounds[0].second.has_value());
-  EXPECT_EQ(bounds[0].second->span, nth_span(13));
-}
-
-TEST(WhereClause, LaterParameterOfTheSameNameIsTheKey) {
-  // struct(0) S(1) <(2) T(3) :(4) Debug(5) ,(6) T(7)
-  const WhereClause clause = generated(parsed("struct S < T : Debug , T >"));
-  ASSERT_EQ(clause.predicates.size(), 1u);
-  EXPECT_EQ(clause.predicates[0].first.bare_ident.value().span, nth_span(7));
-}
-
-TEST(JoinPaths, AbsoluteAndRelative) {
-  EXPECT_EQ(described(join_paths({"core", "fmt", "Display"}, PathStart::Absolute)),
-            display_bound_tokens);
-  EXPECT_EQ(described(join_paths({"a", "b"}, PathStart::Relative)),
-            (std::vector<std::string>{"a@0", ":J@0", ":A@1", "b@0"}));
-  EXPECT_EQ(described(join_paths({"x"}, PathStart::Relative)), std::vector<std::string>{"x@0"});
-}
-
-TEST(JoinPaths, EmptyListFails) {
-  try {
-    (void)join_paths({}, PathStart::Absolute);
-    ADD_FAILURE() << "join_paths accepted an empty list";
-  } catch (const Failure& failure) {
-    EXPECT_EQ(failure.message(), "assertion failed: !name_segments.is_empty()");
+// `pattern` with every `#N` replaced by the id of the N-th token in reading
+// order of the header, and every `DISPLAY` by the added bound as it must be:
+// the first colon of each `::` at call-site, the second at mixed-site.
+std::string spans(std::string_view pattern) {
+  std::string out;
+  for (std::size_t i = 0; i < pattern.size();) {
+    if (pattern[i] == '#') {
+      std::size_t end = i + 1;
+      while (end < pattern.size() && pattern[end] >= '0' && pattern[end] <= '9') ++end;
+      const std::string n(pattern.substr(i + 1, end - i - 1));
+      out += std::to_string(test::nth_span(static_cast<std::uint32_t>(std::stoul(n))).id);
+      i = end;
+    } else if (pattern.substr(i).starts_with("DISPLAY")) {
+      out += ":J@0 :A@1 core@0 :J@0 :A@1 fmt@0 :J@0 :A@1 Display@0";
+      i += 7;
+    } else {
+      out += pattern[i++];
+    }
   }
+  return out;
+}
+
+TEST(WhereClause, SpansOfWrittenAndAddedTokens) {
+  const Case rows[] = {
+      // A new predicate: `where` and `:` at call-site, the name with its declaration's span.
+      // struct0 S1 <2 T3
+      {"struct S < T >", "where@0 T@#3 :A@0 DISPLAY"},
+      // The separators the derive adds are at call-site.
+      // struct0 S1 <2 '3 a4 ,5 T6 ,7 U8 >9 where10 T11 :12 '13 a14
+      {"struct S < 'a , T , U > where T : 'a",
+       "where@#10 T@#11 :A@#12 'J@#13 a@#14 +A@0 DISPLAY ,A@0 U@#8 :A@0 DISPLAY"},
+      // Written separators keep their spans.
+      // struct0 S1 <2 T3 ,4 U5 >6 where7 T8 :9 Clone10 ,11
+      {"struct S < T , U > where T : Clone ,",
+       "where@#7 T@#8 :A@#9 Clone@#10 ,A@#11 U@#5 :A@0 DISPLAY"},
+      // struct0 S1 <2 '3 a4 ,5 T6 >7 where8 T9 :10 '11 a12 +13
+      {"struct S < 'a , T > where T : 'a +", "where@#8 T@#9 :A@#10 'J@#11 a@#12 +A@#13 DISPLAY"},
+      // Of parameters with the same name, the later one is the key.
+      // struct0 S1 <2 T3 :4 Debug5 ,6 T7
+      {"struct S < T : Debug , T >", "where@0 T@#7 :A@0 DISPLAY"},
+  };
+  for (const Case& row : rows)
+    EXPECT_EQ(described(where_clause_of(row.header)), spans(row.expected)) << row.header;
 }
 
 }  // namespace
-}  // namespace tolvane
+}  // namespace tolvane::host

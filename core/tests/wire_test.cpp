@@ -1,6 +1,6 @@
-// The token buffer: round trips of streams and outcomes, and the malformed
-// buffers that the decoders must refuse.
-#include "tolvane/wire.hpp"
+// The host's token buffer codec: round trips of streams and outcomes, and
+// the malformed buffers that the decoders must refuse.
+#include "tolvane/host/wire.hpp"
 
 #include <gtest/gtest.h>
 
@@ -8,11 +8,11 @@
 #include <string_view>
 #include <vector>
 
-#include "tolvane/error.hpp"
 #include "test_bytes.hpp"
 #include "test_tokens.hpp"
+#include "tolvane/host/failure.hpp"
 
-namespace tolvane {
+namespace tolvane::host {
 namespace {
 
 using wire::Rejection;
@@ -263,18 +263,17 @@ void check_outcome_round_trip(const TokenStream& stream, bool text_expected) {
 
 TEST(WireText, CallSiteRunsCrossAsTextAndComeBackExactly) {
   const Span call = Span::call_site();
-  TokenStream typical;
-  quote(typical,
-        "# [ allow ( non_upper_case_globals , unused_attributes ) ] const _ : ( ) = { impl :: core "
-        ":: fmt :: Display for $ { fn fmt ( & self , formatter : & mut :: core :: fmt :: "
-        "Formatter ) -> :: core :: fmt :: Result { match self { Self :: A => { } , } } } } ;",
-        Ident{"Disk", Span{5}});
+  const TokenStream typical = test::quoted(
+      "# [ allow ( non_upper_case_globals , unused_attributes ) ] const _ : ( ) = { impl :: core "
+      ":: fmt :: Display for $ { fn fmt ( & self , formatter : & mut :: core :: fmt :: "
+      "Formatter ) -> :: core :: fmt :: Result { match self { Self :: A => { } , } } } } ;",
+      {Ident{"Disk", Span{5}}});
   check_outcome_round_trip(typical, true);
 
   // Tokens text must get right: lifetimes, joint runs, a string with escapes,
   // a raw identifier, brackets, an empty group.
-  TokenStream tricky;
-  quote(tricky, "impl < 'a , T > X for & 'a T where T : 'a { } => -> .. ..= [ x ] ( )");
+  TokenStream tricky =
+      test::quoted("impl < 'a , T > X for & 'a T where T : 'a { } => -> .. ..= [ x ] ( )");
   tricky.emplace_back(Literal::string("q\"s\\ // not a comment", call));
   tricky.emplace_back(Ident{"r#type", call});
   check_outcome_round_trip(tricky, true);
@@ -283,10 +282,9 @@ TEST(WireText, CallSiteRunsCrossAsTextAndComeBackExactly) {
 TEST(WireText, WhatTextCannotSpellCrossesTokenByToken) {
   const Span call = Span::call_site();
   const auto run_with = [&](std::vector<TokenTree> middle) {
-    TokenStream stream;
-    quote(stream, "a b c d e f g h");
+    TokenStream stream = test::quoted("a b c d e f g h");
     for (TokenTree& tree : middle) stream.push_back(std::move(tree));
-    quote(stream, "i j k l m n o p");
+    for (TokenTree& tree : test::quoted("i j k l m n o p")) stream.push_back(std::move(tree));
     return stream;
   };
   const std::vector<std::vector<TokenTree>> rows = {
@@ -308,15 +306,12 @@ TEST(WireText, WhatTextCannotSpellCrossesTokenByToken) {
   };
   for (const auto& row : rows) check_outcome_round_trip(run_with(row), true);
   // A joint punctuation last in its group cannot be spelt either.
-  TokenStream group_end;
-  quote(group_end, "a b c d e f g h");
+  TokenStream group_end = test::quoted("a b c d e f g h");
   group_end.emplace_back(Group{Delimiter::Brace, {Punct{'=', Spacing::Joint, call}}, call});
   check_outcome_round_trip(group_end, true);
   // Short runs are not worth a text entry.
   check_outcome_round_trip(test::tokens("a b"), false);
-  TokenStream short_run;
-  quote(short_run, "a b c");
-  check_outcome_round_trip(short_run, false);
+  check_outcome_round_trip(test::quoted("a b c"), false);
 }
 
 TEST(WireText, MalformedTextEntriesAreRejected) {
@@ -349,4 +344,4 @@ TEST(WireText, MalformedTextEntriesAreRejected) {
 }
 
 }  // namespace
-}  // namespace tolvane
+}  // namespace tolvane::host

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "tokens.hpp"
-#include "tolvane/lex.hpp"
+#include "tolvane/host/lex.hpp"
 
 namespace tolvane::viewer {
 

@@ -16,12 +16,12 @@
 #include "inputs.hpp"
 #include "items.hpp"
 #include "pretty.hpp"
-#include "tolvane/lex.hpp"
-#include "tolvane/lib.hpp"
+#include "tolvane/host/derive.hpp"
+#include "tolvane/host/lex.hpp"
 
 namespace {
 
-using namespace tolvane;
+using namespace tolvane::host;
 using namespace tolvane::viewer;
 
 // Ordered by gravity: a run over several files exits with the gravest.

@@ -7,11 +7,13 @@
 #include <string_view>
 #include <variant>
 
-#include "tolvane/token.hpp"
+#include "tolvane/host/token.hpp"
 
 namespace tolvane::viewer {
 
-namespace model = ::tolvane;
+namespace model = ::tolvane::host;
+// The rest of the host library (lexer, derive, diagnostics) by its own names.
+using namespace ::tolvane::host;  // NOLINT: the viewer is written against the host model
 
 using model::Delimiter;
 using model::Group;

@@ -1,9 +1,10 @@
 // Rust lexer: source text to the token stream a derive receives from the
 // compiler, with a table that maps every span id back to a source position.
 //
-// Only the viewer uses it; the macro itself receives tokens, never text, so
-// nothing on the macro's path includes this header. Doc comments come out as
-// `#[doc = "..."]` attributes, exactly as the compiler hands them to a derive.
+// Part of the host library: the viewer lexes files with it, tests and fuzz
+// targets write their inputs as text. The macro itself receives tokens, never
+// text. Doc comments come out as `#[doc = "..."]` attributes, exactly as the
+// compiler hands them to a derive.
 #pragma once
 
 #include <cstddef>
@@ -13,9 +14,9 @@
 #include <string_view>
 #include <vector>
 
-#include "tolvane/token.hpp"
+#include "tolvane/host/token.hpp"
 
-namespace tolvane {
+namespace tolvane::host {
 
 /// A 1-based line and column; the column counts characters, not bytes.
 struct Position {
@@ -114,4 +115,4 @@ struct Lexed {
 /// and ids this file did not hand out.
 [[nodiscard]] std::optional<ByteRange> range_of(const SourceFile& file, Span span);
 
-}  // namespace tolvane
+}  // namespace tolvane::host

@@ -9,7 +9,7 @@
 
 #include "scan.hpp"
 
-namespace tolvane::lexer {
+namespace tolvane::host::lexer {
 
 /// What is wrong in a literal body, at a byte offset of that body, or in
 /// the literal as a whole (an empty character literal).
@@ -29,4 +29,4 @@ struct Problem {
 ///   doc_literal(" Can't \"x\"") == R"(" Can\'t \"x\"")"
 [[nodiscard]] std::string doc_literal(std::string_view text);
 
-}  // namespace tolvane::lexer
+}  // namespace tolvane::host::lexer

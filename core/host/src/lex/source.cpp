@@ -1,9 +1,9 @@
 // Source files: text preparation, the line table and span positions.
 #include <algorithm>
 
-#include "tolvane/lex.hpp"
+#include "tolvane/host/lex.hpp"
 
-namespace tolvane {
+namespace tolvane::host {
 
 SourceFile make_source_file(std::string name, std::string text) {
   SourceFile file;
@@ -40,4 +40,4 @@ std::optional<ByteRange> range_of(const SourceFile& file, Span span) {
   return file.spans[index];
 }
 
-}  // namespace tolvane
+}  // namespace tolvane::host

@@ -12,7 +12,7 @@
 
 #include "cursor.hpp"
 
-namespace tolvane::lexer {
+namespace tolvane::host::lexer {
 
 /// What a raw token is; comments and white space are tokens at this stage.
 enum class RawKind : std::uint8_t {
@@ -84,4 +84,4 @@ constexpr bool is_punct_char(char32_t c) {
   }
 }
 
-}  // namespace tolvane::lexer
+}  // namespace tolvane::host::lexer

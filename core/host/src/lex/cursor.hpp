@@ -8,7 +8,7 @@
 
 #include "unicode.hpp"
 
-namespace tolvane::lexer {
+namespace tolvane::host::lexer {
 
 class Cursor {
  public:
@@ -58,4 +58,4 @@ class Cursor {
   std::size_t token_start_ = 0;
 };
 
-}  // namespace tolvane::lexer
+}  // namespace tolvane::host::lexer

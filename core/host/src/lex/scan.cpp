@@ -1,7 +1,7 @@
 // Scanner: one raw token at a time, by looking at its first characters.
 #include "scan.hpp"
 
-namespace tolvane::lexer {
+namespace tolvane::host::lexer {
 namespace {
 
 // Digits and `_`; true when at least one digit was seen.
@@ -316,4 +316,4 @@ std::size_t shebang_len(std::string_view text) {
   return end == std::string_view::npos ? text.size() : end;
 }
 
-}  // namespace tolvane::lexer
+}  // namespace tolvane::host::lexer

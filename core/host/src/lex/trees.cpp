@@ -9,9 +9,9 @@
 
 #include "escape.hpp"
 #include "scan.hpp"
-#include "tolvane/lex.hpp"
+#include "tolvane/host/lex.hpp"
 
-namespace tolvane {
+namespace tolvane::host {
 namespace {
 
 using lexer::Cursor;
@@ -266,4 +266,4 @@ Lexed lex(SourceFile& file) {
   return lexed;
 }
 
-}  // namespace tolvane
+}  // namespace tolvane::host

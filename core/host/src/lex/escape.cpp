@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <utility>
 
-#include "tolvane/lex.hpp"
+#include "tolvane/host/lex.hpp"
 
-namespace tolvane::lexer {
+namespace tolvane::host::lexer {
 namespace {
 
 constexpr std::uint32_t hex_value(char32_t c) {
@@ -214,4 +214,4 @@ std::string doc_literal(std::string_view text) {
   return out;
 }
 
-}  // namespace tolvane::lexer
+}  // namespace tolvane::host::lexer

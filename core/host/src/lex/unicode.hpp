@@ -10,7 +10,7 @@
 #include <optional>
 #include <string_view>
 
-namespace tolvane::lexer {
+namespace tolvane::host::lexer {
 
 /// Returned by the cursor past the end of the text; no code point has it.
 inline constexpr char32_t eof_char = 0x110000;
@@ -109,4 +109,4 @@ constexpr std::optional<std::size_t> find_invalid_utf8(std::string_view text) {
   return std::nullopt;
 }
 
-}  // namespace tolvane::lexer
+}  // namespace tolvane::host::lexer
