@@ -18,6 +18,10 @@ void derive_tokens(const u8* input, std::size_t len, Buf<u8>& out) {
   }
   Parser p(tape);
   Writer w(tape);
+  // The output repeats much of the input around a fixed frame: room for
+  // both at once saves the regrowths.
+  w.tokens.reserve(tape.tokens.size() * 2 + 256);
+  p.refs.reserve(tape.tokens.size());
   Item item;
   if (!parse_item(p, item) || !derive(p, item, w)) {
     w.clear();

@@ -170,6 +170,7 @@ struct Encoder {
   // subtree can stand in a text run at its place, else 0.
   Buf<u32> subtree;
   Buf<u32> text_size;
+  std::size_t bound = 16;  // bytes the encoding can take at most
 
   [[nodiscard]] Text text_of(const OutToken& t) const {
     return {t.stable != nullptr ? t.stable : w.arena.bytes.data() + t.text, t.len};
@@ -178,15 +179,24 @@ struct Encoder {
     return w.tokens[i].kind == Kind::Group ? w.tokens[i].end + 1 : i + 1;
   }
 
-  void u8_(u8 v) { out.push(v); }
+  // Writing goes through `at` into room made once: plan() bounds the size.
+  u8* at = nullptr;
+
+  void u8_(u8 v) { *at++ = v; }
   void u32_(u32 v) {
-    const u8 b[4] = {static_cast<u8>(v), static_cast<u8>(v >> 8), static_cast<u8>(v >> 16),
-                     static_cast<u8>(v >> 24)};
-    out.append(b, 4);
+    at[0] = static_cast<u8>(v);
+    at[1] = static_cast<u8>(v >> 8);
+    at[2] = static_cast<u8>(v >> 16);
+    at[3] = static_cast<u8>(v >> 24);
+    at += 4;
+  }
+  void raw(Text t) {
+    if (t.size > 0) std::memcpy(at, t.data, t.size);
+    at += t.size;
   }
   void bytes(Text t) {
     u32_(static_cast<u32>(t.size));
-    out.append(reinterpret_cast<const u8*>(t.data), static_cast<u32>(t.size));
+    raw(t);
   }
 
   static bool is_plain_ascii(Text t) {
@@ -232,10 +242,8 @@ struct Encoder {
   // that does and that it joins), a group's needs all of its children.
   void plan() {
     const u32 n = w.tokens.size();
-    subtree.reserve(n);
-    text_size.reserve(n);
-    for (u32 i = 0; i < n; ++i) subtree.push(0);
-    for (u32 i = 0; i < n; ++i) text_size.push(0);
+    subtree.extend(n);
+    text_size.extend(n);
     struct Frame {
       bool all = true;
       u32 next = none;
@@ -247,6 +255,7 @@ struct Encoder {
       const OutToken& t = w.tokens[i];
       if (t.kind == Kind::End) {
         frames.push(Frame{});
+        bound += 2;  // a closer and its blank in text
         continue;
       }
       u32 size = 1;
@@ -268,6 +277,8 @@ struct Encoder {
         text = 0;
       subtree[i] = size;
       text_size[i] = text;
+      // As an entry of its own or inside a text run, never more than this.
+      bound += 14 + t.len;
       parent.all = parent.all && text != 0;
       parent.sum += size;
       parent.next = i;
@@ -300,10 +311,9 @@ struct Encoder {
   void put_text(u32 i, u32 end) {
     u8_(wire::tag_text);
     u32_(Span::call_site().id);
-    const u32 length_at = out.size();
+    u8* const length_at = at;
     u32_(0);
-    Buf<u8>& text = out;
-    const auto add = [&](char c) { text.push(static_cast<u8>(c)); };
+    const auto add = [&](char c) { *at++ = static_cast<u8>(c); };
     for (u32 k = i; k < end; ++k) {
       const OutToken& t = w.tokens[k];
       const int d = t.delimiter == Delimiter::Parenthesis ? 0 : t.delimiter == Delimiter::Bracket ? 1 : 2;
@@ -312,8 +322,7 @@ struct Encoder {
         case Kind::End: add(")]}"[d]); add(' '); break;
         case Kind::Ident:
         case Kind::Literal: {
-          const Text word = text_of(t);
-          text.append(reinterpret_cast<const u8*>(word.data), static_cast<u32>(word.size));
+          raw(text_of(t));
           add(' ');
           break;
         }
@@ -323,8 +332,8 @@ struct Encoder {
           break;
       }
     }
-    const u32 n = out.size() - length_at - 4;
-    for (u32 k = 0; k < 4; ++k) out[length_at + k] = static_cast<u8>(n >> (8 * k));
+    const auto n = static_cast<u32>(at - length_at - 4);
+    for (u32 k = 0; k < 4; ++k) length_at[k] = static_cast<u8>(n >> (8 * k));
   }
 
   void put_token(const OutToken& t) {
@@ -391,7 +400,11 @@ void encode_result(const Writer& w, Buf<u8>& out) {
   put_magic(out, wire::status_tokens);
   Encoder e{w, out, {}, {}};
   e.plan();
+  const u32 start = out.size();
+  u8* const base = out.extend(static_cast<u32>(e.bound));
+  e.at = base;
   e.put_stream();
+  out.shrink(start + static_cast<u32>(e.at - base));
 }
 
 void encode_failure(Text message, Buf<u8>& out) {

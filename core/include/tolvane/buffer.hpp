@@ -85,6 +85,13 @@ class Buf {
   void reserve(u32 n) {
     if (n > capacity_) ::operator delete(grow(n));
   }
+  /// Makes room for `n` more values and counts them in; returns the first,
+  /// for the caller to write.
+  T* extend(u32 n) {
+    reserve(size_ + n);
+    size_ += n;
+    return data_ + size_ - n;
+  }
   void clear() { size_ = 0; }
   void shrink(u32 n) { size_ = n; }
 
