@@ -5,8 +5,8 @@
 use proc_macro::{Delimiter, Group, Ident, Literal, Punct, Spacing, Span, TokenStream, TokenTree};
 
 use crate::wire::{
-    MAGIC, MIN_TREE_SIZE, STATUS_FAILURE, STATUS_TOKENS, TAG_GROUP, TAG_IDENT, TAG_LITERAL,
-    TAG_PUNCT, TAG_TEXT,
+    MAGIC, MIN_TREE_SIZE, STATUS_DERIVED_SPANS, STATUS_FAILURE, STATUS_TOKENS, TAG_GROUP,
+    TAG_IDENT, TAG_LITERAL, TAG_PUNCT, TAG_TEXT,
 };
 
 /// What the core produced.
@@ -31,6 +31,17 @@ pub(crate) fn decode(bytes: &[u8], spans: &[Span]) -> Result<Outcome, Malformed>
     let outcome = match input.u8()? {
         STATUS_TOKENS => Outcome::Tokens(input.stream()?),
         STATUS_FAILURE => Outcome::Failure(input.text()?.to_string()),
+        STATUS_DERIVED_SPANS => {
+            let all = input.derived_spans()?;
+            let mut rest = Reader {
+                bytes,
+                pos: input.pos,
+                spans: &all,
+            };
+            let tokens = rest.stream()?;
+            input.pos = rest.pos;
+            Outcome::Tokens(tokens)
+        }
         _ => return Err("unknown status"),
     };
     if input.remaining() != 0 {
@@ -108,6 +119,26 @@ impl<'a> Reader<'a> {
     fn text(&mut self) -> Result<&'a str, Malformed> {
         let len = self.u32()? as usize;
         std::str::from_utf8(self.take(len)?).map_err(|_| "text that is not UTF-8")
+    }
+
+    /// The input's spans followed by the derived ones, each located at one
+    /// input span and resolved at another.
+    fn derived_spans(&mut self) -> Result<Vec<Span>, Malformed> {
+        let n = self.u32()? as usize;
+        if n == 0 || self.remaining() / 8 < n {
+            return Err("a bad table of derived spans");
+        }
+        let mut all = Vec::with_capacity(self.spans.len() + n);
+        all.extend_from_slice(self.spans);
+        for _ in 0..n {
+            let located = self.u32()? as usize;
+            let resolved = self.u32()? as usize;
+            if located >= self.spans.len() || resolved >= self.spans.len() {
+                return Err("span id out of range");
+            }
+            all.push(self.spans[located].resolved_at(self.spans[resolved]));
+        }
+        Ok(all)
     }
 
     fn frame(&mut self, delimiter: Delimiter, span: Span) -> Result<Frame, Malformed> {

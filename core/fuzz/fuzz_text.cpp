@@ -18,15 +18,24 @@ using namespace tolvane::host;
 
 namespace {
 
-void check_ranges(const SourceFile& file, const TokenStream& root) {
-  fuzz::all_trees(root, [&](const TokenStream& s, std::size_t i) {
-    const Span span = span_of(s[i]);
-    if (span.id >= first_input_span_id) {
-      const auto range = range_of(file, span);
-      fuzz::require(range.has_value(), "a span id the file did not hand out");
-      fuzz::require(range->begin < range->end && range->end <= file.text.size(),
-                    "a span outside the text");
+// A derived span is checked where it is located and where it resolves.
+void check_range(const SourceFile& file, Span span) {
+  if (span.id < first_input_span_id) return;
+  const auto range = range_of(file, span);
+  fuzz::require(range.has_value(), "a span id the file did not hand out");
+  fuzz::require(range->begin < range->end && range->end <= file.text.size(),
+                "a span outside the text");
+}
+
+void check_ranges(const SourceFile& file, const TokenStream& root, const Outcome* outcome = nullptr) {
+  if (outcome != nullptr) {
+    for (const DerivedSpan& d : outcome->derived) {
+      check_range(file, d.located);
+      check_range(file, d.resolved);
     }
+  }
+  fuzz::all_trees(root, [&](const TokenStream& s, std::size_t i) {
+    check_range(file, outcome != nullptr ? outcome->located(span_of(s[i])) : span_of(s[i]));
     return true;
   });
 }
@@ -82,7 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const Outcome outcome = fuzz::derive_at_abi(bytes, span_count);
   fuzz::check_shape(outcome, lexed.tokens);
   if (!outcome.failure) {
-    check_ranges(file, outcome.tokens);
+    check_ranges(file, outcome.tokens, &outcome);
     check_joints(file, outcome.tokens);
   }
   return 0;

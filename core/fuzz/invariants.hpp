@@ -173,7 +173,10 @@ inline Outcome derive_at_abi(std::span<const std::uint8_t> bytes, std::uint32_t 
     require(!outcome->failure->empty(), "an empty failure message");
     require(is_utf8(*outcome->failure), "a failure message that is not UTF-8");
   } else {
-    require(spans_below(outcome->tokens, span_count), "a span id out of range");
+    // Derived spans (located at one input span, resolved at another) take
+    // the ids after the input's; the decoder checked their pairs.
+    const auto ids = static_cast<std::uint32_t>(span_count + outcome->derived.size());
+    require(spans_below(outcome->tokens, ids), "a span id out of range");
   }
   const std::vector<std::uint8_t> again = wire::encode_outcome(*outcome);
   require(std::equal(again.begin(), again.end(), out.begin(), out.end()),

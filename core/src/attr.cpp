@@ -248,15 +248,67 @@ void expand_shorthand(Messages& m, Display& display) {
   display.args = Slice{args_mark, m.args.size() - args_mark};
 }
 
-void append_write_call(Writer& w, const Messages& m, const Display& display) {
+namespace {
+
+// The span a pattern binds `name` at, or `none` when it binds no such name.
+// Named fields bind under their own identifiers; the positional field N under
+// `_N` at the call site, written without leading zeros.
+struct Bindings {
+  const Parser& p;
+  const Fields& fields;
+  Buf<u32> order;  // named fields by name, made at the first lookup
+  Buf<Text> names;
+
+  u32 span_of(Text name) {
+    if (fields.kind == FieldsKind::Unnamed) return positional(name);
+    if (fields.kind != FieldsKind::Named || fields.names.count == 0) return none;
+    if (order.empty()) {
+      for (u32 i = 0; i < fields.names.count; ++i) {
+        names.push(p.tape.text(p.field_names[fields.names.first + i]));
+        order.push(i);
+      }
+      sort_by_text(order, names);
+    }
+    // The first field of that name: the lowest one at or after it.
+    u32 lo = 0;
+    u32 hi = order.size();
+    while (lo < hi) {
+      const u32 mid = lo + (hi - lo) / 2;
+      if (compare(names[order[mid]], name) < 0)
+        lo = mid + 1;
+      else
+        hi = mid;
+    }
+    if (lo == order.size() || !(names[order[lo]] == name)) return none;
+    return p.tape[p.field_names[fields.names.first + order[lo]]].span.id;
+  }
+
+  [[nodiscard]] u32 positional(Text name) const {
+    if (name.size < 2 || name[0] != '_' || (name[1] == '0' && name.size > 2)) return none;
+    std::size_t index = 0;
+    for (std::size_t i = 1; i < name.size; ++i) {
+      if (!is_digit(name[i]) || index > fields.names.count) return none;
+      index = index * 10 + static_cast<std::size_t>(name[i] - '0');
+    }
+    return index < fields.names.count ? Span::call_site().id : none;
+  }
+};
+
+}  // namespace
+
+void append_write_call(Writer& w, const Parser& p, const Fields& fields, const Messages& m,
+                       const Display& display) {
   w.text("write ! ( formatter ,");
   if (display.literal != none)
     w.copy(display.literal);
   else
     w.string_literal(m.at(display.value), display.span);
+  Bindings bindings{p, fields, {}, {}};
   for (u32 k = 0; k < display.args.count; ++k) {
+    const Text name = m.at(m.args[display.args.first + k]);
+    const u32 bound = bindings.span_of(name);
     w.punct(',', Spacing::Alone, display.span);
-    w.ident(m.at(m.args[display.args.first + k]), display.span);
+    w.ident(name, bound == none ? display.span : w.located_resolved(display.span, Span{bound}));
   }
   w.text(")");
 }

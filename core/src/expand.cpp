@@ -111,10 +111,10 @@ void append_arm(Writer& w, const Parser& p, const Variant& variant, const Messag
   }
   w.text("=> {");
   if (prefix != nullptr) {
-    append_write_call(w, m, *prefix);
+    append_write_call(w, p, variant.fields, m, *prefix);
     w.text("? ; write ! ( formatter , \": \" ) ? ;");
   }
-  append_write_call(w, m, display);
+  append_write_call(w, p, variant.fields, m, display);
   w.text("} ,");
 }
 
@@ -163,7 +163,7 @@ bool impl_struct(Parser& p, const Item& item, Writer& w) {
   w.text("# [ allow ( unused_variables , unused_assignments ) ] let");
   binding_pattern(w, p, item.fields);
   w.text("= self ;");
-  append_write_call(w, m, display);
+  append_write_call(w, p, item.fields, m, display);
   close_display_impl(w);
   return true;
 }

@@ -188,6 +188,33 @@ int compare(Text a, Text b) {
   return a.size < b.size ? -1 : a.size > b.size ? 1 : 0;
 }
 
+void sort_by_text(Buf<u32>& order, const Buf<Text>& keys) {
+  const u32 n = order.size();
+  Buf<u32> scratch;
+  scratch.reserve(n);
+  for (u32 i = 0; i < n; ++i) scratch.push(0);
+  u32* from = order.data();
+  u32* to = scratch.data();
+  for (u32 width = 1; width < n; width *= 2) {
+    for (u32 lo = 0; lo < n; lo += 2 * width) {
+      const u32 mid = lo + width < n ? lo + width : n;
+      const u32 hi = lo + 2 * width < n ? lo + 2 * width : n;
+      u32 a = lo;
+      u32 b = mid;
+      for (u32 k = lo; k < hi; ++k) {
+        if (a < mid && (b >= hi || compare(keys[from[a]], keys[from[b]]) <= 0))
+          to[k] = from[a++];
+        else
+          to[k] = from[b++];
+      }
+    }
+    u32* t = from;
+    from = to;
+    to = t;
+  }
+  if (from != order.data()) std::memcpy(order.data(), from, sizeof(u32) * n);
+}
+
 void String::add_number(std::size_t n) {
   char digits[24];
   std::size_t k = 0;

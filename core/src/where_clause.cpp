@@ -7,35 +7,6 @@
 namespace tolvane {
 namespace {
 
-// Sorts `order` (indices into `keys`) by key bytes, equal keys in their
-// order: a merge sort, since parameter lists may be long.
-void sort_by_key(Buf<u32>& order, const Buf<Text>& keys) {
-  const u32 n = order.size();
-  Buf<u32> scratch;
-  scratch.reserve(n);
-  for (u32 i = 0; i < n; ++i) scratch.push(0);
-  u32* from = order.data();
-  u32* to = scratch.data();
-  for (u32 width = 1; width < n; width *= 2) {
-    for (u32 lo = 0; lo < n; lo += 2 * width) {
-      const u32 mid = lo + width < n ? lo + width : n;
-      const u32 hi = lo + 2 * width < n ? lo + 2 * width : n;
-      u32 a = lo;
-      u32 b = mid;
-      for (u32 k = lo; k < hi; ++k) {
-        if (a < mid && (b >= hi || compare(keys[from[a]], keys[from[b]]) <= 0))
-          to[k] = from[a++];
-        else
-          to[k] = from[b++];
-      }
-    }
-    u32* t = from;
-    from = to;
-    to = t;
-  }
-  if (from != order.data()) std::memcpy(order.data(), from, sizeof(u32) * n);
-}
-
 u32 count_trait_bounds(const Parser& p, Slice bounds) {
   u32 n = 0;
   for (u32 i = 0; i < bounds.count; ++i) n += p.bounds[bounds.first + i].is_trait ? 1 : 0;
@@ -99,7 +70,7 @@ void extract_trait_constraints_from_source(const Parser& p, const WhereClause& w
     names.push(p.tape.text(p.params[params[k]].ident));
     order.push(k);
   }
-  sort_by_key(order, names);
+  sort_by_text(order, names);
   // Of equal names, the last declared replaces the earlier entries whole.
   for (u32 k = 0; k < order.size(); ++k) {
     const GenericParam& param = p.params[params[order[k]]];
@@ -134,7 +105,7 @@ void ensure_where_clause_has_display_for_all_unconstrained_members(const Parser&
     names.push(on_name ? p.tape.text(pred.bare_ident) : Text());
     if (on_name) order.push(i);
   }
-  sort_by_key(order, names);
+  sort_by_text(order, names);
   u32 next = 0;  // both lists are in name order: walk them together
   for (u32 k = 0; k < table.size(); ++k) {
     const ParamConstraints& entry = table[k];

@@ -134,10 +134,18 @@ void Writer::close_group() {
   tokens.push(end);
 }
 
+Span Writer::located_resolved(Span located, Span resolved) {
+  const Span span{tape.span_count + derived.size() / 2};
+  derived.push(located.id);
+  derived.push(resolved.id);
+  return span;
+}
+
 void Writer::clear() {
   tokens.clear();
   arena.bytes.clear();
   open.clear();
+  derived.clear();
 }
 
 // ---- encoding
@@ -401,8 +409,14 @@ void encode_result(const Writer& w, Buf<u8>& out) {
   Encoder e{w, out, {}, {}};
   e.plan();
   const u32 start = out.size();
-  u8* const base = out.extend(static_cast<u32>(e.bound));
+  u8* const base = out.extend(static_cast<u32>(e.bound + 4 + 4 * w.derived.size()));
   e.at = base;
+  if (!w.derived.empty()) {
+    // Derived spans come first, so every id is known before it is used.
+    out[start - 1] = wire::status_derived_spans;
+    e.u32_(w.derived.size() / 2);
+    for (u32 k = 0; k < w.derived.size(); ++k) e.u32_(w.derived[k]);
+  }
   e.put_stream();
   out.shrink(start + static_cast<u32>(e.at - base));
 }

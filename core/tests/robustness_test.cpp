@@ -74,7 +74,7 @@ Outcome call(const std::vector<std::uint8_t>& bytes, std::uint32_t span_count) {
   auto outcome = wire::decode_outcome(std::span<const std::uint8_t>(result.data, result.len), span_count);
   tolvane_free(result);
   EXPECT_TRUE(outcome) << "the result does not decode";
-  return outcome.value_or(Outcome{{}, "<undecodable>"});
+  return outcome.value_or(Outcome{{}, "<undecodable>", {}, 0});
 }
 
 /// `levels` complete parenthesis groups, one inside the other, the innermost

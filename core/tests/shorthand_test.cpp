@@ -2,8 +2,10 @@
 // message in, the write call's format literal and argument tokens out.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "test_derive.hpp"
@@ -85,6 +87,80 @@ TEST(ExpandShorthand, RawLiteralBecomesAnOrdinaryOne) {
   const test::WriteCall call = write_call(Literal{R"(r#"say "{x}""#)", Span::call_site()});
   EXPECT_EQ(call.message.repr, R"("say \"{}\"")");
   EXPECT_EQ(to_string(call.args), ", x");
+}
+
+}  // namespace
+}  // namespace tolvane::host
+
+namespace tolvane::host {
+namespace {
+
+// Where a placeholder's argument comes from: the message's own span, or a
+// span located at the message that resolves as a binding of the pattern
+// does (so a message from a macro's caller still finds fields written in the
+// macro's body, and the other way round).
+struct Expected {
+  Span located;
+  std::optional<Span> resolved;  // none: the message's span itself
+};
+
+struct SpanRow {
+  std::string_view item;
+  std::vector<Expected> args;  // of every write call, in order
+};
+
+void check(const SpanRow& row) {
+  const Outcome outcome = run_derive(test::tokens(row.item));
+  ASSERT_FALSE(outcome.failure) << row.item << ": " << *outcome.failure;
+  std::vector<Span> spans;
+  for (const test::WriteCall& call : test::write_calls(outcome.tokens))
+    for (const TokenTree& t : call.args)
+      if (std::holds_alternative<Ident>(t)) spans.push_back(span_of(t));
+  ASSERT_EQ(spans.size(), row.args.size()) << row.item;
+  for (std::size_t k = 0; k < spans.size(); ++k) {
+    const Expected& want = row.args[k];
+    if (!want.resolved) {
+      EXPECT_EQ(spans[k], want.located) << row.item << ", argument " << k;
+      continue;
+    }
+    ASSERT_GE(spans[k].id, outcome.first_derived) << row.item << ", argument " << k;
+    const DerivedSpan got = outcome.derived.at(spans[k].id - outcome.first_derived);
+    EXPECT_EQ(got, (DerivedSpan{want.located, *want.resolved})) << row.item << ", argument " << k;
+    EXPECT_EQ(outcome.located(spans[k]), want.located) << row.item;
+  }
+}
+
+TEST(PlaceholderSpans, BindingsResolveAsThePatternAndStayAtTheMessage) {
+  using test::nth_span;
+  const Span call_site = Span::call_site();
+  const SpanRow rows[] = {
+      // # [ tolvane ( "..." ) ] struct S { name : u8 }: the literal is token
+      // 4, the field's name token 8.
+      {R"(# [ tolvane ( "{name}" ) ] struct S { name : u8 })", {{nth_span(4), nth_span(8)}}},
+      {R"(# [ tolvane ( "{name} {name:?}" ) ] struct S { name : u8 , other : u8 })",
+       {{nth_span(4), nth_span(8)}, {nth_span(4), nth_span(8)}}},
+      {R"(# [ tolvane ( "{other}" ) ] struct S { name : u8 , other : u8 })",
+       {{nth_span(4), nth_span(12)}}},
+      // No binding of that name: a constant in the message's scope, or a
+      // misspelt field the compiler reports at the message.
+      {R"(# [ tolvane ( "{LIMIT} {nmae}" ) ] struct S { name : u8 })",
+       {{nth_span(4), {}}, {nth_span(4), {}}}},
+      {R"(# [ tolvane ( "{0}" ) ] struct S { name : u8 })", {{nth_span(4), {}}}},
+      // Positional fields bind `_N` at the call site; `_01` and `_2` are no
+      // binding of a two-field tuple.
+      {R"(# [ tolvane ( "{0} {1} {2} {01}" ) ] struct T ( u8 , u8 ) ;)",
+       {{nth_span(4), call_site}, {nth_span(4), call_site}, {nth_span(4), {}}, {nth_span(4), {}}}},
+      {R"(# [ tolvane ( "{0}" ) ] struct U ;)", {{nth_span(4), {}}}},
+      // enum E { # [ tolvane ( "{code}" ) ] V { code : u8 } }: the literal is
+      // token 7, the field's name 10.
+      {R"(enum E { # [ tolvane ( "{code}" ) ] V { code : u8 } })", {{nth_span(7), nth_span(10)}}},
+      // The enum's own message is written in every arm, over that arm's
+      // bindings: its literal is token 7, the variant's 15; the unit variant
+      // binds nothing.
+      {R"(# [ prefix_enum_doc_attributes ] # [ tolvane ( "{0}" ) ] enum E { # [ tolvane ( "{0}" ) ] V ( u8 ) , # [ tolvane ( "w" ) ] W })",
+       {{nth_span(7), call_site}, {nth_span(15), call_site}, {nth_span(7), {}}}},
+  };
+  for (const SpanRow& row : rows) check(row);
 }
 
 }  // namespace

@@ -22,6 +22,9 @@ using test::Bytes;
 
 Bytes input_header(std::uint32_t span_count) { return Bytes{}.raw("TLV1").u32(span_count); }
 Bytes tokens_header() { return Bytes{}.raw("TLV1").u8(wire::status_tokens); }
+Bytes derived_header(std::uint32_t count) {
+  return Bytes{}.raw("TLV1").u8(wire::status_derived_spans).u32(count);
+}
 
 /// `depth` parenthesis groups, each inside the one before.
 TokenStream nested(std::size_t depth) {
@@ -200,7 +203,12 @@ TEST(Wire, MalformedOutcomeIsRejected) {
       {"empty buffer", Bytes{}},
       {"wrong magic", Bytes{}.raw("TLV0").u8(0).u32(0)},
       {"missing status", Bytes{}.raw("TLV1")},
-      {"unknown status", Bytes{}.raw("TLV1").u8(2).u32(0)},
+      {"unknown status", Bytes{}.raw("TLV1").u8(3).u32(0)},
+      {"an empty table of derived spans", derived_header(0).u32(0)},
+      {"a derived span located out of range", derived_header(1).u32(9).u32(0).u32(0)},
+      {"a derived span resolved out of range", derived_header(1).u32(0).u32(9).u32(0)},
+      {"a table of derived spans truncated", derived_header(2).u32(3).u32(4)},
+      {"a span id past the derived ones", derived_header(1).u32(3).u32(4).u32(1).tree(1, 10).text("a")},
       {"failure without message", Bytes{}.raw("TLV1").u8(wire::status_failure)},
       {"failure message truncated", Bytes{}.raw("TLV1").u8(wire::status_failure).u32(5).raw("abc")},
       {"failure message not UTF-8", Bytes{}.raw("TLV1").u8(wire::status_failure).text("\xFF")},
@@ -218,6 +226,18 @@ TEST(Wire, MalformedOutcomeIsRejected) {
   }
   EXPECT_TRUE(wire::decode_outcome(tokens_header().u32(1).tree(1, 8).text("a").v, 9))
       << "the last id below span_count is valid";
+}
+
+TEST(Wire, DerivedSpansTakeTheIdsAfterTheInputs) {
+  // Span count 9: the one derived span is id 9, located at 3, resolved at 4.
+  const Bytes bytes = derived_header(1).u32(3).u32(4).u32(1).tree(1, 9).text("a");
+  const auto decoded = wire::decode_outcome(bytes.v, 9);
+  ASSERT_TRUE(decoded);
+  ASSERT_EQ(decoded->derived.size(), 1u);
+  EXPECT_EQ(decoded->derived[0], (DerivedSpan{Span{3}, Span{4}}));
+  EXPECT_EQ(decoded->located(span_of(decoded->tokens.at(0))), Span{3});
+  EXPECT_EQ(decoded->located(Span{8}), Span{8}) << "an input span is where it is";
+  EXPECT_EQ(wire::encode_outcome(*decoded), bytes.v);
 }
 
 // ---- text runs: call-site trees that cross as source text in a result

@@ -1,5 +1,6 @@
 // Macro fragments (None-delimited groups) where the derive needs a string
-// literal, and a placeholder whose field binding the fragment's hygiene hides.
+// literal. A placeholder in a message from the macro's caller finds the
+// field the macro's body writes (Placeholder), so it has no error here.
 
 macro_rules! with_doc {
     ($doc:expr, $name:ident) => {

@@ -30,7 +30,7 @@ class CoreResult {
   tolvane_buffer buffer_;
 };
 
-Outcome failure(std::string message) { return Outcome{{}, std::move(message)}; }
+Outcome failure(std::string message) { return Outcome{{}, std::move(message), {}, 0}; }
 
 }  // namespace
 

@@ -593,8 +593,16 @@ std::vector<std::uint8_t> encode_outcome(const Outcome& outcome) {
   if (outcome.failure) {
     put_u8(out, status_failure);
     put_text(out, to_valid_utf8(*outcome.failure));
-  } else {
+  } else if (outcome.derived.empty()) {
     put_u8(out, status_tokens);
+    put_stream(out, outcome.tokens, TextRuns::Yes);
+  } else {
+    put_u8(out, status_derived_spans);
+    put_len(out, outcome.derived.size());
+    for (const DerivedSpan& d : outcome.derived) {
+      put_u32(out, d.located.id);
+      put_u32(out, d.resolved.id);
+    }
     put_stream(out, outcome.tokens, TextRuns::Yes);
   }
   return out;
@@ -606,9 +614,24 @@ std::optional<Outcome> decode_outcome(std::span<const std::uint8_t> bytes,
   std::uint8_t status = 0;
   if (!in.take_magic() || !in.take_u8(status)) return reject<Outcome>(Rejection::Malformed, why);
   Outcome outcome;
-  if (status == status_tokens) {
+  outcome.first_derived = span_count;
+  if (status == status_derived_spans) {
+    // The pairs name input spans only; the tokens may use the derived ids.
+    std::uint32_t n = 0;
+    if (!in.take_u32(n) || n == 0 || in.remaining() / 8 < n || span_count > UINT32_MAX - n)
+      return reject<Outcome>(Rejection::Malformed, why);
+    for (std::uint32_t k = 0; k < n; ++k) {
+      DerivedSpan d;
+      if (!in.take_u32(d.located.id) || !in.take_u32(d.resolved.id) ||
+          d.located.id >= span_count || d.resolved.id >= span_count)
+        return reject<Outcome>(Rejection::Malformed, why);
+      outcome.derived.push_back(d);
+    }
+  }
+  if (status == status_tokens || status == status_derived_spans) {
     Rejection reason = Rejection::Malformed;
-    auto stream = take_stream(in, span_count, TextRuns::Yes, reason);
+    const std::uint32_t ids = span_count + static_cast<std::uint32_t>(outcome.derived.size());
+    auto stream = take_stream(in, ids, TextRuns::Yes, reason);
     if (!stream) return reject<Outcome>(reason, why);
     outcome.tokens = std::move(*stream);
   } else if (status == status_failure) {

@@ -69,7 +69,13 @@ void clean_doc_text(Text value, String& out);
 ///   value {x:?}  →  value {:?}  with the argument  x
 void expand_shorthand(Messages& m, Display& display);
 
-/// Appends `write ! ( formatter , FMT ARGS )`.
-void append_write_call(Writer& w, const Messages& m, const Display& display);
+/// Appends `write ! ( formatter , FMT ARGS )` for a message written where
+/// `fields` are bound. An argument that names a binding (a named field, or
+/// `_N` for the positional field N) is located at the message but resolves
+/// as the binding does, so a message and fields written on different sides
+/// of a macro_rules! boundary still meet; any other name keeps the message's
+/// span, and so its scope (a `const` there, or the compiler's error).
+void append_write_call(Writer& w, const Parser& p, const Fields& fields, const Messages& m,
+                       const Display& display);
 
 }  // namespace tolvane

@@ -44,6 +44,13 @@ struct Text {
 /// Byte order of the names that sort the Display bounds (memcmp order).
 [[nodiscard]] int compare(Text a, Text b);
 
+template <class T>
+class Buf;
+
+/// Sorts `order` (indices into `keys`) by the bytes of their keys, equal
+/// keys kept in their order: a merge sort, since name lists may be long.
+void sort_by_text(Buf<u32>& order, const Buf<Text>& keys);
+
 /// A growable array of trivially copyable values, allocated with operator
 /// new (so an allocation failure is std::bad_alloc, like anywhere else).
 template <class T>

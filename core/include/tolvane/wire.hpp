@@ -1,8 +1,9 @@
 // The byte layout that crosses the C ABI, shared by both directions.
 //
 //   input:  "TLV1" u32:span_count stream
-//   output: "TLV1" u8:status (0 tokens, 1 failure) then a stream, or
-//           u32:len + UTF-8 failure message
+//   output: "TLV1" u8:status (0 tokens, 1 failure, 2 tokens with derived
+//           spans) then a stream, or u32:len + UTF-8 failure message, or
+//           u32:n (u32:located u32:resolved)*n and a stream
 //   stream: u32:count tree*
 //   tree:   u8:tag (0 group, 1 ident, 2 punct, 3 literal, 4 text) u32:span then
 //           group:   u8:delimiter stream
@@ -14,7 +15,9 @@
 //                                       call-site trees; see writer.cpp)
 //
 // All integers are little-endian. Span ids below span_count are valid; ids 0
-// and 1 are call-site and mixed-site. tape.hpp decodes an input; the Rust
+// and 1 are call-site and mixed-site. In a result with derived spans, the id
+// span_count + k is the k-th pair's span: located where `located` is, and
+// resolving names as `resolved` does (the bridge's Span::resolved_at). tape.hpp decodes an input; the Rust
 // bridge (src/encode.rs, src/decode.rs) is the other side.
 #pragma once
 
@@ -25,6 +28,7 @@ namespace tolvane::wire {
 inline constexpr char magic[4] = {'T', 'L', 'V', '1'};
 inline constexpr u8 status_tokens = 0;
 inline constexpr u8 status_failure = 1;
+inline constexpr u8 status_derived_spans = 2;
 
 inline constexpr u8 tag_group = 0;
 inline constexpr u8 tag_ident = 1;

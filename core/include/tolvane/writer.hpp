@@ -42,6 +42,12 @@ struct Writer {
   Buf<OutToken> tokens;
   String arena;
   Buf<u32> open;  // the groups not yet closed
+  /// Spans located at one span and resolved at another, as pairs of ids;
+  /// the k-th has the id span_count + k (wire.hpp).
+  Buf<u32> derived;
+
+  /// A span at the place of `located` that resolves names as `resolved`.
+  [[nodiscard]] Span located_resolved(Span located, Span resolved);
 
   /// Appends a template's tokens, every one at `span`.
   void text(Text tmpl, Span span = Span::call_site());

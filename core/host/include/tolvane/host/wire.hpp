@@ -37,11 +37,29 @@
 
 namespace tolvane::host {
 
+/// A span at the place of `located` that resolves names as `resolved`.
+struct DerivedSpan {
+  Span located;
+  Span resolved;
+  friend bool operator==(const DerivedSpan&, const DerivedSpan&) = default;
+};
+
 /// What one derive call produced, as a result buffer carries it: tokens,
 /// or the failure message instead.
 struct Outcome {
   TokenStream tokens;
   std::optional<std::string> failure;
+  /// Spans located at one span and resolved at another: the k-th has the id
+  /// `first_derived + k`, where first_derived is the input's span count.
+  std::vector<DerivedSpan> derived = {};
+  std::uint32_t first_derived = 0;
+
+  /// Where a token with this span is: a derived span's located span.
+  [[nodiscard]] Span located(Span span) const {
+    return span.id >= first_derived && span.id - first_derived < derived.size()
+               ? derived[span.id - first_derived].located
+               : span;
+  }
 };
 
 }  // namespace tolvane::host
@@ -51,6 +69,7 @@ namespace tolvane::host::wire {
 inline constexpr char magic[4] = {'T', 'L', 'V', '1'};
 inline constexpr std::uint8_t status_tokens = 0;
 inline constexpr std::uint8_t status_failure = 1;
+inline constexpr std::uint8_t status_derived_spans = 2;
 
 /// The core's failure message for an input buffer that does not decode.
 inline constexpr std::string_view malformed_input_message =
