@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs every test: the C++ unit tests (g++ and clang++), the viewer's
-# fixtures, and the Rust tests through the real compiler.
+# fixtures, and the Rust tests through the real compiler and through the
+# oldest supported one.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -32,6 +33,8 @@ for example in examples/*.rs; do
     exit 1
   fi
 done
+
+tests/msrv.sh  # the oldest supported Rust: Debian 12's rustc and cargo
 
 if ! cargo clippy --version >/dev/null 2>&1; then
   echo "test.sh: Clippy not found; install it (rustup component add clippy)" >&2
