@@ -163,15 +163,10 @@ fn sources(root: &Path, library: &Library) -> Vec<PathBuf> {
             sources.push(file);
         }
     }
+    // Walked for their rerun-if-changed lines only.
     let mut headers = Vec::new();
     for dir in library.headers {
-        let mut also_sources = false;
-        for source_dir in library.sources {
-            also_sources = also_sources || dir == source_dir;
-        }
-        if !also_sources {
-            walk(&root.join(dir), &mut headers);
-        }
+        walk(&root.join(dir), &mut headers);
     }
     sources
 }

@@ -2,7 +2,8 @@
 # The oldest Rust the crate supports, `rust-version` in Cargo.toml, is
 # Debian 12's: its rustc and cargo, in /usr/bin beside rustup's toolchain
 # (installed with apt-get when missing), build the crate in a target dir of
-# their own and run its integration tests, doctests and examples.
+# their own and run its integration tests, doctests and examples, and build
+# tolvane-expand.
 #
 # Left out, as depending on a newer compiler: the compile-fail fixtures
 # (their expected output is the current compiler's), the editor's macro
@@ -60,3 +61,6 @@ for example in examples/*.rs; do
     exit 1
   fi
 done
+
+"$cargo" build --offline --manifest-path tools/tolvane-expand/Cargo.toml
+"$CARGO_TARGET_DIR/debug/tolvane-expand" --help >/dev/null
