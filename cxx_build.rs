@@ -1,21 +1,23 @@
 // The C++ build shared by the build scripts of the macro (build.rs) and of
-// tolvane-expand (tools/tolvane-expand/build.rs): compiles the sources of one
-// library with the system C++ compiler into a static library and tells cargo
-// to link it and the C++ runtime.
+// tolvane-expand (tools/tolvane-expand/build.rs): compiles one library's
+// sources with the system C++ compiler into a static library and tells
+// cargo to link it and the C++ runtime.
 //
 // Depends on nothing. A procedural macro runs on the host, so the
 // host-prefixed variables win: CXX_<host>, HOST_CXX, CXX (and likewise for
 // CXXFLAGS, AR and CXXSTDLIB), the way the ecosystem's build helpers read them.
 //
-// Build scripts are compiled unoptimised on every clean build of a user's
-// crate, so this one is plain code: processes started and waited for, loops
-// instead of iterator chains and sorts, few types.
+// Every clean build of a user's crate compiles this file unoptimised before
+// anything else, so it is written to compile fast: compilers are processes
+// started and waited for, and the code keeps to plain loops over the few
+// types the standard library has already compiled (String, PathBuf, Vec of
+// them), instead of iterator chains, closures, sorts and threads.
 
 use std::env;
 use std::fs::{self, File};
-use std::path::{Path, PathBuf};
+use std::io::{self, Write};
+use std::path::{Component, Path, PathBuf};
 use std::process::{self, Child, Command, Stdio};
-use std::thread;
 
 /// What one library is made of. Paths are relative to the repository root.
 pub struct Library {
@@ -33,17 +35,18 @@ pub struct Library {
 pub const MACRO_CORE: Library = Library {
     name: "tolvane_core",
     sources: &["core/src"],
-    excluded: &["core/src/lex"],
+    excluded: &[],
     headers: &["core/include"],
 };
 
-/// tolvane-expand: the core, the lexer, and the viewer with its `main`.
+/// tolvane-expand: the core, the host library (token model, lexer, the
+/// derive through the C ABI), and the viewer with its `main`.
 #[allow(dead_code)]
 pub const VIEWER: Library = Library {
     name: "tolvane_expand",
-    sources: &["core/src", "core/tools"],
+    sources: &["core/src", "core/host/src", "core/tools"],
     excluded: &[],
-    headers: &["core/include", "core/tools"],
+    headers: &["core/include", "core/host/include", "core/tools"],
 };
 
 /// Our flags; the user's CXXFLAGS come after them and so can override them.
@@ -65,29 +68,29 @@ const OUR_FLAGS: &[&str] = &[
     "-Wconversion",
 ];
 
-/// Builds `library` from the repository at `root` (relative to the package,
-/// `/`-separated) and prints the lines that link it.
+/// Builds `library` from the repository at `root` (relative to the package's
+/// directory) and prints the lines that link it.
 pub fn build(root: &str, library: &Library) {
     let out_dir = PathBuf::from(required("OUT_DIR"));
     let host = required("HOST");
-    let target = required("TARGET");
     let root = repository(root);
 
     let cxx = tool(&host, "CXX", "c++");
     let mut flags = Vec::new();
     for flag in OUR_FLAGS {
-        flags.push(flag.to_string());
+        flags.push(String::from(*flag));
     }
     if env_is("CI", "true") || env_is("TOLVANE_WERROR", "1") {
-        flags.push("-Werror".to_string());
+        flags.push(String::from("-Werror"));
     }
     for dir in library.headers {
         flags.push(format!("-I{}", root.join(dir).display()));
     }
-    flags.append(&mut split(&host_var(&host, "CXXFLAGS").unwrap_or_default()));
+    split(&host_var(&host, "CXXFLAGS").unwrap_or_default(), &mut flags);
 
     let sources = sources(&root, library);
-    let jobs = jobs();
+    // Cargo sets NUM_JOBS for every build script.
+    let jobs = number(&required("NUM_JOBS")).max(1);
     let units = unity_units(sources, &out_dir.join("unity"), jobs);
     let objects = compile_all(&cxx, &flags, &units, &out_dir.join("obj"), jobs);
     let archive_file = out_dir.join(format!("lib{}.a", library.name));
@@ -95,73 +98,76 @@ pub fn build(root: &str, library: &Library) {
 
     println!("cargo:rustc-link-search=native={}", out_dir.display());
     println!("cargo:rustc-link-lib=static={}", library.name);
-    // The macro is a shared library that rustc loads, so the C++ runtime is
-    // the system's shared one, as for any C++ program there: a static copy
+    // The C++ runtime is the system's shared one, as for any C++ program
+    // there. The macro is a shared library that rustc loads: a static copy
     // would need PIC archives and bring a second set of exception machinery
     // into the process. The core's symbols are hidden and rustc exports only
-    // the macro's registration, so nothing of ours meets rustc's own C++
-    // (LLVM) by name.
-    if let Some(runtime) = cxx_runtime(&host, &target) {
+    // the macro's registration (1.63 exports all; README), so nothing of
+    // ours meets rustc's own C++ (LLVM) by name.
+    if let Some(runtime) = cxx_runtime(&host) {
         println!("cargo:rustc-link-lib=dylib={runtime}");
     }
 }
 
 /// The repository root as an absolute path without `..` (diagnostics and
-/// `#include` lines show it), from the package's directory.
+/// `#include` lines show it).
 fn repository(root: &str) -> PathBuf {
     let mut path = match env::current_dir() {
         Ok(dir) => dir,
         Err(e) => fail(&format!("no current directory: {e}")),
     };
-    for part in root.split('/') {
+    for part in Path::new(root).components() {
         match part {
-            "" | "." => {}
-            ".." => {
+            Component::ParentDir => {
                 path.pop();
             }
-            name => path.push(name),
+            Component::Normal(name) => path.push(name),
+            _ => {}
         }
     }
     path
 }
 
 /// The C++ runtime to link: CXXSTDLIB if set (empty: none), else the
-/// platform's usual one.
-fn cxx_runtime(host: &str, target: &str) -> Option<String> {
+/// platform's usual one. The build script runs for the host, and so do
+/// the target variables that cargo gives it.
+fn cxx_runtime(host: &str) -> Option<String> {
     if let Some(name) = host_var(host, "CXXSTDLIB") {
         return if name.is_empty() { None } else { Some(name) };
     }
-    for part in target.split('-') {
-        if part == "apple" || part == "freebsd" || part == "openbsd" {
-            return Some("c++".to_string());
-        }
+    let os = required("CARGO_CFG_TARGET_OS");
+    if required("CARGO_CFG_TARGET_VENDOR") == "apple" || os == "freebsd" || os == "openbsd" {
+        Some(String::from("c++"))
+    } else {
+        Some(String::from("stdc++"))
     }
-    Some("stdc++".to_string())
 }
 
 /// The library's .cpp files, with a rerun-if-changed for every file and
 /// directory under its source and header directories (the directories too,
 /// so that adding a file reruns the script).
 fn sources(root: &Path, library: &Library) -> Vec<PathBuf> {
-    let mut headers = Vec::new();
-    for dir in library.headers {
-        if !library.sources.contains(dir) {
-            walk(&root.join(dir), &mut headers);
-        }
-    }
     let mut files = Vec::new();
     for dir in library.sources {
         walk(&root.join(dir), &mut files);
     }
     let mut sources = Vec::new();
     for file in files {
-        let mut wanted = file.extension() == Some("cpp".as_ref());
+        let mut wanted = match file.extension() {
+            Some(extension) => extension == "cpp",
+            None => false,
+        };
         for dir in library.excluded {
-            wanted &= !file.starts_with(root.join(dir));
+            wanted = wanted && !file.starts_with(root.join(dir));
         }
         if wanted {
             sources.push(file);
         }
+    }
+    // Walked for their rerun-if-changed lines only.
+    let mut headers = Vec::new();
+    for dir in library.headers {
+        walk(&root.join(dir), &mut headers);
     }
     sources
 }
@@ -200,26 +206,29 @@ fn unity_units(mut sources: Vec<PathBuf>, dir: &Path, jobs: usize) -> Vec<PathBu
     for source in &sources {
         sizes.push(code_size(source));
     }
-    let count = jobs.clamp(1, sources.len().max(1));
-    let mut weights = vec![0; count];
-    let mut texts = vec![String::new(); count];
-    let mut alone = Vec::new();
+    let count = jobs.min(sources.len()).max(1);
+    let mut weights = Vec::new();
+    let mut texts = Vec::new();
+    for _ in 0..count {
+        weights.push(0);
+        texts.push(String::new());
+    }
+    let mut units = Vec::new();
     // Largest first (ties by path, so that the units do not depend on the
     // order of the directory listing), each to the lightest unit.
     while !sources.is_empty() {
         let mut next = 0;
         for i in 1..sources.len() {
-            let (a, b) = (sizes[i], sizes[next]);
-            if a > b || (a == b && sources[i] < sources[next]) {
+            if sizes[i] > sizes[next] || (sizes[i] == sizes[next] && sources[i] < sources[next]) {
                 next = i;
             }
         }
         let size = sizes.swap_remove(next);
         let source = sources.swap_remove(next);
         let text = match source.to_str() {
-            Some(text) if !text.bytes().any(|b| b == b'"' || b == b'\\' || b == b'\n') => text,
+            Some(text) if includable(text) => text,
             _ => {
-                alone.push(source);
+                units.push(source);
                 continue;
             }
         };
@@ -230,56 +239,65 @@ fn unity_units(mut sources: Vec<PathBuf>, dir: &Path, jobs: usize) -> Vec<PathBu
             }
         }
         weights[lightest] += size;
-        texts[lightest] += &format!("#include \"{text}\"\n");
+        texts[lightest].push_str(&format!("#include \"{text}\"\n"));
     }
     if let Err(e) = fs::create_dir_all(dir) {
         fail(&format!("cannot create {}: {e}", dir.display()));
     }
-    let mut units = Vec::new();
-    for (i, text) in texts.iter().enumerate() {
-        if text.is_empty() {
+    for i in 0..count {
+        if texts[i].is_empty() {
             continue;
         }
         let file = dir.join(format!("unit{i}.cpp"));
-        if let Err(e) = fs::write(&file, text) {
+        if let Err(e) = fs::write(&file, &texts[i]) {
             fail(&format!("cannot write {}: {e}", file.display()));
         }
         units.push(file);
     }
-    units.append(&mut alone);
     units
+}
+
+fn includable(path: &str) -> bool {
+    for byte in path.bytes() {
+        if byte == b'"' || byte == b'\\' || byte == b'\n' {
+            return false;
+        }
+    }
+    true
 }
 
 /// A source's weight for balancing units: the bytes of its lines that are
 /// neither blank nor comments, which follows compile time far better than
 /// the file's size (some files are mostly explanation).
-fn code_size(source: &Path) -> u64 {
+fn code_size(source: &Path) -> usize {
     let text = fs::read(source).unwrap_or_default();
     let mut size = 0;
-    for line in text.split(|b| *b == b'\n') {
-        let mut line = line;
-        while let [b' ' | b'\t' | b'\r', rest @ ..] = line {
-            line = rest;
+    let mut start = 0;
+    while start < text.len() {
+        let mut end = start;
+        while end < text.len() && text[end] != b'\n' {
+            end += 1;
         }
-        while let [rest @ .., b' ' | b'\t' | b'\r'] = line {
-            line = rest;
+        let mut first = start;
+        while first < end && (text[first] == b' ' || text[first] == b'\t') {
+            first += 1;
         }
-        if !line.is_empty() && !line.starts_with(b"//") {
-            size += line.len() as u64;
+        let mut last = end;
+        while last > first && matches!(text[last - 1], b' ' | b'\t' | b'\r') {
+            last -= 1;
         }
+        let comment = last - first >= 2 && text[first] == b'/' && text[first + 1] == b'/';
+        if !comment {
+            size += last - first;
+        }
+        start = end + 1;
     }
     size
 }
 
-/// A compiler process and where its output goes.
-struct Job {
-    child: Child,
-    source: PathBuf,
-    log: PathBuf,
-}
-
-/// Compiles every source, up to `jobs` processes at a time; the first
-/// failure ends the build with the compiler's output once the running
+/// Compiles every source, up to `jobs` processes at a time, each one's
+/// output going to a log file beside its object so that parallel compiles
+/// do not interleave. The first failure ends the build once the running
 /// compiles are done.
 fn compile_all(
     cxx: &[String],
@@ -292,22 +310,32 @@ fn compile_all(
         fail(&format!("cannot create {}: {e}", obj_dir.display()));
     }
     let mut objects = Vec::new();
-    let mut running: Vec<Job> = Vec::new();
+    let mut logs = Vec::new();
+    for i in 0..sources.len() {
+        let name = match sources[i].file_stem() {
+            Some(stem) => stem.to_string_lossy(),
+            None => Default::default(),
+        };
+        objects.push(obj_dir.join(format!("{i}-{name}.o")));
+        logs.push(obj_dir.join(format!("{i}-{name}.log")));
+    }
+    let mut running: Vec<Child> = Vec::new();
+    let mut first_running = 0;
     let mut failure = None;
-    for (i, source) in sources.iter().enumerate() {
-        if running.len() >= jobs.max(1) {
-            finish(running.remove(0), cxx, &mut failure);
+    for i in 0..sources.len() {
+        if running.len() == jobs {
+            let child = running.remove(0);
+            finish(child, &sources[first_running], &logs[first_running], cxx, &mut failure);
+            first_running += 1;
         }
         if failure.is_some() {
             break;
         }
-        let name = source.file_stem().unwrap_or_default().to_string_lossy();
-        let object = obj_dir.join(format!("{i}-{name}.o"));
-        running.push(start(cxx, flags, source, &object));
-        objects.push(object);
+        running.push(start(cxx, flags, &sources[i], &objects[i], &logs[i]));
     }
-    for job in running {
-        finish(job, cxx, &mut failure);
+    for child in running {
+        finish(child, &sources[first_running], &logs[first_running], cxx, &mut failure);
+        first_running += 1;
     }
     if let Some(message) = failure {
         fail(&message);
@@ -315,11 +343,8 @@ fn compile_all(
     objects
 }
 
-/// Starts the compiler on one source, its stdout and stderr into a log file
-/// beside the object, so that parallel compiles do not interleave.
-fn start(cxx: &[String], flags: &[String], source: &Path, object: &Path) -> Job {
-    let log = object.with_extension("log");
-    let (out, err) = match File::create(&log) {
+fn start(cxx: &[String], flags: &[String], source: &Path, object: &Path, log: &Path) -> Child {
+    let (out, err) = match File::create(log) {
         Ok(file) => match file.try_clone() {
             Ok(copy) => (copy, file),
             Err(e) => fail(&format!("cannot write {}: {e}", log.display())),
@@ -327,14 +352,11 @@ fn start(cxx: &[String], flags: &[String], source: &Path, object: &Path) -> Job 
         Err(e) => fail(&format!("cannot write {}: {e}", log.display())),
     };
     let mut command = Command::new(&cxx[0]);
-    command.args(&cxx[1..]).args(flags).arg("-c").arg(source).arg("-o").arg(object);
+    command.args(&cxx[1..]).args(flags);
+    command.arg("-c").arg(source).arg("-o").arg(object);
     command.stdout(Stdio::from(out)).stderr(Stdio::from(err));
     match command.spawn() {
-        Ok(child) => Job {
-            child,
-            source: source.to_path_buf(),
-            log,
-        },
+        Ok(child) => child,
         Err(e) => fail(&format!(
             "could not run the C++ compiler `{}`: {e}; set CXX",
             cxx[0]
@@ -343,11 +365,10 @@ fn start(cxx: &[String], flags: &[String], source: &Path, object: &Path) -> Job 
 }
 
 /// Waits for a compile and shows its output (warnings too: they go to the
-/// build log that `cargo -vv` shows); a failure is kept if it is the first.
-fn finish(mut job: Job, cxx: &[String], failure: &mut Option<String>) {
-    let status = job.child.wait();
-    let output = fs::read(&job.log).unwrap_or_default();
-    eprint!("{}", String::from_utf8_lossy(&output));
+/// build log that `cargo -vv` shows); keeps the first failure.
+fn finish(mut child: Child, source: &Path, log: &Path, cxx: &[String], failure: &mut Option<String>) {
+    let status = child.wait();
+    let _ = io::stderr().write_all(&fs::read(log).unwrap_or_default());
     let status = match status {
         Ok(status) if status.success() => return,
         Ok(status) => status.to_string(),
@@ -356,7 +377,7 @@ fn finish(mut job: Job, cxx: &[String], failure: &mut Option<String>) {
     if failure.is_none() {
         *failure = Some(format!(
             "compiling {} with `{}` failed ({status}); the compiler's output is above",
-            job.source.display(),
+            source.display(),
             cxx.join(" "),
         ));
     }
@@ -366,22 +387,15 @@ fn archive(ar: &[String], library: &Path, objects: &[PathBuf]) {
     // `ar crs` adds to an existing archive; start afresh so a removed source
     // leaves nothing behind.
     let _ = fs::remove_file(library);
-    let output = Command::new(&ar[0])
-        .args(&ar[1..])
-        .arg("crs")
-        .arg(library)
-        .args(objects)
-        .output();
-    let output = match output {
+    let mut command = Command::new(&ar[0]);
+    command.args(&ar[1..]).arg("crs").arg(library).args(objects);
+    let output = match command.output() {
         Ok(output) => output,
         Err(e) => fail(&format!("could not run the archiver `{}`: {e}; set AR", ar[0])),
     };
     if !output.status.success() {
-        eprint!(
-            "{}{}",
-            String::from_utf8_lossy(&output.stdout),
-            String::from_utf8_lossy(&output.stderr)
-        );
+        let _ = io::stderr().write_all(&output.stdout);
+        let _ = io::stderr().write_all(&output.stderr);
         fail(&format!(
             "`{} crs` failed ({}); its output is above",
             ar.join(" "),
@@ -393,21 +407,21 @@ fn archive(ar: &[String], library: &Path, objects: &[PathBuf]) {
 /// A tool and its leading arguments (`CXX="ccache g++"`), from the variables
 /// read host-first, else `default`.
 fn tool(host: &str, name: &str, default: &str) -> Vec<String> {
-    let words = split(&host_var(host, name).unwrap_or_default());
+    let mut words = Vec::new();
+    split(&host_var(host, name).unwrap_or_default(), &mut words);
     if words.is_empty() {
-        vec![default.to_string()]
-    } else {
-        words
+        words.push(String::from(default));
     }
+    words
 }
 
 /// The first of NAME_<host>, NAME_<host with _>, HOST_NAME, NAME that is set.
 fn host_var(host: &str, name: &str) -> Option<String> {
     let names = [
         format!("{name}_{host}"),
-        format!("{name}_{}", underscored(host)),
+        format!("{name}_{}", host.replace('-', "_")),
         format!("HOST_{name}"),
-        name.to_string(),
+        String::from(name),
     ];
     for name in &names {
         println!("cargo:rerun-if-env-changed={name}");
@@ -418,24 +432,12 @@ fn host_var(host: &str, name: &str) -> Option<String> {
     None
 }
 
-fn underscored(host: &str) -> String {
-    let mut text = String::new();
-    for c in host.chars() {
-        text.push(if c == '-' { '_' } else { c });
-    }
-    text
-}
-
 fn env_is(name: &str, value: &str) -> bool {
     println!("cargo:rerun-if-env-changed={name}");
-    env::var_os(name).map_or(false, |v| v == value)
-}
-
-fn jobs() -> usize {
-    if let Some(n) = env::var("NUM_JOBS").ok().and_then(|n| n.parse().ok()) {
-        return n;
+    match env::var_os(name) {
+        Some(set) => set == value,
+        None => false,
     }
-    thread::available_parallelism().map_or(1, |n| n.get())
 }
 
 /// A variable's value, which must be set and valid UTF-8.
@@ -449,12 +451,23 @@ fn required(name: &str) -> String {
     }
 }
 
-fn split(words: &str) -> Vec<String> {
-    let mut strings = Vec::new();
-    for word in words.split_ascii_whitespace() {
-        strings.push(word.to_string());
+/// A decimal number; 0 when the text is not one.
+fn number(text: &str) -> usize {
+    let mut value: usize = 0;
+    for byte in text.bytes() {
+        if !byte.is_ascii_digit() {
+            return 0;
+        }
+        value = value.saturating_mul(10).saturating_add(usize::from(byte - b'0'));
     }
-    strings
+    value
+}
+
+/// Appends the words of `text` to `words`.
+fn split(text: &str, words: &mut Vec<String>) {
+    for word in text.split_ascii_whitespace() {
+        words.push(String::from(word));
+    }
 }
 
 fn fail(message: &str) -> ! {

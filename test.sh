@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs every test: the C++ unit tests (g++ and clang++), the viewer's
-# fixtures, and the Rust tests through the real compiler.
+# fixtures, the Rust tests through the real compiler and through the oldest
+# supported one, and the packages: the macro's and tolvane-expand's.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -33,6 +34,8 @@ for example in examples/*.rs; do
   fi
 done
 
+tests/msrv.sh  # the oldest supported Rust: Debian 12's rustc and cargo
+
 if ! cargo clippy --version >/dev/null 2>&1; then
   echo "test.sh: Clippy not found; install it (rustup component add clippy)" >&2
   exit 1
@@ -49,15 +52,47 @@ TOLVANE_WERROR=1 cargo clippy "${compat[@]}" --all-targets -- -D warnings -W cli
 
 # The package: the crate and its C++ core, nothing else; it builds on its own.
 files=$(cargo package --offline --allow-dirty --list 2>/dev/null)
-for want in build.rs src/lib.rs docs/crate.md core/include/tolvane/abi.h core/src/lib.cpp LICENSE-MIT LICENSE-APACHE; do
+for want in build.rs cxx_build.rs src/lib.rs docs/crate.md core/include/tolvane/abi.h core/src/lib.cpp LICENSE-MIT LICENSE-APACHE; do
   grep -qx "$want" <<<"$files" || { echo "test.sh: the package lacks $want" >&2; exit 1; }
 done
-if grep -E '^(tests|bench|build|target|\.ci|core/(tests|fuzz|tools|host|src/lex))/' <<<"$files"; then
+if grep -E '^(tests|tools|bench|build|target|\.ci|core/(tests|fuzz|tools|host))/' <<<"$files"; then
   echo "test.sh: the package holds the files above, which it does not need" >&2
   exit 1
 fi
 if ! out=$(TOLVANE_WERROR=1 cargo package --offline --allow-dirty 2>&1); then
   echo "$out" >&2
   echo "test.sh: the packaged crate does not build from its own files" >&2
+  exit 1
+fi
+
+# tolvane-expand installs the Rust way, with no dependencies, and shows what
+# the CMake build of the same viewer shows, on an item it expands and one it
+# reports.
+root=$(mktemp -d)
+trap 'rm -rf "$root"' EXIT
+TOLVANE_WERROR=1 cargo install --offline --quiet --path tools/tolvane-expand --root "$root" \
+  --target-dir "${CARGO_TARGET_DIR:-$PWD/target}/tolvane-expand"
+cat >"$root/disk.rs" <<'RUST'
+/// Disk {name} is full
+pub struct DiskFull<T> {
+    name: T,
+}
+
+pub enum Undocumented {
+    Io(u32),
+}
+RUST
+# view BINARY OUT: what BINARY prints for disk.rs, then its exit status.
+view() {
+  local status=0
+  "$1" "$root/disk.rs" >"$2" 2>&1 || status=$?
+  echo "exit status $status" >>"$2"
+}
+view "$root/bin/tolvane-expand" "$root/installed.out"
+view build/g++/core/tools/tolvane-expand "$root/cmake.out"
+if ! grep -qF '"Disk {} is full"' "$root/installed.out" ||
+   ! diff -u "$root/cmake.out" "$root/installed.out"; then
+  cat "$root/installed.out" >&2
+  echo "test.sh: the installed tolvane-expand does not print what the CMake-built one does" >&2
   exit 1
 fi

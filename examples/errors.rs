@@ -90,12 +90,12 @@ fn parse(text: &str) -> Result<Settings, ConfigError> {
             continue;
         }
         let indent = line.len() - line.trim_start().len();
-        let Some((key, value)) = trimmed.split_once('=') else {
-            let at = Position { line: number, column: indent + 1 };
-            return Err(ConfigError::MissingEquals(at, trimmed.to_string()));
+        let at = Position { line: number, column: indent + 1 };
+        let (key, value) = match trimmed.split_once('=') {
+            Some(pair) => pair,
+            None => return Err(ConfigError::MissingEquals(at, trimmed.to_string())),
         };
         let key = key.trim();
-        let at = Position { line: number, column: indent + 1 };
         if key.is_empty() || !key.chars().all(|c| c.is_ascii_alphanumeric() || c == '_' || c == '.') {
             return Err(ConfigError::BadKey { at, key: key.to_string() });
         }

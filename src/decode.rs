@@ -163,8 +163,9 @@ impl<'a> Reader<'a> {
                 let delimiter = current.delimiter;
                 let span = current.span;
                 let stream = current.into_stream();
-                let Some(parent) = parents.pop() else {
-                    return Ok(stream);
+                let parent = match parents.pop() {
+                    Some(parent) => parent,
+                    None => return Ok(stream),
                 };
                 let mut group = Group::new(delimiter, stream);
                 group.set_span(span);

@@ -31,11 +31,14 @@ pub(crate) fn encode(input: TokenStream) -> Input {
     // Iterative: one level of the stack per open group, however deep.
     let mut stack = vec![out.stream(input)];
     while let Some(top) = stack.last_mut() {
-        let Some(tree) = top.trees.next() else {
-            if let Some(done) = stack.pop() {
-                out.patch(done.count_at, done.count);
+        let tree = match top.trees.next() {
+            Some(tree) => tree,
+            None => {
+                if let Some(done) = stack.pop() {
+                    out.patch(done.count_at, done.count);
+                }
+                continue;
             }
-            continue;
         };
         top.count += 1;
         let span = out.span(tree.span());

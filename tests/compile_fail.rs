@@ -50,7 +50,7 @@ fn fixtures_fail_with_the_recorded_diagnostics() {
     let mut fixtures: Vec<PathBuf> = std::fs::read_dir(&dir)
         .unwrap()
         .map(|e| e.unwrap().path())
-        .filter(|p| p.extension().is_some_and(|e| e == "rs"))
+        .filter(|p| p.extension() == Some("rs".as_ref()))
         .collect();
     fixtures.sort();
     assert!(!fixtures.is_empty(), "no fixtures in {}", dir.display());

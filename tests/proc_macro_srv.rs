@@ -60,7 +60,7 @@ fn the_editor_macro_server_loads_lists_and_expands_the_derive() {
 
     let version = server.request(r#"{"ApiVersionCheck":{}}"#);
     let version = version.get("ApiVersionCheck").and_then(Json::number);
-    assert!(version.is_some_and(|v| v >= 1.0), "no protocol version: {version:?}");
+    assert!(matches!(version, Some(v) if v >= 1.0), "no protocol version: {version:?}");
     let config = server.request(r#"{"SetConfig":{"span_mode":"Id"}}"#);
     assert_eq!(config.get("SetConfig").and_then(|c| c.get("span_mode")).and_then(Json::text), Some("Id"));
 
@@ -435,7 +435,7 @@ struct Parser<'a> {
 
 impl Parser<'_> {
     fn blank(&mut self) {
-        while self.bytes.get(self.at).is_some_and(u8::is_ascii_whitespace) {
+        while matches!(self.bytes.get(self.at), Some(b) if b.is_ascii_whitespace()) {
             self.at += 1;
         }
     }

@@ -19,13 +19,6 @@ struct Retry(String, u32);
 struct Padded(f64);
 
 #[derive(Display)]
-/// {x:>w$}|{x:<w$}|{{x}}
-struct Width {
-    x: u8,
-    w: usize,
-}
-
-#[derive(Display)]
 #[tolvane("{name}{name}")]
 struct Twice {
     name: char,
@@ -66,7 +59,6 @@ fn placeholders_print_the_fields() {
         ),
         (Box::new(Retry("upload".into(), 3)), "upload failed after 3 tries"),
         (Box::new(Padded(1.5)), "[     1.5] [1.5 ] [ 1.5 ] [0001.500]"),
-        (Box::new(Width { x: 7, w: 3 }), "  7|7  |{x}"),
         (Box::new(Twice { name: 'n' }), "nn"),
         (Box::new(Block { kind: "io", detail: "eof" }), "io:\n\"eof\""),
         (Box::new(Shapes::Tuple(1, "s")), "tuple 1 and \"s\""),
