@@ -90,7 +90,7 @@ pub fn build(root: &str, library: &Library) {
 
     let sources = sources(&root, library);
     // Cargo sets NUM_JOBS for every build script.
-    let jobs = number(&required("NUM_JOBS")).max(1);
+    let jobs = required("NUM_JOBS").parse().unwrap_or(1).max(1);
     let units = unity_units(sources, &out_dir.join("unity"), jobs);
     let objects = compile_all(&cxx, &flags, &units, &out_dir.join("obj"), jobs);
     let archive_file = out_dir.join(format!("lib{}.a", library.name));
@@ -449,18 +449,6 @@ fn required(name: &str) -> String {
             "{name} is not set; the build script is meant to be run by cargo"
         )),
     }
-}
-
-/// A decimal number; 0 when the text is not one.
-fn number(text: &str) -> usize {
-    let mut value: usize = 0;
-    for byte in text.bytes() {
-        if !byte.is_ascii_digit() {
-            return 0;
-        }
-        value = value.saturating_mul(10).saturating_add(usize::from(byte - b'0'));
-    }
-    value
 }
 
 /// Appends the words of `text` to `words`.
