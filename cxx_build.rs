@@ -22,12 +22,13 @@ use std::process::{self, Child, Command, Stdio};
 /// What one library is made of. Paths are relative to the repository root.
 pub struct Library {
     pub name: &'static str,
-    /// Every .cpp under these directories is compiled...
+    /// Every .cpp under these directories is compiled.
     pub sources: &'static [&'static str],
-    /// ...except under these.
-    pub excluded: &'static [&'static str],
     /// The `-I` directories.
     pub headers: &'static [&'static str],
+    /// Whether sources are compiled together, one unit per job: only for
+    /// sources written so that they can share a translation unit.
+    pub unity: bool,
 }
 
 /// The macro's core: the same set as CMakeLists.txt's `tolvane_core`.
@@ -35,8 +36,8 @@ pub struct Library {
 pub const MACRO_CORE: Library = Library {
     name: "tolvane_core",
     sources: &["core/src"],
-    excluded: &[],
     headers: &["core/include"],
+    unity: true,
 };
 
 /// tolvane-expand: the core, the host library (token model, lexer, the
@@ -45,19 +46,22 @@ pub const MACRO_CORE: Library = Library {
 pub const VIEWER: Library = Library {
     name: "tolvane_expand",
     sources: &["core/src", "core/host/src", "core/tools"],
-    excluded: &[],
     headers: &["core/include", "core/host/include", "core/tools"],
+    unity: false,
 };
 
 /// Our flags; the user's CXXFLAGS come after them and so can override them.
-/// The warning set is the one CMakeLists.txt uses. -O1, measured against -O2:
-/// the core runs about as fast (the derive's own time per item within a few
-/// per cent) and compiles in a quarter less time; -O0 compiles faster still
-/// but runs some twenty times slower, which every build of a user's crate
-/// would pay. bench/README.md has the figures.
+/// The warning set is the one CMakeLists.txt uses. -Og: every clean build of
+/// a user's crate pays for compiling the core, each build of a crate using
+/// the derive for running it. Against -O1, -Og compiles the core in about
+/// half the time (the two units of a `-j 2` build in 0.42 and 0.46 s rather
+/// than 0.78 and 0.75 s) and runs it some 1.2 to 1.9 times slower, a few
+/// microseconds per item, against the hundreds the compiler spends on the
+/// rest of the expansion; -O0 runs far slower. bench/README.md has the
+/// figures.
 const OUR_FLAGS: &[&str] = &[
     "-std=c++20",
-    "-O1",
+    "-Og",
     "-fPIC",
     "-fvisibility=hidden",
     "-fvisibility-inlines-hidden",
@@ -91,7 +95,11 @@ pub fn build(root: &str, library: &Library) {
     let sources = sources(&root, library);
     // Cargo sets NUM_JOBS for every build script.
     let jobs = required("NUM_JOBS").parse().unwrap_or(1).max(1);
-    let units = unity_units(sources, &out_dir.join("unity"), jobs);
+    let units = if library.unity {
+        unity_units(sources, &out_dir.join("unity"), jobs)
+    } else {
+        sources
+    };
     let objects = compile_all(&cxx, &flags, &units, &out_dir.join("obj"), jobs);
     let archive_file = out_dir.join(format!("lib{}.a", library.name));
     archive(&tool(&host, "AR", "ar"), &archive_file, &objects);
@@ -153,13 +161,10 @@ fn sources(root: &Path, library: &Library) -> Vec<PathBuf> {
     }
     let mut sources = Vec::new();
     for file in files {
-        let mut wanted = match file.extension() {
+        let wanted = match file.extension() {
             Some(extension) => extension == "cpp",
             None => false,
         };
-        for dir in library.excluded {
-            wanted = wanted && !file.starts_with(root.join(dir));
-        }
         if wanted {
             sources.push(file);
         }

@@ -3,7 +3,8 @@
 // cannot read gets one of the core's two decoder messages, and one it can
 // read never gets the malformed-buffer message (the core reads what the host
 // reads); written back by the host it is the same bytes, and sent again
-// through run_derive it gets the same result. The bytes are also read as a
+// through run_derive it gets the same result (derived span ids compared as
+// the pairs they stand for, since they count from the input's span count). The bytes are also read as a
 // result buffer, text runs and all, which must never go wrong.
 #include <algorithm>
 #include <cstddef>
@@ -51,9 +52,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::require(std::equal(again.begin(), again.end(), bytes.begin(), bytes.end()),
                 "an input read by the host does not encode back to its bytes");
   // The ABI adds nothing of its own: the same trees sent again, with the
-  // span count that run_derive works out, come back byte for byte the same.
+  // span count that run_derive works out, come back the same.
   const Outcome again_outcome = run_derive(input->stream);
-  fuzz::require(wire::encode_outcome(again_outcome) == wire::encode_outcome(outcome),
+  fuzz::require(fuzz::same_result(again_outcome, outcome),
                 "the same tokens sent again came back different");
   return 0;
 }

@@ -160,6 +160,24 @@ inline bool spans_below(const TokenStream& root, std::uint32_t span_count) {
   });
 }
 
+/// Whether two derives gave the same result. Derived span ids count from
+/// each input's span count, which the front end chooses, so they are
+/// compared as the pairs they stand for.
+inline bool same_result(const Outcome& a, const Outcome& b) {
+  if (a.failure != b.failure || a.derived != b.derived || to_string(a.tokens) != to_string(b.tokens))
+    return false;
+  const auto spans = [](const Outcome& o) {
+    std::vector<std::uint32_t> ids;
+    all_trees(o.tokens, [&](const TokenStream& s, std::size_t i) {
+      const std::uint32_t id = span_of(s[i]).id;
+      ids.push_back(id >= o.first_derived ? 0x80000000u + (id - o.first_derived) : id);
+      return true;
+    });
+    return ids;
+  };
+  return spans(a) == spans(b);
+}
+
 /// Calls the C ABI on `bytes` and checks what comes back: it decodes with
 /// ids below `span_count`, re-encodes to the same bytes, and a failure's
 /// message is UTF-8. Returns the decoded outcome.

@@ -4,8 +4,9 @@
 // do for the Rust bridge.
 //
 //   input:  "TLV1" u32:span_count stream
-//   output: "TLV1" u8:status (0 tokens, 1 failure) then a stream, or
-//           u32:len + UTF-8 failure message
+//   output: "TLV1" u8:status (0 tokens, 1 failure, 2 tokens with derived
+//           spans) then a stream, or u32:len + UTF-8 failure message, or
+//           u32:n (u32:located u32:resolved)*n and a stream
 //   stream: u32:count tree*
 //   tree:   u8:tag (0 group, 1 ident, 2 punct, 3 literal, 4 text) u32:span then
 //           group:   u8:delimiter stream
@@ -17,7 +18,8 @@
 //                                       call-site trees; see wire.cpp)
 //
 // All integers are little-endian. Span ids below span_count are valid; ids 0
-// and 1 are call-site and mixed-site. The decoder rejects anything malformed
+// and 1 are call-site and mixed-site; in a result with derived spans, id
+// span_count + k is the k-th pair's (Outcome::derived). The decoder rejects anything malformed
 // (unknown tags, truncation, trailing bytes, bad ids, an input span count
 // without the two reserved ids, invalid identifiers,
 // punctuation outside Rust's set, bad spacing or delimiter values, empty
