@@ -74,10 +74,12 @@ TOLVANE_WERROR=1 cargo install --offline --quiet --path tools/tolvane-expand --r
   --target-dir "${CARGO_TARGET_DIR:-$PWD/target}/tolvane-expand"
 cat >"$root/disk.rs" <<'RUST'
 /// Disk {name} is full
+#[derive(tolvane::Display)]
 pub struct DiskFull<T> {
     name: T,
 }
 
+#[derive(tolvane::Display)]
 pub enum Undocumented {
     Io(u32),
 }
