@@ -370,23 +370,35 @@ FLAVOURS = ("derive", "hand", "thiserror")
 DEBIAN_REGISTRY = "/usr/share/cargo/registry"
 
 
-def generate(items, seed, out_dir, tolvane, name_prefix="bench", registry=DEBIAN_REGISTRY):
+def source_replacement(registry):
+    """A crate's .cargo/config.toml that takes crates from the directory
+    source REGISTRY, offline, as a registry's crates are taken."""
+    return ('[source.crates-io]\nreplace-with = "local"\n\n'
+            f'[source.local]\ndirectory = "{registry}"\n')
+
+
+def generate(items, seed, out_dir, tolvane, name_prefix="bench", registry=DEBIAN_REGISTRY,
+             tolvane_registry=None):
     """Writes OUT/derive, OUT/hand and OUT/thiserror (which takes thiserror
-    from the directory source REGISTRY); returns the number of messages."""
+    from the directory source REGISTRY); returns the number of messages.
+    OUT/derive depends on the repository TOLVANE by path, or, with
+    TOLVANE_REGISTRY, on its package in that directory source, as a user
+    who takes it from a registry does."""
     rng = Rng(seed)
     generated = [gen_item(rng, n) for n in range(items)]
     messages = sum(len(i.samples) for i in generated)
-    deps = {"derive": f'tolvane = {{ path = "{os.path.abspath(tolvane)}" }}\n', "hand": "",
-            "thiserror": 'thiserror = "1"\n'}
+    derive_dep = (f'tolvane = {{ path = "{os.path.abspath(tolvane)}" }}\n' if tolvane_registry is None
+                  else 'tolvane = "0.1"\n')
+    deps = {"derive": derive_dep, "hand": "", "thiserror": 'thiserror = "1"\n'}
     for flavour in FLAVOURS:
         crate = os.path.join(out_dir, flavour)
         write(os.path.join(crate, "Cargo.toml"),
               f'[package]\nname = "{name_prefix}_{flavour}"\nversion = "0.1.0"\nedition = "2021"\n'
               f"publish = false\n\n[dependencies]\n{deps[flavour]}\n[workspace]\n")
         if flavour == "thiserror":
-            write(os.path.join(crate, ".cargo", "config.toml"),
-                  '[source.crates-io]\nreplace-with = "debian"\n\n'
-                  f'[source.debian]\ndirectory = "{registry}"\n')
+            write(os.path.join(crate, ".cargo", "config.toml"), source_replacement(registry))
+        if flavour == "derive" and tolvane_registry is not None:
+            write(os.path.join(crate, ".cargo", "config.toml"), source_replacement(tolvane_registry))
         body = [HEADER.format(flavour=flavour, items=items, seed=seed)]
         for item in generated:
             body.append(item.text[flavour])

@@ -39,12 +39,14 @@ Generated crates and target directories go to bench/target/ (ignored by git).
 """
 
 import argparse
+import hashlib
 import os
 import re
 import shutil
 import statistics
 import subprocess
 import sys
+import tarfile
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -176,6 +178,27 @@ def bench_rebuild(crates, target_root, rounds, rows, flavours, label="macro buil
         rows.append((f"`cargo {command}`, {{items}} items, {label} (s)", series))
 
 
+def package_registry(target_root):
+    """A directory source holding tolvane's package, made by `cargo package`
+    from the repository as it is: the cold build then compiles tolvane as a
+    user who takes it from a registry does (not incrementally, as cargo
+    compiles a path dependency)."""
+    registry = os.path.join(target_root, "registry")
+    shutil.rmtree(registry, ignore_errors=True)
+    os.makedirs(registry)
+    package_dir = os.path.join(target_root, "package-target")
+    run(["cargo", "package", "--offline", "--allow-dirty", "--no-verify", "--target-dir", package_dir], REPO)
+    packages = os.path.join(package_dir, "package")
+    crate = next(n for n in sorted(os.listdir(packages)) if n.startswith("tolvane-") and n.endswith(".crate"))
+    with tarfile.open(os.path.join(packages, crate)) as tar:
+        tar.extractall(registry)
+    with open(os.path.join(packages, crate), "rb") as f:
+        digest = hashlib.sha256(f.read()).hexdigest()
+    with open(os.path.join(registry, crate[: -len(".crate")], ".cargo-checksum.json"), "w") as f:
+        f.write(f'{{"package":"{digest}","files":{{}}}}')
+    return registry
+
+
 def bench_cold(crates, target_root, rounds, rows, flavours):
     for jobs in (None, 2):
         series = Series(flavours)
@@ -242,7 +265,8 @@ def main():
     crates = os.path.join(args.target, "crates")
     items_dir, one_dir = os.path.join(crates, "items"), os.path.join(crates, "one")
     messages = gen.generate(args.items, 8, items_dir, REPO)
-    gen.generate(1, 8, one_dir, REPO, name_prefix="one")
+    gen.generate(1, 8, one_dir, REPO, name_prefix="one",
+                 tolvane_registry=package_registry(args.target) if "cold" in parts else None)
 
     thiserror = ensure_thiserror(gen.DEBIAN_REGISTRY) if parts & {"rebuild", "cold"} else None
     measured = ("derive",) + (PEERS if thiserror else tuple(p for p in PEERS if p != "thiserror"))
