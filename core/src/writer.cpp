@@ -135,7 +135,11 @@ void Writer::close_group() {
 }
 
 Span Writer::located_resolved(Span located, Span resolved) {
-  const Span span{tape.span_count + derived.size() / 2};
+  // Derived ids follow the input's; a span count so large that they would
+  // not fit keeps the located span, which is what the id would stand for.
+  const u32 k = derived.size() / 2;
+  if (tape.span_count >= 0xFFFFFFFFu - k) return located;
+  const Span span{tape.span_count + k};
   derived.push(located.id);
   derived.push(resolved.id);
   return span;

@@ -117,5 +117,23 @@ TEST(RunDerive, InputThatNoBufferCarriesIsAFailure) {
       << to_string(last.tokens);
 }
 
+TEST(Abi, DerivedSpansNeedRoomAboveTheSpanCount) {
+  // `{name}` names the field, so its argument gets a derived span, whose id
+  // follows the input's count; at the largest counts there is no id left,
+  // and the argument keeps the literal's span (token 4).
+  const TokenStream item = test::tokens(R"(# [ tolvane ( "{name}" ) ] struct S { name : u8 })");
+  const std::uint32_t counts[] = {64, 0xFFFFFFFEu, 0xFFFFFFFFu};
+  for (const std::uint32_t count : counts) {
+    const auto outcome = call(wire::encode_input(item, count), count);
+    ASSERT_TRUE(outcome) << count;
+    ASSERT_FALSE(outcome->failure) << count << ": " << *outcome->failure;
+    const std::size_t room = 0xFFFFFFFFu - count;
+    EXPECT_EQ(outcome->derived.size(), room > 0 ? 1u : 0u) << count;
+    if (room > 0) {
+      EXPECT_EQ(outcome->derived[0].located, test::nth_span(4)) << count;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tolvane::host

@@ -46,7 +46,9 @@ struct Writer {
   /// the k-th has the id span_count + k (wire.hpp).
   Buf<u32> derived;
 
-  /// A span at the place of `located` that resolves names as `resolved`.
+  /// A span at the place of `located` that resolves names as `resolved`
+  /// (`located` itself when the input's span count leaves no room for
+  /// another id).
   [[nodiscard]] Span located_resolved(Span located, Span resolved);
 
   /// Appends a template's tokens, every one at `span`.
