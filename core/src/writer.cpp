@@ -178,9 +178,8 @@ constexpr u32 min_text_run = 8;
 struct Encoder {
   const Writer& w;
   Buf<u8>& out;
-  // Per token: how many trees its subtree has, and the same count when the
-  // subtree can stand in a text run at its place, else 0.
-  Buf<u32> subtree;
+  // Per token: how many trees its subtree has when the subtree can stand in
+  // a text run at its place, else 0.
   Buf<u32> text_size;
   std::size_t bound = 16;  // bytes the encoding can take at most
 
@@ -254,7 +253,6 @@ struct Encoder {
   // that does and that it joins), a group's needs all of its children.
   void plan() {
     const u32 n = w.tokens.size();
-    subtree.extend(n);
     text_size.extend(n);
     struct Frame {
       bool all = true;
@@ -287,7 +285,6 @@ struct Encoder {
           (parent.next == none || text_size[parent.next] == 0 ||
            !joins_in_text(t, w.tokens[parent.next])))
         text = 0;
-      subtree[i] = size;
       text_size[i] = text;
       // As an entry of its own or inside a text run, never more than this.
       bound += 14 + t.len;
@@ -410,7 +407,7 @@ void encode_result(const Writer& w, Buf<u8>& out) {
   out.clear();
   out.reserve(2048);
   put_magic(out, wire::status_tokens);
-  Encoder e{w, out, {}, {}};
+  Encoder e{w, out, {}};
   e.plan();
   const u32 start = out.size();
   u8* const base = out.extend(static_cast<u32>(e.bound + 4 + 4 * w.derived.size()));
