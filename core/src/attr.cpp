@@ -69,11 +69,11 @@ const Attribute* find_attribute(const Parser& p, Slice attrs, Text name) {
   return nullptr;
 }
 
-// The string literal of a doc attribute (its tape index), or the "not
-// implemented" failure.
-u32 doc_literal(const Parser& p, const Attribute& attr) {
+// The string literal of a doc attribute (its tape index), its value
+// appended to `value`; or the "not implemented" failure.
+u32 doc_literal(const Parser& p, const Attribute& attr, String& value) {
   if (attr.kind == MetaKind::NameValue) {
-    const u32 lit = as_string_literal(p, attr.value);
+    const u32 lit = as_string_literal(p, attr.value, value);
     if (lit != none) return lit;
   }
   fail(doc_form_failure);
@@ -81,7 +81,8 @@ u32 doc_literal(const Parser& p, const Attribute& attr) {
 
 void read_tolvane_attribute(Parser& p, const Attribute& attr, Messages& m, Display& out) {
   u32 lit = none;
-  if (!parse_string_argument(p, attr, lit)) {
+  out.value.offset = m.text.bytes.size();
+  if (!parse_string_argument(p, attr, lit, m.text)) {
     // The error's text, as a string literal writes it: Error("...").
     String message;
     message.add(tolvane_argument_failure);
@@ -92,8 +93,6 @@ void read_tolvane_attribute(Parser& p, const Attribute& attr, Messages& m, Displ
   }
   out.literal = lit;
   out.span = p.tape[lit].span;
-  out.value.offset = m.text.bytes.size();
-  if (!string_value(p.tape.text(lit), m.text)) fail(doc_form_failure);
   out.value.size = m.text.bytes.size() - out.value.offset;
 }
 
@@ -105,9 +104,8 @@ void read_doc_attributes(const Parser& p, const AttrsHelper& reader, Slice attrs
   for (u32 i = 0; i < attrs.count; ++i) {
     const Attribute& attr = p.attrs[attrs.first + i];
     if (!is_ident_path(p, attr, "doc")) continue;
-    const u32 lit = doc_literal(p, attr);
     doc.bytes.clear();
-    if (!string_value(p.tape.text(lit), doc)) fail(doc_form_failure);
+    const u32 lit = doc_literal(p, attr, doc);
     if (first) out.span = p.tape[lit].span;
     const u32 mark = m.text.bytes.size();
     if (!first) m.text.add(' ');
@@ -172,10 +170,7 @@ Display AttrsHelper::display(Parser& p, Slice attrs, Messages& m) const {
   if (const Attribute* explicit_attr = find_attribute(p, attrs, "tolvane")) {
     read_tolvane_attribute(p, *explicit_attr, m, out);
   } else {
-    bool any = false;
-    for (u32 i = 0; i < attrs.count && !any; ++i)
-      any = is_ident_path(p, p.attrs[attrs.first + i], "doc");
-    if (!any) return out;
+    if (find_attribute(p, attrs, "doc") == nullptr) return out;
     read_doc_attributes(p, *this, attrs, m, out);
   }
   out.present = true;

@@ -7,14 +7,6 @@
 namespace tolvane {
 namespace {
 
-bool error_spanned(Parser& p, const SpanRange& range, Text message) {
-  p.error.message.bytes.clear();
-  p.error.message.add(message);
-  p.error.start = range.first;
-  p.error.end = range.last;
-  return false;
-}
-
 void copy_or_make(Writer& w, u32 token, char ch) {
   if (token != none)
     w.copy(token);
@@ -38,11 +30,7 @@ void append_param(Writer& w, const Parser& p, const GenericParam& param, Renderi
     w.copy(p, param.ty);
   } else if (param.bounds.count > 0) {
     copy_or_make(w, param.colon, ':');
-    for (u32 i = 0; i < param.bounds.count; ++i) {
-      const Bound& b = p.bounds[param.bounds.first + i];
-      w.copy(p, b.tokens);
-      if (b.plus != none) w.copy(b.plus);
-    }
+    copy_bounds(w, p, param.bounds);
   }
 }
 

@@ -157,21 +157,21 @@ bool peek_joint(const Cursor& c, char first, char second) {
 
 bool peek_path_sep(const Cursor& c) { return peek_joint(c, ':', ':'); }
 
-// The looked-through token at `c` when it is `ch`; moves past it.
-u32 take_punct(Cursor& c, char ch) {
-  if (!peek_punct(c, ch)) return none;
+// The take_ functions return the looked-through token at `c` and move past
+// it, or return `none` and leave `c` where it was: an error is reported at
+// `c` itself.
+
+// The looked-through token at `c`; `c` moves past it.
+u32 take_here(Cursor& c) {
   const Cursor here = c.look_through();
   c = here.next();
   return here.pos;
 }
 
+u32 take_punct(Cursor& c, char ch) { return peek_punct(c, ch) ? take_here(c) : none; }
+
 // Any identifier, keywords included.
-u32 take_any_ident(Cursor& c) {
-  if (!peek_ident(c)) return none;
-  const Cursor here = c.look_through();
-  c = here.next();
-  return here.pos;
-}
+u32 take_any_ident(Cursor& c) { return peek_ident(c) ? take_here(c) : none; }
 
 u32 take_keyword(Cursor& c, Text word) {
   if (!peek_keyword(c, word)) return none;
@@ -180,19 +180,14 @@ u32 take_keyword(Cursor& c, Text word) {
 
 u32 take_literal(Cursor& c) {
   const Token* t = peek(c);
-  if (t == nullptr || t->kind != Kind::Literal) return none;
-  const Cursor here = c.look_through();
-  c = here.next();
-  return here.pos;
+  return t != nullptr && t->kind == Kind::Literal ? take_here(c) : none;
 }
 
 // A group with this delimiter (not None): its index; `inner` is its contents.
 u32 take_group(Cursor& c, Delimiter delimiter, Cursor* inner) {
   if (delimiter == Delimiter::None || !peek_group(c, delimiter)) return none;
-  const Cursor here = c.look_through();
-  if (inner != nullptr) *inner = here.enter();
-  c = here.next();
-  return here.pos;
+  if (inner != nullptr) *inner = c.look_through().enter();
+  return take_here(c);
 }
 
 u32 take_delimited(Cursor& c, Cursor* inner) {
@@ -202,6 +197,14 @@ u32 take_delimited(Cursor& c, Cursor* inner) {
     if (g != none) return g;
   }
   return none;
+}
+
+// `::`, whose two tokens are dropped.
+bool take_path_sep(Cursor& c) {
+  if (!peek_path_sep(c)) return false;
+  take_here(c);
+  take_here(c);
+  return true;
 }
 
 // The two tokens of a lifetime, pushed as refs.
@@ -215,9 +218,8 @@ bool take_lifetime(Parser& p, Cursor& c) {
 // An identifier that is not a keyword: the name of an item, a field, a
 // variant or a generic parameter.
 bool parse_ident(Parser& p, Cursor& c, u32& ident) {
-  const Cursor at = c;
   ident = take_any_ident(c);
-  if (ident == none) return expected(p, at, "identifier");
+  if (ident == none) return expected(p, c, "identifier");
   const Text text = p.tape.text(ident);
   if (is_keyword(text)) {
     const Span s = p.tape[ident].span;
@@ -235,22 +237,13 @@ Piece piece_from(const Parser& p, u32 first) { return Piece{first, p.refs.size()
 
 // mod-path: '::'? identifier ('::' identifier)*
 bool parse_mod_path(Parser& p, Cursor& c, bool& leading_colon, Piece& path) {
-  leading_colon = false;
-  if (peek_path_sep(c)) {
-    take_punct(c, ':');
-    take_punct(c, ':');
-    leading_colon = true;
-  }
+  leading_colon = take_path_sep(c);
   const u32 first = p.refs.size();
-  while (true) {
-    const Cursor at = c;
+  do {
     const u32 ident = take_any_ident(c);
-    if (ident == none) return expected(p, at, "identifier");
+    if (ident == none) return expected(p, c, "identifier");
     p.refs.push(ident);
-    if (!peek_path_sep(c)) break;
-    take_punct(c, ':');
-    take_punct(c, ':');
-  }
+  } while (take_path_sep(c));
   path = piece_from(p, first);
   return true;
 }
@@ -292,9 +285,8 @@ bool parse_attributes(Parser& p, Cursor& c, Slice& out) {
     const u32 bang = take_punct(rest, '!');
     if (bang != none) attr.style = AttrStyle::Inner;
     Cursor inner = rest;
-    const Cursor before_bracket = rest;
     const u32 bracket = take_group(rest, Delimiter::Bracket, &inner);
-    if (bracket == none) return expected(p, before_bracket, "`[`");
+    if (bracket == none) return expected(p, rest, "`[`");
     if (!parse_meta(p, inner, attr)) return false;
     const u32 first = p.refs.size();
     p.refs.push(pound);
@@ -347,11 +339,11 @@ bool is_restriction(Parser& p, Cursor inner, bool& restricted) {
 }
 
 // visibility: 'pub' ('(' restriction ')')? | 'crate' (not followed by '::') | nothing
-// Returns the span of its first token through `first_span` when there is one.
-bool parse_visibility(Parser& p, Cursor& c, Span* first_span) {
+// `first` is its first token, or `none` when there is no visibility.
+bool parse_visibility(Parser& p, Cursor& c, u32& first) {
   Cursor rest = c;
-  if (const u32 pub = take_keyword(rest, "pub"); pub != none) {
-    if (first_span != nullptr) *first_span = p.tape[pub].span;
+  first = take_keyword(rest, "pub");
+  if (first != none) {
     Cursor after = rest;
     Cursor inner = rest;
     if (take_group(after, Delimiter::Parenthesis, &inner) == none) {
@@ -364,10 +356,9 @@ bool parse_visibility(Parser& p, Cursor& c, Span* first_span) {
     return true;
   }
   rest = c;
-  if (const u32 crate = take_keyword(rest, "crate"); crate != none && !peek_path_sep(rest)) {
-    if (first_span != nullptr) *first_span = p.tape[crate].span;
-    c = rest;
-  }
+  first = take_keyword(rest, "crate");
+  if (first != none && peek_path_sep(rest)) first = none;
+  if (first != none) c = rest;
   return true;
 }
 
@@ -544,15 +535,13 @@ bool parse_lifetime_param(Parser& p, Cursor& c, GenericParam& param) {
 // const-param: 'const' identifier ':' type ('=' expression)?
 bool parse_const_param(Parser& p, Cursor& c, GenericParam& param) {
   param.kind = GenericParamKind::Const;
-  const Cursor at = c;
   param.const_token = take_keyword(c, "const");
-  if (param.const_token == none) return expected(p, at, "`const`");
+  if (param.const_token == none) return expected(p, c, "`const`");
   if (!parse_ident(p, c, param.ident)) return false;
   param.name = Piece{p.refs.size(), 1};
   p.refs.push(param.ident);
-  const Cursor before_colon = c;
   param.colon = take_punct(c, ':');
-  if (param.colon == none) return expected(p, before_colon, "`:`");
+  if (param.colon == none) return expected(p, c, "`:`");
   if (!parse_type(p, c, param.ty)) return false;
   if (take_punct(c, '=') == none) return true;
   Piece value;
@@ -628,9 +617,8 @@ bool parse_lifetime_predicate(Parser& p, Cursor& c, WherePredicate& pred) {
   pred.is_lifetime = true;
   const u32 lifetime = p.refs.size();
   if (!take_lifetime(p, c)) return expected(p, c, "lifetime");
-  const Cursor before_colon = c;
   pred.colon = take_punct(c, ':');
-  if (pred.colon == none) return expected(p, before_colon, "`:`");
+  if (pred.colon == none) return expected(p, c, "`:`");
   if (!parse_lifetime_bounds(p, c, pred.bounds)) return false;
   // The predicate as written: the lifetime, the colon, each bound and `+`.
   const u32 first = p.refs.size();
@@ -655,9 +643,8 @@ bool parse_type_predicate(Parser& p, Cursor& c, WherePredicate& pred) {
     const u32 only = p.ref(pred.bounded_ty, 0) & ~alone_flag;
     if (p.tape[only].kind == Kind::Ident) pred.bare_ident = only;
   }
-  const Cursor before_colon = c;
   pred.colon = take_punct(c, ':');
-  if (pred.colon == none) return expected(p, before_colon, "`:`");
+  if (pred.colon == none) return expected(p, c, "`:`");
   return parse_bounds(p, c, pred.bounds);
 }
 
@@ -692,12 +679,12 @@ bool parse_where_clause(Parser& p, Cursor& c, Generics& generics) {
 bool parse_field(Parser& p, Cursor& c, FieldsKind kind, u32& name) {
   Slice attrs;
   if (!parse_attributes(p, c, attrs)) return false;
-  if (!parse_visibility(p, c, nullptr)) return false;
+  u32 vis = none;
+  if (!parse_visibility(p, c, vis)) return false;
   name = none;
   if (kind == FieldsKind::Named) {
     if (!parse_ident(p, c, name)) return false;
-    const Cursor before_colon = c;
-    if (take_punct(c, ':') == none) return expected(p, before_colon, "`:`");
+    if (take_punct(c, ':') == none) return expected(p, c, "`:`");
   }
   Piece ty;
   return parse_type(p, c, ty);
@@ -713,8 +700,7 @@ bool parse_fields(Parser& p, Cursor c, FieldsKind kind, Fields& fields) {
     if (!parse_field(p, c, kind, name)) return false;
     p.field_names.push(name);
     if (c.eof()) break;
-    const Cursor before_comma = c;
-    if (take_punct(c, ',') == none) return expected(p, before_comma, "`,`");
+    if (take_punct(c, ',') == none) return expected(p, c, "`,`");
   }
   fields.names.count = p.field_names.size() - fields.names.first;
   return true;
@@ -730,7 +716,8 @@ Span first_span(const Parser& p, Slice attrs, Span otherwise) {
 // The visibility is accepted and dropped, as the compiler rejects it later.
 bool parse_variant(Parser& p, Cursor& c, Variant& variant) {
   if (!parse_attributes(p, c, variant.attrs)) return false;
-  if (!parse_visibility(p, c, nullptr)) return false;
+  u32 vis = none;
+  if (!parse_visibility(p, c, vis)) return false;
   if (!parse_ident(p, c, variant.ident)) return false;
   const Span ident_span = p.tape[variant.ident].span;
   variant.range = {first_span(p, variant.attrs, ident_span), ident_span};
@@ -754,9 +741,8 @@ bool parse_variant(Parser& p, Cursor& c, Variant& variant) {
 // where-clause? '{' ... '}', the body of an enum or a union
 bool parse_where_and_braces(Parser& p, Cursor& c, Item& item, Cursor& inner) {
   if (!parse_where_clause(p, c, item.generics)) return false;
-  const Cursor at = c;
   const u32 braces = take_group(c, Delimiter::Brace, &inner);
-  if (braces == none) return expected(p, at, "`{`");
+  if (braces == none) return expected(p, c, "`{`");
   item.range.last = p.tape[braces].span;
   return true;
 }
@@ -768,21 +754,19 @@ bool parse_struct_body(Parser& p, Cursor& c, Item& item) {
   if (take_group(c, Delimiter::Parenthesis, &inner) != none) {
     if (!parse_fields(p, inner, FieldsKind::Unnamed, item.fields)) return false;
     if (!parse_where_clause(p, c, item.generics)) return false;
-    const Cursor at = c;
     const u32 semi = take_punct(c, ';');
-    if (semi == none) return expected(p, at, "`;`");
+    if (semi == none) return expected(p, c, "`;`");
     item.range.last = p.tape[semi].span;
     return true;
   }
   if (!parse_where_clause(p, c, item.generics)) return false;
-  const Cursor at = c;
   if (const u32 semi = take_punct(c, ';'); semi != none) {
     item.range.last = p.tape[semi].span;
     return true;
   }
   const u32 braces = take_group(c, Delimiter::Brace, &inner);
   if (braces == none) {
-    return expected(p, at,
+    return expected(p, c,
                     item.generics.where_token != none ? Text("`{` or `;`")
                                                       : Text("`where`, `{`, `(` or `;`"));
   }
@@ -801,8 +785,7 @@ bool parse_enum_body(Parser& p, Cursor& c, Item& item) {
     if (!parse_variant(p, inner, variant)) return false;
     p.variants.push(variant);
     if (inner.eof()) break;
-    const Cursor before_comma = inner;
-    if (take_punct(inner, ',') == none) return expected(p, before_comma, "`,`");
+    if (take_punct(inner, ',') == none) return expected(p, inner, "`,`");
   }
   item.variants.count = p.variants.size() - item.variants.first;
   return true;
@@ -818,27 +801,19 @@ bool parse_union_body(Parser& p, Cursor& c, Item& item) {
 // item: outer-attrs visibility ('struct' | 'enum' | 'union') identifier generics body
 bool parse_item_at(Parser& p, Cursor& c, Item& item) {
   if (!parse_attributes(p, c, item.attrs)) return false;
-  Span start;
-  bool has_vis = false;
-  {
-    Span vis_span = Span::call_site();
-    const Cursor before = c;
-    if (!parse_visibility(p, c, &vis_span)) return false;
-    has_vis = c.pos != before.pos || c.scope != before.scope;
-    start = vis_span;
-  }
-  const Cursor at = c;
-  const u32 keyword = take_any_ident(c);
-  if (keyword != none && p.tape.text(keyword) == "struct") {
+  u32 vis = none;
+  if (!parse_visibility(p, c, vis)) return false;
+  u32 keyword = none;
+  if ((keyword = take_keyword(c, "struct")) != none) {
     item.kind = ItemKind::Struct;
-  } else if (keyword != none && p.tape.text(keyword) == "enum") {
+  } else if ((keyword = take_keyword(c, "enum")) != none) {
     item.kind = ItemKind::Enum;
-  } else if (keyword != none && p.tape.text(keyword) == "union") {
+  } else if ((keyword = take_keyword(c, "union")) != none) {
     item.kind = ItemKind::Union;
   } else {
-    return expected(p, at, "`struct`, `enum` or `union`");
+    return expected(p, c, "`struct`, `enum` or `union`");
   }
-  if (!has_vis) start = p.tape[keyword].span;
+  const Span start = p.tape[vis != none ? vis : keyword].span;
   if (!parse_ident(p, c, item.ident)) return false;
   if (!parse_generics(p, c, item.generics)) return false;
   const bool ok = item.kind == ItemKind::Struct ? parse_struct_body(p, c, item)
@@ -870,12 +845,16 @@ bool parse_item(Parser& p, Item& item) {
   return true;
 }
 
+bool error_spanned(Parser& p, const SpanRange& range, Text message) {
+  return set_error(p, message, "", range.first, range.last);
+}
+
 bool is_ident_path(const Parser& p, const Attribute& attr, Text name) {
   return !attr.leading_colon && attr.path.count == 1 && p.tape.text(p.ref(attr.path, 0)) == name;
 }
 
 // string-argument: '(' string-literal ')' with any delimiter
-bool parse_string_argument(Parser& p, const Attribute& attr, u32& literal) {
+bool parse_string_argument(Parser& p, const Attribute& attr, u32& literal, String& value) {
   switch (attr.kind) {
     case MetaKind::Path: {
       const Span first = p.tape[p.ref(attr.path, 0)].span;
@@ -896,22 +875,18 @@ bool parse_string_argument(Parser& p, const Attribute& attr, u32& literal) {
   Cursor c = Cursor(&p.tape, attr.args, none, Span::call_site()).enter();
   const Cursor at = c;
   literal = take_literal(c);
-  if (literal == none) return expected(p, at, "string literal");
-  String value;
-  if (!string_value(p.tape.text(literal), value)) return expected(p, at, "string literal");
+  if (literal == none || !string_value(p.tape.text(literal), value))
+    return expected(p, at, "string literal");
   if (!c.eof()) return unexpected_token(p, c);
   return true;
 }
 
-u32 as_string_literal(const Parser& p, const Piece& piece) {
+u32 as_string_literal(const Parser& p, const Piece& piece, String& value) {
   if (piece.count != 1) return none;
   u32 i = p.ref(piece, 0) & ~alone_flag;
   while (true) {
     const Token& t = p.tape[i];
-    if (t.kind == Kind::Literal) {
-      String value;
-      return string_value(p.tape.text(t), value) ? i : none;
-    }
+    if (t.kind == Kind::Literal) return string_value(p.tape.text(t), value) ? i : none;
     // A None group holding exactly one tree is looked into.
     if (t.kind != Kind::Group || t.delimiter != Delimiter::None) return none;
     const u32 child = i + 1;

@@ -191,10 +191,8 @@ int compare(Text a, Text b) {
 void sort_by_text(Buf<u32>& order, const Buf<Text>& keys) {
   const u32 n = order.size();
   Buf<u32> scratch;
-  scratch.reserve(n);
-  for (u32 i = 0; i < n; ++i) scratch.push(0);
+  u32* to = scratch.extend(n);
   u32* from = order.data();
-  u32* to = scratch.data();
   for (u32 width = 1; width < n; width *= 2) {
     for (u32 lo = 0; lo < n; lo += 2 * width) {
       const u32 mid = lo + width < n ? lo + width : n;
@@ -213,16 +211,6 @@ void sort_by_text(Buf<u32>& order, const Buf<Text>& keys) {
     to = t;
   }
   if (from != order.data()) std::memcpy(order.data(), from, sizeof(u32) * n);
-}
-
-void String::add_number(std::size_t n) {
-  char digits[24];
-  std::size_t k = 0;
-  do {
-    digits[k++] = static_cast<char>('0' + n % 10);
-    n /= 10;
-  } while (n != 0);
-  while (k > 0) add(digits[--k]);
 }
 
 bool is_valid_utf8(Text text) {
@@ -347,10 +335,12 @@ Rejection decode_tape(const u8* bytes, std::size_t len, Tape& tape) {
   tape.tokens.reserve(static_cast<u32>((left[0] < most ? left[0] : most) * 2 + 1));
   while (true) {
     if (left[depth] == 0) {
-      const u32 end = tape.tokens.size();
-      tape.tokens.push(Token{});
+      // The End entry repeats its group's delimiter, for whoever prints it.
+      Token end;
+      if (depth > 0) end.delimiter = tape.tokens[open_at[depth]].delimiter;
+      tape.tokens.push(end);
       if (depth == 0) break;
-      tape.tokens[open_at[depth]].end = end;
+      tape.tokens[open_at[depth]].end = tape.tokens.size() - 1;
       --depth;
       continue;
     }
@@ -412,37 +402,31 @@ void append_notation(String& out, const Tape& tape, u32 first, u32 last) {
     if (!glue) out.add(' ');
     glue = false;
   };
-  // Closers of the groups open around the current token, by depth.
-  char closers[max_nesting_depth + 2];
-  u32 ends[max_nesting_depth + 2];
+  // A group's delimiters print at its entry and at its End entry; the End
+  // entries of groups opened before `first` print nothing.
   u32 depth = 0;
   for (u32 i = first; i < last; ++i) {
     const Token& t = tape[i];
-    if (t.kind == Kind::End) {
-      if (depth > 0 && ends[depth - 1] == i) {
-        --depth;
-        if (closers[depth] != 0) {
-          sep();
-          out.add(closers[depth]);
-        }
-      }
-      continue;
-    }
+    const char* pair = t.delimiter == Delimiter::Parenthesis ? "()"
+                       : t.delimiter == Delimiter::Brace     ? "{}"
+                       : t.delimiter == Delimiter::Bracket   ? "[]"
+                                                             : nullptr;
     switch (t.kind) {
-      case Kind::Group: {
-        const char* pair = t.delimiter == Delimiter::Parenthesis ? "()"
-                           : t.delimiter == Delimiter::Brace     ? "{}"
-                           : t.delimiter == Delimiter::Bracket   ? "[]"
-                                                                 : nullptr;
+      case Kind::Group:
+        ++depth;
         if (pair != nullptr) {
           sep();
           out.add(pair[0]);
         }
-        closers[depth] = pair != nullptr ? pair[1] : 0;
-        ends[depth] = t.end;
-        ++depth;
         break;
-      }
+      case Kind::End:
+        if (depth == 0) break;
+        --depth;
+        if (pair != nullptr) {
+          sep();
+          out.add(pair[1]);
+        }
+        break;
       case Kind::Ident:
       case Kind::Literal:
         sep();
@@ -452,8 +436,6 @@ void append_notation(String& out, const Tape& tape, u32 first, u32 last) {
         sep();
         out.add(t.ch);
         if (t.spacing == Spacing::Joint) glue = true;
-        break;
-      case Kind::End:
         break;
     }
   }

@@ -29,14 +29,6 @@ u32 find(const ConstraintTable& table, Text name) {
   return none;
 }
 
-void copy_bounds(Writer& w, const Parser& p, Slice bounds) {
-  for (u32 i = 0; i < bounds.count; ++i) {
-    const Bound& b = p.bounds[bounds.first + i];
-    w.copy(p, b.tokens);
-    if (b.plus != none) w.copy(b.plus);
-  }
-}
-
 constexpr Text display_path[] = {"core", "fmt", "Display"};
 
 // The Display bound after a predicate's own bounds: after a `+` unless the

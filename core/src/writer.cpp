@@ -77,14 +77,19 @@ void Writer::copy(u32 ref) {
     o.end = t.kind == Kind::Group ? base + (t.end - index) : 0;
     tokens.push(o);
   }
-  // The End entries of copied groups name their delimiter, as close_group's do.
-  for (u32 i = base; i < tokens.size(); ++i)
-    if (tokens[i].kind == Kind::Group) tokens[tokens[i].end].delimiter = tokens[i].delimiter;
   if ((ref & alone_flag) != 0 && first.kind == Kind::Punct) tokens[base].spacing = Spacing::Alone;
 }
 
 void Writer::copy(const Parser& p, const Piece& piece) {
   for (u32 k = 0; k < piece.count; ++k) copy(p.ref(piece, k));
+}
+
+void copy_bounds(Writer& w, const Parser& p, Slice bounds) {
+  for (u32 i = 0; i < bounds.count; ++i) {
+    const Bound& b = p.bounds[bounds.first + i];
+    w.copy(p, b.tokens);
+    if (b.plus != none) w.copy(b.plus);
+  }
 }
 
 void Writer::ident(Text name, Span span) {

@@ -127,7 +127,6 @@ struct String {
 
   void add(char c) { bytes.push(c); }
   void add(Text t) { bytes.append(t.data, static_cast<u32>(t.size)); }
-  void add_number(std::size_t n);
   [[nodiscard]] Text text() const { return {bytes.data(), bytes.size()}; }
 };
 

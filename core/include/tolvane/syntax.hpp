@@ -143,13 +143,19 @@ struct Parser {
 [[nodiscard]] bool parse_item(Parser& p, Item& item);
 
 /// The attribute's arguments read as exactly one string literal: its tape
-/// index, or false with the parser's own messages in `p.error` (for
-/// example "expected string literal").
-[[nodiscard]] bool parse_string_argument(Parser& p, const Attribute& attr, u32& literal);
+/// index, its value appended to `value`; or false with the parser's own
+/// messages in `p.error` (for example "expected string literal").
+[[nodiscard]] bool parse_string_argument(Parser& p, const Attribute& attr, u32& literal,
+                                         String& value);
 
 /// A string literal standing alone in a piece, looking through None groups
-/// (macro fragments): its tape index, or `none`.
-[[nodiscard]] u32 as_string_literal(const Parser& p, const Piece& piece);
+/// (macro fragments): its tape index, its value appended to `value`; or
+/// `none`, `value` as it was.
+[[nodiscard]] u32 as_string_literal(const Parser& p, const Piece& piece, String& value);
+
+/// Sets the parser's error to `message` spanned over `range`; false, for
+/// the caller to return.
+bool error_spanned(Parser& p, const SpanRange& range, Text message);
 
 /// Whether the attribute's path is exactly the single identifier `name`.
 [[nodiscard]] bool is_ident_path(const Parser& p, const Attribute& attr, Text name);

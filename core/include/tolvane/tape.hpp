@@ -1,7 +1,7 @@
 // The token tape: the input buffer decoded once into one flat array of plain
 // tokens, in the order the trees are written. A group is followed by its
-// contents and an End entry; the group's `end` is the index of that entry,
-// so stepping over a group is one jump. Texts (identifiers, literals) stay
+// contents and an End entry with the same delimiter; the group's `end` is
+// the index of that entry, so stepping over a group is one jump. Texts (identifiers, literals) stay
 // in the input buffer: a token holds the offset and length of its text.
 //
 // Not a parser (syntax.hpp reads items off the tape) and not a writer
@@ -37,7 +37,7 @@ struct Token {
   Kind kind = Kind::End;
   char ch = 0;                           // Punct
   Spacing spacing = Spacing::Alone;      // Punct
-  Delimiter delimiter = Delimiter::None; // Group
+  Delimiter delimiter = Delimiter::None; // Group, and the End entry after it
   Span span;
   u32 text = 0;  // Ident, Literal: offset of the text in the input buffer
   u32 len = 0;   // ... and its length
@@ -55,12 +55,6 @@ struct Tape {
   [[nodiscard]] const Token& operator[](u32 i) const { return tokens[i]; }
   [[nodiscard]] Text text(const Token& t) const { return {source + t.text, t.len}; }
   [[nodiscard]] Text text(u32 i) const { return text(tokens[i]); }
-  [[nodiscard]] bool is_punct(u32 i, char ch) const {
-    return tokens[i].kind == Kind::Punct && tokens[i].ch == ch;
-  }
-  [[nodiscard]] bool is_ident(u32 i, Text word) const {
-    return tokens[i].kind == Kind::Ident && text(i) == word;
-  }
 };
 
 /// Why an input buffer was refused.

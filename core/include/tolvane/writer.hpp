@@ -67,6 +67,9 @@ struct Writer {
   void clear();
 };
 
+/// Copies bounds as written, each with the `+` after it.
+void copy_bounds(Writer& w, const Parser& p, Slice bounds);
+
 /// Encodes the writer's tokens as a result stream ("TLV1", status 0, the
 /// stream) into `out`. Runs of call-site trees that source text spells
 /// exactly cross as text. Throws Failure when the output nests deeper than
