@@ -18,30 +18,29 @@ pub(crate) enum Outcome {
 /// What is wrong with a result buffer.
 pub(crate) type Malformed = &'static str;
 
-/// Decodes a result buffer, its span ids indexing `spans`.
-pub(crate) fn decode(bytes: &[u8], spans: &[Span]) -> Result<Outcome, Malformed> {
-    let mut input = Reader {
+/// Decodes a result buffer, its span ids indexing `spans`. The derived spans
+/// of a result that has them are appended to `spans`, after the input's.
+pub(crate) fn decode(bytes: &[u8], spans: &mut Vec<Span>) -> Result<Outcome, Malformed> {
+    let mut header = Reader {
         bytes,
         pos: 0,
-        spans,
+        spans: &[],
     };
-    if input.take(MAGIC.len())? != MAGIC {
+    if header.take(MAGIC.len())? != MAGIC {
         return Err("no result header");
     }
-    let outcome = match input.u8()? {
-        STATUS_TOKENS => Outcome::Tokens(input.stream()?),
+    let status = header.u8()?;
+    if status == STATUS_DERIVED_SPANS {
+        header.derived_spans(spans)?;
+    }
+    let mut input = Reader {
+        bytes,
+        pos: header.pos,
+        spans,
+    };
+    let outcome = match status {
+        STATUS_TOKENS | STATUS_DERIVED_SPANS => Outcome::Tokens(input.stream()?),
         STATUS_FAILURE => Outcome::Failure(input.text()?.to_string()),
-        STATUS_DERIVED_SPANS => {
-            let all = input.derived_spans()?;
-            let mut rest = Reader {
-                bytes,
-                pos: input.pos,
-                spans: &all,
-            };
-            let tokens = rest.stream()?;
-            input.pos = rest.pos;
-            Outcome::Tokens(tokens)
-        }
         _ => return Err("unknown status"),
     };
     if input.remaining() != 0 {
@@ -121,24 +120,25 @@ impl<'a> Reader<'a> {
         std::str::from_utf8(self.take(len)?).map_err(|_| "text that is not UTF-8")
     }
 
-    /// The input's spans followed by the derived ones, each located at one
-    /// input span and resolved at another.
-    fn derived_spans(&mut self) -> Result<Vec<Span>, Malformed> {
+    /// Appends the derived spans to `spans`, each located at one input span
+    /// and resolved at another.
+    fn derived_spans(&mut self, spans: &mut Vec<Span>) -> Result<(), Malformed> {
         let n = self.u32()? as usize;
         if n == 0 || self.remaining() / 8 < n {
             return Err("a bad table of derived spans");
         }
-        let mut all = Vec::with_capacity(self.spans.len() + n);
-        all.extend_from_slice(self.spans);
+        let inputs = spans.len();
+        spans.reserve(n);
         for _ in 0..n {
             let located = self.u32()? as usize;
             let resolved = self.u32()? as usize;
-            if located >= self.spans.len() || resolved >= self.spans.len() {
+            if located >= inputs || resolved >= inputs {
                 return Err("span id out of range");
             }
-            all.push(self.spans[located].resolved_at(self.spans[resolved]));
+            let span = spans[located].resolved_at(spans[resolved]);
+            spans.push(span);
         }
-        Ok(all)
+        Ok(())
     }
 
     fn frame(&mut self, delimiter: Delimiter, span: Span) -> Result<Frame, Malformed> {

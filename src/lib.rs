@@ -20,9 +20,9 @@ use proc_macro::TokenStream;
     attributes(ignore_extra_doc_attributes, prefix_enum_doc_attributes, tolvane)
 )]
 pub fn derive_error(input: TokenStream) -> TokenStream {
-    let input = encode::encode(input);
+    let mut input = encode::encode(input);
     let result = abi::derive(&input.bytes);
-    match decode::decode(result.bytes(), &input.spans) {
+    match decode::decode(result.bytes(), &mut input.spans) {
         Ok(decode::Outcome::Tokens(tokens)) => tokens,
         // The compiler shows the message of a failed derive word for word.
         Ok(decode::Outcome::Failure(message)) => panic!("{message}"),
