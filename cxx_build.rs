@@ -169,10 +169,13 @@ fn sources(root: &Path, library: &Library) -> Vec<PathBuf> {
             sources.push(file);
         }
     }
-    // Walked for their rerun-if-changed lines only.
+    // Walked for their rerun-if-changed lines only; a source directory that
+    // also holds headers (the viewer's) has been walked already.
     let mut headers = Vec::new();
     for dir in library.headers {
-        walk(&root.join(dir), &mut headers);
+        if !library.sources.contains(dir) {
+            walk(&root.join(dir), &mut headers);
+        }
     }
     sources
 }
