@@ -7,6 +7,14 @@ cd "$(dirname "$0")"
 
 jobs=$(nproc 2>/dev/null || echo 2)
 
+# stage NAME: the closing line of a stage that passed. A stage that fails
+# ends the run (set -e) before its line, so the last line shows how far it got.
+stages=0
+stage() {
+  stages=$((stages + 1))
+  echo "test.sh: $*: passed"
+}
+
 # C++ with both compilers, warnings as errors.
 for cxx in g++ clang++; do
   if ! command -v "$cxx" >/dev/null; then
@@ -17,13 +25,17 @@ for cxx in g++ clang++; do
   cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER="$cxx" -DTOLVANE_WERROR=ON >/dev/null
   cmake --build "$dir" -j "$jobs"
   ctest --test-dir "$dir" --output-on-failure -j "$jobs"
+  stage "C++ unit tests with $cxx"
 done
 
 core/fuzz/check.sh  # unit tests and bounded fuzz runs under ASan and UBSan
+stage "C++ unit tests and fuzz runs under ASan and UBSan"
 
 # Rust: integration tests, compile-fail fixtures, doctests, examples.
 TOLVANE_WERROR=1 cargo test --offline --all-targets
+stage "Rust tests through the compiler"
 TOLVANE_WERROR=1 cargo test --offline --doc
+stage "doctests"
 
 # Examples: each runs and prints what examples/<name>.stdout records.
 for example in examples/*.rs; do
@@ -33,8 +45,10 @@ for example in examples/*.rs; do
     exit 1
   fi
 done
+stage "examples"
 
 tests/msrv.sh  # the oldest supported Rust: Debian 12's rustc and cargo
+stage "the oldest supported Rust (tests/msrv.sh)"
 
 if ! cargo clippy --version >/dev/null 2>&1; then
   echo "test.sh: Clippy not found; install it (rustup component add clippy)" >&2
@@ -43,12 +57,14 @@ fi
 
 # rust-version in Cargo.toml: nothing of the standard library newer than it.
 TOLVANE_WERROR=1 cargo clippy --offline --all-targets -- -A clippy::all -D clippy::incompatible_msrv
+stage "Clippy's check against rust-version"
 
 # Compatibility crates (tests/compat): strict lints, no_std, every edition,
 # Clippy's pedantic lints on derived items; they share the main target dir.
 compat=(--offline --manifest-path tests/compat/Cargo.toml --target-dir "${CARGO_TARGET_DIR:-$PWD/target}")
 TOLVANE_WERROR=1 cargo test "${compat[@]}"
 TOLVANE_WERROR=1 cargo clippy "${compat[@]}" --all-targets -- -D warnings -W clippy::pedantic
+stage "compatibility crates (tests/compat)"
 
 # The package: the crate and its C++ core, nothing else; it builds on its own.
 files=$(cargo package --offline --allow-dirty --list 2>/dev/null)
@@ -64,6 +80,7 @@ if ! out=$(TOLVANE_WERROR=1 cargo package --offline --allow-dirty 2>&1); then
   echo "test.sh: the packaged crate does not build from its own files" >&2
   exit 1
 fi
+stage "the package"
 
 # tolvane-expand installs the Rust way, with no dependencies, and shows what
 # the CMake build of the same viewer shows, on an item it expands and one it
@@ -98,3 +115,6 @@ if ! grep -qF '"Disk {} is full"' "$root/installed.out" ||
   echo "test.sh: the installed tolvane-expand does not print what the CMake-built one does" >&2
   exit 1
 fi
+stage "cargo install of tolvane-expand"
+
+echo "test.sh: all $stages stages passed"
