@@ -291,9 +291,13 @@ struct Bindings {
 
 }  // namespace
 
+void append_formatter(Writer& w) { w.text("formatter", Span::mixed_site()); }
+
 void append_write_call(Writer& w, const Parser& p, const Fields& fields, const Messages& m,
                        const Display& display) {
-  w.text("write ! ( formatter ,");
+  w.text("write ! (");
+  append_formatter(w);
+  w.text(",");
   if (display.literal != none)
     w.copy(display.literal);
   else

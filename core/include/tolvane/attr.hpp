@@ -69,6 +69,11 @@ void clean_doc_text(Text value, String& out);
 ///   value {x:?}  →  value {:?}  with the argument  x
 void expand_shorthand(Messages& m, Display& display);
 
+/// Appends `formatter`, the `fmt` method's parameter, as its declaration and
+/// every write call name it: at the mixed site, so that no binding of the
+/// user's (a field named `formatter`) can shadow it.
+void append_formatter(Writer& w);
+
 /// Appends `write ! ( formatter , FMT ARGS )` for a message written where
 /// `fields` are bound. An argument that names a binding (a named field, or
 /// `_N` for the positional field N) is located at the message but resolves
