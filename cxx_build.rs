@@ -74,7 +74,14 @@ const OUR_FLAGS: &[&str] = &[
 
 /// Builds `library` from the repository at `root` (relative to the package's
 /// directory) and prints the lines that link it.
+#[allow(dead_code)] // each build script calls one of the two
 pub fn build(root: &str, library: &Library) {
+    build_defining(root, library, &[]);
+}
+
+/// As build(), with `-D` definitions (`NAME=VALUE`) for every source.
+#[allow(dead_code)]
+pub fn build_defining(root: &str, library: &Library, defines: &[String]) {
     let out_dir = PathBuf::from(required("OUT_DIR"));
     let host = required("HOST");
     let root = repository(root);
@@ -89,6 +96,9 @@ pub fn build(root: &str, library: &Library) {
     }
     for dir in library.headers {
         flags.push(format!("-I{}", root.join(dir).display()));
+    }
+    for define in defines {
+        flags.push(format!("-D{define}"));
     }
     split(&host_var(&host, "CXXFLAGS").unwrap_or_default(), &mut flags);
 

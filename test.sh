@@ -101,10 +101,12 @@ pub enum Undocumented {
     Io(u32),
 }
 RUST
-# view BINARY OUT: what BINARY prints for disk.rs, then its exit status.
+# view BINARY OUT: BINARY's version, what it prints for disk.rs, then its
+# exit status.
 view() {
   local status=0
-  "$1" "$root/disk.rs" >"$2" 2>&1 || status=$?
+  "$1" --version >"$2"
+  "$1" "$root/disk.rs" >>"$2" 2>&1 || status=$?
   echo "exit status $status" >>"$2"
 }
 view "$root/bin/tolvane-expand" "$root/installed.out"

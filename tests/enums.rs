@@ -70,6 +70,21 @@ enum Paragraphs {
     Only,
 }
 
+// A variant's field named `formatter` leaves the method's parameter alone,
+// with the prefix written before it too.
+#[derive(Display)]
+#[prefix_enum_doc_attributes]
+/// tool
+enum Tool {
+    /// {formatter} exited with {status}
+    Formatter { formatter: &'static str, status: i32 },
+    /// the code formatter could not run
+    #[allow(dead_code)]
+    Unused { formatter: &'static str },
+    /// positional {0}
+    Positional(&'static str),
+}
+
 fn io_error() -> std::io::Error {
     std::io::Error::new(std::io::ErrorKind::Other, "broken pipe")
 }
@@ -90,6 +105,9 @@ fn every_variant_shape_prints_with_and_without_the_prefix() {
         (Box::new(Code::Tenth), "tenth"),
         (Box::new(Twelve::All(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 1, 2)), "012345678912"),
         (Box::new(Paragraphs::Only), "first paragraph"),
+        (Box::new(Tool::Formatter { formatter: "rustfmt", status: 2 }), "tool: rustfmt exited with 2"),
+        (Box::new(Tool::Unused { formatter: "rustfmt" }), "tool: the code formatter could not run"),
+        (Box::new(Tool::Positional("p")), "tool: positional p"),
     ];
     for (value, expected) in cases {
         assert_eq!(value.to_string(), expected);

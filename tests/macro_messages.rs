@@ -78,6 +78,19 @@ macro_rules! prefixed_variants {
 }
 prefixed_variants!(Tagged, Number(u8) = "number {0}", Word(&'static str) = "word {0:?}");
 
+/// A field named `formatter` from the macro's body, named by the caller's
+/// message, and the method's own parameter on neither side.
+macro_rules! caller_message_formatter {
+    ($name:ident, $doc:literal) => {
+        #[doc = $doc]
+        #[derive(Display)]
+        pub struct $name {
+            pub formatter: &'static str,
+        }
+    };
+}
+caller_message_formatter!(Tool, "tool {formatter}");
+
 /// A name that is no field keeps the message's scope: the constant is the
 /// caller's.
 const LIMIT: usize = 16;
@@ -96,6 +109,7 @@ fn placeholders_cross_macro_boundaries() {
         (Tagged::Number(4).to_string(), "4: number 4"),
         (Tagged::Word("w").to_string(), "w: word \"w\""),
         (Limited { code: 3 }.to_string(), "3 of at most 16"),
+        (Tool { formatter: "fmt" }.to_string(), "tool fmt"),
     ];
     for (got, want) in cases {
         assert_eq!(got, want);

@@ -105,10 +105,12 @@ fn expanded_tokens_keep_the_spans_of_the_input() {
             .unwrap_or_else(|| panic!("{text} not in the input"))
     };
     let span_of = |text: &str| spans.iter().find(|(t, _)| t == text).map(|(_, s)| *s);
-    // Made by the derive: the call site. Taken from the item: its own span.
+    // Made by the derive: the call site, but for the method's parameter, at
+    // the mixed site wherever it is named. Taken from the item: its own span.
     // The format string was made from the doc literal and carries its span.
     assert_eq!(span_of("impl"), Some(CALL_SITE));
-    assert_eq!(span_of("formatter"), Some(CALL_SITE));
+    let formatters: Vec<u32> = spans.iter().filter(|(t, _)| t == "formatter").map(|(_, s)| *s).collect();
+    assert_eq!(formatters, [MIXED_SITE, MIXED_SITE]);
     assert_eq!(span_of("Disk"), Some(input_span("Disk")));
     assert_eq!(span_of("name"), Some(input_span("name")));
     assert_eq!(span_of("\"Disk {} is full\""), Some(input_span("\" Disk {name} is full\"")));

@@ -78,6 +78,40 @@ documented!("Made by a macro", FromMacro);
 #[derive(Display)]
 struct NoMessage;
 
+// Fields named like what the generated method names: its parameter
+// `formatter` is the derive's own, so a field of that name neither shadows it
+// nor is shadowed by it, used in the message or not.
+/// the code formatter could not run
+#[derive(Display)]
+struct FormatterUnused {
+    #[allow(dead_code)]
+    formatter: String,
+    #[allow(dead_code)]
+    status: i32,
+}
+
+/// {formatter} exited with {status}
+#[derive(Display)]
+struct FormatterUsed {
+    formatter: String,
+    status: i32,
+}
+
+/// {formatter:?} by its raw name
+#[derive(Display)]
+struct RawFormatter {
+    r#formatter: &'static str,
+}
+
+/// {f} {self_} {__formatter} {fmt}
+#[derive(Display)]
+struct NearNames {
+    f: u8,
+    self_: u8,
+    __formatter: u8,
+    fmt: u8,
+}
+
 #[test]
 fn structs_print_their_messages() {
     let cases: &[(&dyn std::fmt::Display, &str)] = &[
@@ -95,6 +129,10 @@ fn structs_print_their_messages() {
         (&EmptyBraces {}, "Empty braces"),
         (&EmptyParens(), "Empty parentheses"),
         (&FromMacro, "Made by a macro"),
+        (&FormatterUnused { formatter: "rustfmt".into(), status: 1 }, "the code formatter could not run"),
+        (&FormatterUsed { formatter: "rustfmt".into(), status: 2 }, "rustfmt exited with 2"),
+        (&RawFormatter { r#formatter: "x" }, "\"x\" by its raw name"),
+        (&NearNames { f: 1, self_: 2, __formatter: 3, fmt: 4 }, "1 2 3 4"),
     ];
     for (value, expected) in cases {
         assert_eq!(value.to_string(), *expected);

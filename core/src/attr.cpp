@@ -105,6 +105,7 @@ bool read_doc_attributes(Parser& p, const AttrsHelper& reader, Slice attrs, Mess
   bool first = true;
   String doc;
   out.value.offset = m.text.bytes.size();
+  const u32 lines_mark = m.lines.size();
   for (u32 i = 0; i < attrs.count; ++i) {
     const Attribute& attr = p.attrs[attrs.first + i];
     if (!is_ident_path(p, attr, "doc")) continue;
@@ -121,9 +122,12 @@ bool read_doc_attributes(Parser& p, const AttrsHelper& reader, Slice attrs, Mess
       m.text.bytes.shrink(mark);
       break;
     }
+    if (!first && !m.lines.push(DocLine{cleaned - out.value.offset, p.tape[lit].span}))
+      return out_of_memory(p.error);
     first = false;
   }
   out.value.size = m.text.bytes.size() - out.value.offset;
+  out.lines = Slice{lines_mark, m.lines.size() - lines_mark};
   out.literal = none;
   return true;
 }
@@ -242,11 +246,17 @@ bool expand_shorthand(Messages& m, Display& display) {
     if (i == value.size) return give_up();
   }
   const u32 rewritten_size = m.text.bytes.size() - rewritten.offset;
+  // Names come in the order of the value, and so do its lines.
+  u32 line = 0;
+  Span span = display.span;
   for (u32 k = 0; k < names.size(); ++k) {
+    while (line < display.lines.count &&
+           m.lines[display.lines.first + line].offset <= names[k].offset)
+      span = m.lines[display.lines.first + line++].span;
     const u32 start = m.text.bytes.size();
     if ((names[k].positional && !m.text.add('_')) ||
         !m.text.add(value_text(names[k].offset, names[k].size)) ||
-        !m.args.push(Stretch{start, m.text.bytes.size() - start}))
+        !m.args.push(Argument{Stretch{start, m.text.bytes.size() - start}, span}))
       return no_room();
   }
   display.literal = none;
@@ -310,20 +320,25 @@ struct Bindings {
 
 }  // namespace
 
+void append_formatter(Writer& w) { w.text("formatter", Span::mixed_site()); }
+
 void append_write_call(Writer& w, const Parser& p, const Fields& fields, const Messages& m,
                        const Display& display) {
-  w.text("write ! ( formatter ,");
+  w.text("write ! (");
+  append_formatter(w);
+  w.text(",");
   if (display.literal != none)
     w.copy(display.literal);
   else
     w.string_literal(m.at(display.value), display.span);
   Bindings bindings{p, fields, {}, {}};
   for (u32 k = 0; k < display.args.count; ++k) {
-    const Text name = m.at(m.args[display.args.first + k]);
+    const Argument& arg = m.args[display.args.first + k];
+    const Text name = m.at(arg.name);
     u32 bound = none;
     if (!bindings.span_of(name, bound)) return w.fail(out_of_memory_message);
     w.punct(',', Spacing::Alone, display.span);
-    w.ident(name, bound == none ? display.span : w.located_resolved(display.span, Span{bound}));
+    w.ident(name, bound == none ? arg.span : w.located_resolved(arg.span, Span{bound}));
   }
   w.text(")");
 }

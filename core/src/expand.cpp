@@ -100,7 +100,9 @@ void append_arm(Writer& w, const Parser& p, const Variant& variant, const Messag
   w.text("=> {");
   if (prefix != nullptr) {
     append_write_call(w, p, variant.fields, m, *prefix);
-    w.text("? ; write ! ( formatter , \": \" ) ? ;");
+    w.text("? ; write ! (");
+    append_formatter(w);
+    w.text(", \": \" ) ? ;");
   }
   append_write_call(w, p, variant.fields, m, display);
   w.text("} ,");
@@ -135,9 +137,9 @@ void open_display_impl(Writer& w, const Parser& p, const Item& item) {
   w.copy(item.ident);
   append_ty_generics(w, p, item.generics);
   append_where_clause(w, p, where);
-  w.text(
-      "{ fn fmt ( & self , formatter : & mut :: core :: fmt :: Formatter ) -> :: core :: fmt :: "
-      "Result {");
+  w.text("{ fn fmt ( & self ,");
+  append_formatter(w);
+  w.text(": & mut :: core :: fmt :: Formatter ) -> :: core :: fmt :: Result {");
 }
 
 void close_display_impl(Writer& w) { w.text("} }"); }

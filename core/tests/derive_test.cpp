@@ -111,6 +111,41 @@ TEST(Derive, TwelveFieldTupleVariantBindsEveryField) {
       << out;
 }
 
+// Appends the span of every identifier `name` in `s` and its groups, in
+// reading order.
+void spans_of_ident(const TokenStream& s, std::string_view name, std::vector<Span>& out) {
+  for (const TokenTree& t : s) {
+    if (const auto* id = std::get_if<Ident>(&t); id != nullptr && id->text == name) out.push_back(id->span);
+    if (const auto* g = std::get_if<Group>(&t)) spans_of_ident(g->stream, name, out);
+  }
+}
+
+TEST(Derive, TheMethodsFormatterIsAtTheMixedSite) {
+  // A field named `formatter` binds at its own span (token 18), and the
+  // placeholder naming it is located at the variant's literal (15) and
+  // resolves as that binding; the parameter and the writes' first argument
+  // are the mixed-site `formatter`, which no such binding can shadow.
+  const Outcome outcome = run_derive(tokens(
+      R"(# [ prefix_enum_doc_attributes ] # [ doc = " e" ] enum E { # [ doc = " {formatter}" ] V { formatter : u8 } })"));
+  ASSERT_FALSE(outcome.failure) << *outcome.failure;
+  std::vector<Span> spans;
+  spans_of_ident(outcome.tokens, "formatter", spans);
+  const Span mixed = Span::mixed_site();
+  ASSERT_EQ(spans.size(), 6u) << to_string(outcome.tokens);
+  EXPECT_EQ(spans[0], mixed) << "the parameter";
+  EXPECT_EQ(spans[1], test::nth_span(18)) << "the binding";
+  EXPECT_EQ(spans[2], mixed) << "the enum's write";
+  EXPECT_EQ(spans[3], mixed) << "the separator's write";
+  EXPECT_EQ(spans[4], mixed) << "the variant's write";
+  EXPECT_EQ(outcome.located(spans[5]), test::nth_span(15)) << "the placeholder";
+  ASSERT_EQ(outcome.derived.size(), 1u);
+  EXPECT_EQ(outcome.derived[0].resolved, test::nth_span(18));
+  // The same for a struct, whose only `formatter`s are the derive's.
+  spans.clear();
+  spans_of_ident(test::derived(tokens(R"(# [ doc = " s" ] struct S ( u8 ) ;)")), "formatter", spans);
+  EXPECT_EQ(spans, (std::vector<Span>{mixed, mixed}));
+}
+
 struct ErrorCase {
   std::string_view input;
   std::string_view message;

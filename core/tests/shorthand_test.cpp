@@ -163,5 +163,42 @@ TEST(PlaceholderSpans, BindingsResolveAsThePatternAndStayAtTheMessage) {
   for (const SpanRow& row : rows) check(row);
 }
 
+TEST(PlaceholderSpans, EachIsAtTheDocLiteralThatHoldsIt) {
+  using test::nth_span;
+  const Span call_site = Span::call_site();
+  // Three doc attributes: their literals are tokens 4, 9 and 14, and a
+  // struct's first field name follows at 18.
+  const SpanRow rows[] = {
+      // A misspelt name on the third line is reported there; a field's name
+      // on the second is located there and resolves as the binding.
+      {R"(# [ doc = " Disk" ] # [ doc = " {name} is" ] # [ doc = " {nmae} full" ] struct S { name : u8 })",
+       {{nth_span(9), nth_span(18)}, {nth_span(14), {}}}},
+      // Names on the first line stay at it; two on one line share it.
+      {R"(# [ doc = " {name} and {nmae}" ] # [ doc = " b" ] # [ doc = " c {name}" ] struct S { name : u8 })",
+       {{nth_span(4), nth_span(18)}, {nth_span(4), {}}, {nth_span(14), nth_span(18)}}},
+      {R"(# [ doc = " a" ] # [ doc = " {1} {0}" ] # [ doc = " {1}" ] struct T ( u8 , u8 ) ;)",
+       {{nth_span(9), call_site}, {nth_span(9), call_site}, {nth_span(14), call_site}}},
+      // One literal over several lines is one place.
+      {"# [ doc = \" a\n {nmae}\n c\" ] struct S { name : u8 }", {{nth_span(4), {}}}},
+      // After the switch's paragraph break nothing is read: the literals are
+      // 7, 12 and 17, the field name 21.
+      {R"(# [ ignore_extra_doc_attributes ] # [ doc = " {name}" ] # [ doc = "" ] # [ doc = " {name}" ] struct S { name : u8 })",
+       {{nth_span(7), nth_span(21)}}},
+      // The explicit message wins over the doc lines, and holds every name:
+      // its literal is token 19, the field name 23.
+      {R"(# [ doc = " a" ] # [ doc = " {x}" ] # [ doc = " c" ] # [ tolvane ( "{name} {nmae}" ) ] struct S { name : u8 })",
+       {{nth_span(19), nth_span(23)}, {nth_span(19), {}}}},
+      // Each variant's lines are its own, and so are the enum's, which every
+      // arm writes: # [ prefix_enum_doc_attributes ] then the enum's
+      // literals 7 and 12, the variants' 20 and 25 (field 28), 36 and 41
+      // (field 44).
+      {R"(# [ prefix_enum_doc_attributes ] # [ doc = " e" ] # [ doc = " {x}" ] enum E { )"
+       R"(# [ doc = " a" ] # [ doc = " {a}" ] A { a : u8 } , # [ doc = " b {b}" ] # [ doc = " {bb}" ] B { b : u8 } })",
+       {{nth_span(12), {}}, {nth_span(25), nth_span(28)}, {nth_span(12), {}},
+        {nth_span(36), nth_span(44)}, {nth_span(41), {}}}},
+  };
+  for (const SpanRow& row : rows) check(row);
+}
+
 }  // namespace
 }  // namespace tolvane::host

@@ -63,6 +63,13 @@ std::string format_error(const SourceFile& file, const CompileError& error) {
   return out;
 }
 
+std::string format_failure(const SourceFile& file, const FailureSite& site,
+                           std::string_view message) {
+  const auto range = range_of(file, site.span);
+  return (range ? located(file, range->begin) : file.name) + ": error: derive failed for " +
+         site.path + ": " + std::string(message);
+}
+
 std::string format_error(const SourceFile& file, const LexError& error) {
   return located(file, error.offset) + ": error: " + error.message;
 }

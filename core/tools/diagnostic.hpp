@@ -1,11 +1,13 @@
-// Diagnostics of the viewer: compile errors found in a derive's output and
-// lexical errors, printed as `FILE:LINE:COL: error: MESSAGE`.
+// Diagnostics of the viewer: compile errors found in a derive's output,
+// failed derives and lexical errors, printed as `FILE:LINE:COL: error: MESSAGE`.
 #pragma once
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "failure_site.hpp"
 #include "tokens.hpp"
 #include "tolvane/host/lex.hpp"
 
@@ -28,6 +30,11 @@ struct CompileError {
 /// when the end span ends on a later line; `FILE: error: MESSAGE` when the
 /// start span is not from the file.
 [[nodiscard]] std::string format_error(const SourceFile& file, const CompileError& error);
+
+/// `FILE:LINE:COL: error: derive failed for PATH: MESSAGE`, at the site's
+/// span; `FILE: error: ...` when that span is not from the file.
+[[nodiscard]] std::string format_failure(const SourceFile& file, const FailureSite& site,
+                                         std::string_view message);
 
 /// `FILE:LINE:COL: error: MESSAGE` for a lexical error.
 [[nodiscard]] std::string format_error(const SourceFile& file, const LexError& error);

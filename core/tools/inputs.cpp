@@ -10,6 +10,12 @@
 #include <iterator>
 #include <system_error>
 
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
 namespace tolvane::viewer {
 namespace {
 
@@ -47,6 +53,14 @@ bool walk(const fs::path& folder, std::vector<Input>& files) {
 }
 
 }  // namespace
+
+bool stdin_is_terminal() {
+#ifdef _WIN32
+  return _isatty(_fileno(stdin)) != 0;
+#else
+  return isatty(STDIN_FILENO) != 0;
+#endif
+}
 
 std::string Input::name() const { return path ? *path : "<stdin>"; }
 

@@ -31,6 +31,9 @@ struct Inputs {
 ///   list_inputs({{"src"}}).files: src/a.rs, src/b/c.rs, src/d.rs
 [[nodiscard]] Inputs list_inputs(const std::vector<Input>& paths);
 
+/// Whether standard input is a terminal, where nobody pipes a file in.
+[[nodiscard]] bool stdin_is_terminal();
+
 /// The whole text of `input`, or nothing after reporting why it cannot be read.
 [[nodiscard]] std::optional<std::string> read_input(const Input& input);
 

@@ -107,7 +107,12 @@ SourceItem make_item(const TokenStream& ts, std::size_t start, std::size_t head,
                      std::size_t end, const std::string& module) {
   SourceItem item;
   item.module = module;
-  if (const Ident* name = ident_at(ts, head + 1)) item.name = name->text;
+  item.keyword = ident_at(ts, head)->text;
+  item.name_span = span_of(ts[start]);
+  if (const Ident* name = ident_at(ts, head + 1)) {
+    item.name = name->text;
+    item.name_span = name->span;
+  }
   for (std::size_t k = start; k < end; ++k) {
     if (k < head && is_attribute(ts, k, false)) {
       if (!is_derive(*group_at(ts, k + 1))) {
@@ -162,6 +167,10 @@ void collect(const TokenStream& ts, const std::string& module, Selection selecti
 }
 
 }  // namespace
+
+std::string path_of(const SourceItem& item) {
+  return item.module + (item.name.empty() ? "(unnamed item)" : item.name);
+}
 
 std::vector<SourceItem> find_items(const TokenStream& file, Selection selection) {
   std::vector<SourceItem> items;

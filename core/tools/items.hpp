@@ -21,10 +21,16 @@ enum class Selection : std::uint8_t { Derived, All };
 /// One struct, enum or union: its tokens as the compiler gives them to a
 /// derive (outer attributes first, `#[derive(...)]` attributes dropped).
 struct SourceItem {
-  std::string module;  // the inline modules it is in, `errors::io`; empty at the top
-  std::string name;    // the identifier after the keyword; empty when missing
+  std::string module;   // the inline modules it is in, `errors::io::`; empty at the top
+  std::string keyword;  // struct, enum or union
+  std::string name;     // the identifier after the keyword; empty when missing
+  Span name_span;       // the name's; the item's first token's when it has none
   TokenStream tokens;
 };
+
+/// The item's path in its file: `errors::io::ReadError`, or its modules and
+/// `(unnamed item)` when it has no name.
+[[nodiscard]] std::string path_of(const SourceItem& item);
 
 /// The items of `file` that `selection` keeps, in source order. An item
 /// derives Display when a `#[derive(...)]` on it lists a path ending in

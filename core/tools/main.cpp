@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "diagnostic.hpp"
+#include "failure_site.hpp"
 #include "inputs.hpp"
 #include "items.hpp"
 #include "pretty.hpp"
@@ -29,8 +30,20 @@ constexpr int exit_ok = 0;
 constexpr int exit_item_error = 1;
 constexpr int exit_usage = 2;
 
+// The build passes the crate's version (Cargo.toml's) as bare tokens, which
+// need no quoting on any compiler's command line.
+#ifndef TOLVANE_VERSION
+#error "build with -DTOLVANE_VERSION=<the version in Cargo.toml>"
+#endif
+#define TOLVANE_STRINGIFY(x) #x
+#define TOLVANE_STRING(x) TOLVANE_STRINGIFY(x)
+constexpr std::string_view version = TOLVANE_STRING(TOLVANE_VERSION);
+
 constexpr std::string_view usage =
     "usage: tolvane-expand [--all] [--tokens | --input-tokens] [PATH]...\n";
+
+constexpr std::string_view at_terminal =
+    "Reads standard input when it is a pipe or `-` is given; --help says more.\n";
 
 constexpr std::string_view help =
     "\n"
@@ -42,10 +55,11 @@ constexpr std::string_view help =
     "those in functions and macro calls do not. A file with no such item prints\n"
     "nothing: --all shows every item.\n"
     "\n"
-    "A PATH is a Rust source file, `-` for standard input (the default), or a\n"
-    "folder: every .rs file under it in sorted order, passing over target/\n"
-    "folders. With a folder or several PATHs, each file's output follows a line\n"
-    "// ==> FILE <==.\n"
+    "A PATH is a Rust source file, `-` for standard input, or a folder: every\n"
+    "`.rs` file under it in sorted order, passing over target/ folders. With a\n"
+    "folder or several PATHs, each file's output follows a line // ==> FILE <==.\n"
+    "With no PATH, standard input is read, unless it is a terminal: then this\n"
+    "usage is printed.\n"
     "\n"
     "  --all           run the derive on every struct, enum and union, whether it\n"
     "                  derives Display or not\n"
@@ -53,10 +67,13 @@ constexpr std::string_view help =
     "                  item, in token notation (compile errors included)\n"
     "  --input-tokens  print the tokens handed to the derive, one line per item\n"
     "  -h, --help      print this help\n"
+    "  -V, --version   print the version\n"
     "  --              take every later argument as a PATH\n"
     "\n"
     "Errors go to standard error as FILE:LINE:COL: error: MESSAGE, and a failed\n"
-    "derive as FILE: error: derive failed: MESSAGE.\n"
+    "derive as FILE:LINE:COL: error: derive failed for PATH: MESSAGE, where PATH\n"
+    "names the item (errors::Fault), or the variant whose message failed\n"
+    "(errors::Fault::Io), and LINE:COL is where its name is.\n"
     "\n"
     "Exit status, the gravest over all files: 0 when every item expanded (with\n"
     "--tokens, also when the derive returned a compile error); 1 when an item\n"
@@ -80,6 +97,11 @@ std::optional<Options> parse_args(int argc, char** argv, int& status) {
     const std::string_view arg = argv[i];
     if (!paths_only && (arg == "-h" || arg == "--help")) {
       std::cout << usage << help;
+      status = exit_ok;
+      return std::nullopt;
+    }
+    if (!paths_only && (arg == "-V" || arg == "--version")) {
+      std::cout << "tolvane-expand " << version << '\n';
       status = exit_ok;
       return std::nullopt;
     }
@@ -125,9 +147,7 @@ class Page {
   void print_rust(const SourceItem& item, const TokenStream& tokens) {
     if (!empty_) std::cout << '\n';
     start_item();
-    std::cout << "// " << item.module << (item.name.empty() ? "(unnamed item)" : item.name)
-              << '\n'
-              << pretty_print(tokens);
+    std::cout << "// " << path_of(item) << '\n' << pretty_print(tokens);
   }
 
  private:
@@ -150,7 +170,8 @@ bool expand(const SourceFile& file, const SourceItem& item, Output output, Page&
   }
   const Outcome outcome = run_derive(item.tokens);
   if (outcome.failure) {
-    std::cerr << file.name << ": error: derive failed: " << *outcome.failure << '\n';
+    std::cerr << format_failure(file, locate_failure(item, *outcome.failure), *outcome.failure)
+              << '\n';
     return false;
   }
   if (output == Output::Tokens) {
@@ -187,6 +208,10 @@ int run(int argc, char** argv) {
   int status = exit_ok;
   const auto options = parse_args(argc, argv, status);
   if (!options) return status;
+  if (options->paths.empty() && stdin_is_terminal()) {
+    std::cerr << usage << at_terminal;
+    return exit_usage;
+  }
   const Inputs inputs = list_inputs(options->paths);
   if (!inputs.complete) status = exit_usage;
   Page page(inputs.folders || inputs.files.size() > 1);

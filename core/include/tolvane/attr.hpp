@@ -26,22 +26,40 @@ struct Stretch {
   u32 size = 0;
 };
 
+/// A name that the format shorthand moved out of a message, at the span of
+/// the literal it is written in.
+struct Argument {
+  Stretch name;
+  Span span;
+};
+
+/// Where the text of one doc attribute starts in a message joined from
+/// several: an offset into the message's value, and the attribute's literal.
+struct DocLine {
+  u32 offset = 0;
+  Span span;
+};
+
 /// The texts of every message of one derive: values and argument names.
 struct Messages {
   String text;
-  Buf<Stretch> args;
+  Buf<Argument> args;
+  Buf<DocLine> lines;
 
   [[nodiscard]] Text at(Stretch s) const { return {text.bytes.data() + s.offset, s.size}; }
 };
 
 /// One message: the format literal and the names written after it as
-/// arguments (`, _0 , name`), all at the literal's span.
+/// arguments (`, _0 , name`). The literal is at `span`; each argument is at
+/// the literal that holds it, which for a message joined from several doc
+/// attributes is the one it is written in.
 struct Display {
   bool present = false;
   u32 literal = none;  // the literal copied as written, or `none` for a new one made of `value`
   Span span;
   Stretch value;       // the format string's value
   Slice args;          // of Messages::args
+  Slice lines;         // of Messages::lines: the doc attributes after the first, when joined
 };
 
 /// The reader of one derived item, with the switches found on the item.
@@ -63,12 +81,18 @@ struct AttrsHelper {
 /// trimmed. False when out of memory.
 [[nodiscard]] bool clean_doc_text(Text value, String& out);
 
-/// Rewrites every placeholder name of the message into an argument, or
+/// Rewrites every placeholder name of the message into an argument (at the
+/// literal that holds the name: one of `display.lines` when joined), or
 /// leaves the whole message as it was when one placeholder cannot be
 /// rewritten (`{}`, `{:?}`, a `{` at the end, a name running to the end).
 /// False, `m` and `display` as they were, when out of memory.
 ///   value {x:?}  →  value {:?}  with the argument  x
 [[nodiscard]] bool expand_shorthand(Messages& m, Display& display);
+
+/// Appends `formatter`, the `fmt` method's parameter, as its declaration and
+/// every write call name it: at the mixed site, so that no binding of the
+/// user's (a field named `formatter`) can shadow it.
+void append_formatter(Writer& w);
 
 /// Appends `write ! ( formatter , FMT ARGS )` for a message written where
 /// `fields` are bound. An argument that names a binding (a named field, or

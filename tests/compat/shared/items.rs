@@ -32,6 +32,21 @@ pub enum Fault {
     Quota { used: u64, limit: u64 },
 }
 
+/// the code formatter could not run
+#[derive(Display)]
+pub struct FormatterFailed {
+    pub formatter: &'static str,
+    pub status: i32,
+}
+
+#[derive(Display)]
+pub enum Tool {
+    /// {formatter} exited with {status}
+    Formatter { formatter: &'static str, status: i32 },
+    /// the linter could not run
+    Linter { formatter: &'static str },
+}
+
 /// Every value above with the message it must print.
 #[must_use]
 pub fn cases() -> Vec<(String, &'static str)> {
@@ -44,13 +59,16 @@ pub fn cases() -> Vec<(String, &'static str)> {
         (Fault::Full.to_string(), "storage fault: disk full"),
         (Fault::Io(-5).to_string(), "storage fault: io -5"),
         (Fault::Quota { used: 3, limit: 2 }.to_string(), "storage fault: quota 3 of 2"),
+        (FormatterFailed { formatter: "fmt", status: 1 }.to_string(), "the code formatter could not run"),
+        (Tool::Formatter { formatter: "fmt", status: 2 }.to_string(), "fmt exited with 2"),
+        (Tool::Linter { formatter: "fmt" }.to_string(), "the linter could not run"),
     ]
 }
 
 #[test]
 fn messages() {
     let cases = cases();
-    assert_eq!(cases.len(), 8);
+    assert_eq!(cases.len(), 11);
     for (actual, expected) in cases {
         assert_eq!(actual, expected);
     }
