@@ -1,11 +1,13 @@
 // The C++ build shared by the build scripts of the macro (build.rs) and of
 // tolvane-expand (tools/tolvane-expand/build.rs): compiles one library's
 // sources with the system C++ compiler into a static library and tells
-// cargo to link it and the C++ runtime.
+// cargo to link it (and, for the viewer, the C++ runtime).
 //
 // Depends on nothing. A procedural macro runs on the host, so the
 // host-prefixed variables win: CXX_<host>, HOST_CXX, CXX (and likewise for
 // CXXFLAGS, AR and CXXSTDLIB), the way the ecosystem's build helpers read them.
+// Speaks two command-line dialects: GCC's (g++, clang++) and cl.exe's
+// (cl.exe, clang-cl), told apart by the compiler's name.
 //
 // Every clean build of a user's crate compiles this file unoptimised before
 // anything else, so it is written to compile fast: compilers are processes
@@ -121,6 +123,8 @@ pub fn build(root: &str, library: &Library) {
         // MSVC target, where code is position-independent anyway.
         flags.push(String::from("-fPIC"));
     }
+    // Only our own CI asks for it: a user's compiler, flags or C library
+    // may warn where ours do not, and a warning must not fail their build.
     if env_is("TOLVANE_WERROR", "1") {
         flags.push(String::from(if cl { "/WX" } else { "-Werror" }));
     }
@@ -143,7 +147,9 @@ pub fn build(root: &str, library: &Library) {
         sources
     };
     let objects = compile_all(&cxx, cl, &flags, &units, &out_dir.join("obj"), jobs);
-    check_architecture(&cxx, &objects[0]);
+    if !objects.is_empty() {
+        check_architecture(&cxx, &objects[0]);
+    }
     // Older rustc looks for NAME.lib on MSVC, whatever the archiver.
     let archive_file = if msvc {
         out_dir.join(format!("{}.lib", library.name))
@@ -411,7 +417,14 @@ fn compile_all(
     objects
 }
 
-fn start(cxx: &[String], cl: bool, flags: &[String], source: &Path, object: &Path, log: &Path) -> Child {
+fn start(
+    cxx: &[String],
+    cl: bool,
+    flags: &[String],
+    source: &Path,
+    object: &Path,
+    log: &Path,
+) -> Child {
     let (out, err) = match File::create(log) {
         Ok(file) => match file.try_clone() {
             Ok(copy) => (copy, file),
@@ -448,7 +461,10 @@ fn start(cxx: &[String], cl: bool, flags: &[String], source: &Path, object: &Pat
                 ""
             },
         )),
-        Err(e) => fail(&format!("could not run the C++ compiler `{}`: {e}; set CXX", cxx[0])),
+        Err(e) => fail(&format!(
+            "could not run the C++ compiler `{}`: {e}; set CXX",
+            cxx[0]
+        )),
     }
 }
 
@@ -500,14 +516,14 @@ fn check_architecture(cxx: &[String], object: &Path) {
 /// it holds code for (several for a Mach-O universal file; none if unknown).
 fn object_architectures(header: &[u8]) -> Vec<&'static str> {
     let mut found = Vec::new();
-    if header.starts_with(b"\x7fELF") && header.len() >= 20 {
+    if header.len() < 20 {
+        return found;
+    }
+    let magic = number(header, 0, 4, true);
+    if magic == 0x7f45_4c46 {
+        // ELF: the machine after the identification, in the file's byte order.
         let wide = header[4] == 2;
-        let machine = if header[5] == 2 {
-            u16::from_be_bytes([header[18], header[19]])
-        } else {
-            u16::from_le_bytes([header[18], header[19]])
-        };
-        let arch = match machine {
+        let arch = match number(header, 18, 2, header[5] == 2) {
             3 => "x86",
             62 => "x86_64",
             40 => "arm",
@@ -524,28 +540,27 @@ fn object_architectures(header: &[u8]) -> Vec<&'static str> {
             _ => "",
         };
         found.push(arch);
-    } else if header.len() >= 8 && (header[..4] == [0xca, 0xfe, 0xba, 0xbe] || header[..4] == [0xca, 0xfe, 0xba, 0xbf]) {
-        // Universal: a count, then one record per architecture, cputype first.
-        let size = if header[3] == 0xbe { 20 } else { 32 };
-        let count = u32::from_be_bytes([header[4], header[5], header[6], header[7]]) as usize;
+    } else if magic == 0xcafe_babe || magic == 0xcafe_babf {
+        // Mach-O universal: a count, then a record per architecture that
+        // starts with its cputype.
+        let size = if magic == 0xcafe_babe { 20 } else { 32 };
         let mut at = 8;
-        for _ in 0..count {
+        for _ in 0..number(header, 4, 4, true) {
             if at + 4 > header.len() {
                 break;
             }
-            let cputype = u32::from_be_bytes([header[at], header[at + 1], header[at + 2], header[at + 3]]);
-            found.push(mach_o_architecture(cputype));
+            found.push(mach_o_architecture(number(header, at, 4, true)));
             at += size;
         }
-    } else if header.len() >= 8 && (header[..4] == [0xce, 0xfa, 0xed, 0xfe] || header[..4] == [0xcf, 0xfa, 0xed, 0xfe]) {
-        found.push(mach_o_architecture(u32::from_le_bytes([header[4], header[5], header[6], header[7]])));
-    } else if header.len() >= 8 && (header[..4] == [0xfe, 0xed, 0xfa, 0xce] || header[..4] == [0xfe, 0xed, 0xfa, 0xcf]) {
-        found.push(mach_o_architecture(u32::from_be_bytes([header[4], header[5], header[6], header[7]])));
-    } else if header.len() >= 8 {
+    } else if magic == 0xcefa_edfe || magic == 0xcffa_edfe {
+        found.push(mach_o_architecture(number(header, 4, 4, false)));
+    } else if magic == 0xfeed_face || magic == 0xfeed_facf {
+        found.push(mach_o_architecture(number(header, 4, 4, true)));
+    } else {
         // COFF has no magic: the machine comes first, or after the 0, 0xffff
         // and version of a /bigobj header.
-        let at = if header[..4] == [0, 0, 0xff, 0xff] { 6 } else { 0 };
-        let arch = match u16::from_le_bytes([header[at], header[at + 1]]) {
+        let at = if magic == 0x0000_ffff { 6 } else { 0 };
+        let arch = match number(header, at, 2, false) {
             0x14c => "x86",
             0x8664 => "x86_64",
             0x1c4 => "arm",
@@ -561,6 +576,16 @@ fn object_architectures(header: &[u8]) -> Vec<&'static str> {
         }
     }
     known
+}
+
+/// The `size`-byte unsigned number at `at`, big- or little-endian.
+fn number(bytes: &[u8], at: usize, size: usize, big_endian: bool) -> u32 {
+    let mut value = 0;
+    for i in 0..size {
+        let byte = if big_endian { bytes[at + i] } else { bytes[at + size - 1 - i] };
+        value = value << 8 | u32::from(byte);
+    }
+    value
 }
 
 fn mach_o_architecture(cputype: u32) -> &'static str {
@@ -579,8 +604,8 @@ fn mach_o_architecture(cputype: u32) -> &'static str {
 fn known_architecture(arch: &str) -> bool {
     matches!(
         arch,
-        "x86" | "x86_64" | "arm" | "aarch64" | "mips" | "mips64" | "powerpc" | "powerpc64"
-            | "s390x" | "sparc64" | "riscv32" | "riscv64" | "loongarch64"
+        "x86" | "x86_64" | "arm" | "aarch64" | "mips" | "mips64" | "powerpc" | "powerpc64" | "s390x"
+            | "sparc64" | "riscv32" | "riscv64" | "loongarch64"
     )
 }
 
@@ -630,7 +655,12 @@ fn compiler(host: &str, msvc: bool) -> Vec<String> {
 /// tools, as the installer's vswhere.exe names it. If none is found,
 /// `cl.exe`, whose failure to start then says what to install.
 fn find_cl(host: &str) -> String {
-    let tools = format!("Host{}", msvc_architecture(&host[..host.find('-').unwrap_or(host.len())]).to_uppercase());
+    // bin\Host<build machine>\<target>, as in bin\HostX64\x64.
+    let host_arch = match host.find('-') {
+        Some(dash) => &host[..dash],
+        None => host,
+    };
+    let tools = format!("Host{}", msvc_architecture(host_arch).to_uppercase());
     let arch = msvc_architecture(&required("CARGO_CFG_TARGET_ARCH"));
     if let Some(dir) = env_var("VCToolsInstallDir") {
         let cl = Path::new(&dir).join("bin").join(&tools).join(arch).join("cl.exe");
@@ -641,30 +671,29 @@ fn find_cl(host: &str) -> String {
     if let Some(cl) = on_path("cl.exe") {
         return cl.display().to_string();
     }
-    let program_files = match env::var_os("ProgramFiles(x86)") {
-        Some(dir) => PathBuf::from(dir),
+    let installer = match env::var_os("ProgramFiles(x86)") {
+        Some(dir) => PathBuf::from(dir).join("Microsoft Visual Studio").join("Installer"),
         None => return String::from("cl.exe"),
     };
-    let vswhere = program_files.join("Microsoft Visual Studio").join("Installer").join("vswhere.exe");
     let component = if arch == "arm64" {
         "Microsoft.VisualStudio.Component.VC.Tools.ARM64"
     } else {
         "Microsoft.VisualStudio.Component.VC.Tools.x86.x64"
     };
-    let mut command = Command::new(vswhere);
-    command.args(["-latest", "-products", "*", "-requires", component, "-property", "installationPath"]);
-    let installation = match command.output() {
-        Ok(output) if output.status.success() => String::from_utf8_lossy(&output.stdout).trim().to_string(),
-        _ => String::new(),
+    let mut vswhere = Command::new(installer.join("vswhere.exe"));
+    vswhere.args(["-latest", "-products", "*", "-requires", component]);
+    vswhere.args(["-property", "installationPath"]);
+    let installation = match vswhere.output() {
+        Ok(output) if output.status.success() => output.stdout,
+        _ => Vec::new(),
     };
-    if installation.is_empty() {
-        return String::from("cl.exe");
-    }
-    let vc = Path::new(&installation).join("VC");
-    let version = fs::read_to_string(vc.join("Auxiliary").join("Build").join("Microsoft.VCToolsVersion.default.txt"))
-        .unwrap_or_default();
-    let cl = vc.join("Tools").join("MSVC").join(version.trim()).join("bin").join(&tools).join(arch).join("cl.exe");
-    if version.trim().is_empty() || !cl.is_file() {
+    let vc = PathBuf::from(String::from_utf8_lossy(&installation).trim()).join("VC");
+    let default = vc.join("Auxiliary").join("Build");
+    let version = fs::read_to_string(default.join("Microsoft.VCToolsVersion.default.txt"));
+    let version = version.unwrap_or_default();
+    let msvc = vc.join("Tools").join("MSVC").join(version.trim());
+    let cl = msvc.join("bin").join(&tools).join(arch).join("cl.exe");
+    if installation.is_empty() || version.trim().is_empty() || !cl.is_file() {
         return String::from("cl.exe");
     }
     cl.display().to_string()
@@ -690,7 +719,11 @@ fn speaks_cl(cxx: &[String]) -> bool {
 /// The compiler's own word, after any ccache-style wrapper.
 fn compiler_word(cxx: &[String]) -> &str {
     for word in cxx {
-        if !matches!(program_name(word).as_str(), "ccache" | "sccache" | "buildcache" | "distcc" | "icecc") {
+        let wrapper = matches!(
+            program_name(word).as_str(),
+            "ccache" | "sccache" | "buildcache" | "distcc" | "icecc"
+        );
+        if !wrapper {
             return word;
         }
     }
