@@ -112,11 +112,10 @@ pub fn build(root: &str, library: &Library) {
     if cl {
         // The C runtime the Rust side links; headers that the hosted
         // library includes pick theirs by it.
-        let features = env::var("CARGO_CFG_TARGET_FEATURE").unwrap_or_default();
-        let mut crt_static = false;
-        for feature in features.split(',') {
-            crt_static = crt_static || feature == "crt-static";
-        }
+        let mut features = Vec::new();
+        let list = env::var("CARGO_CFG_TARGET_FEATURE").unwrap_or_default();
+        split(&list.replace(',', " "), &mut features);
+        let crt_static = features.contains(&String::from("crt-static"));
         flags.push(String::from(if crt_static { "/MT" } else { "/MD" }));
     } else if !msvc {
         // A shared library (the macro) needs it; clang refuses it for an
@@ -437,11 +436,9 @@ fn start(
     if cl {
         // /Tp names the source as C++ whatever its path looks like (clang-cl
         // would read a path such as /Users/... as an option).
-        let mut source_arg = std::ffi::OsString::from("/Tp");
-        source_arg.push(source);
-        let mut object_arg = std::ffi::OsString::from("/Fo");
-        object_arg.push(object);
-        command.arg("/c").arg(source_arg).arg(object_arg);
+        command.arg("/c");
+        command.arg(format!("/Tp{}", source.display()));
+        command.arg(format!("/Fo{}", object.display()));
     } else {
         command.arg("-c").arg(source).arg("-o").arg(object);
     }
@@ -453,7 +450,7 @@ fn start(
              found{}. Install one (Debian/Ubuntu: `apt-get install g++`; Fedora: `dnf install \
              gcc-c++`; macOS: `xcode-select --install`; Windows: Visual Studio Build Tools with \
              the C++ workload), or set CXX to the compiler's command",
-            cxx.join(" "),
+            command_line(cxx),
             cxx[0],
             if program_name(&cxx[0]) == "cl" {
                 " (under VCToolsInstallDir, on PATH, or in a Visual Studio that vswhere.exe knows)"
@@ -482,7 +479,7 @@ fn finish(mut child: Child, source: &Path, log: &Path, cxx: &[String], failure: 
         *failure = Some(format!(
             "compiling {} with `{}` failed ({status}); the compiler's output is above",
             source.display(),
-            cxx.join(" "),
+            command_line(cxx),
         ));
     }
 }
@@ -492,14 +489,20 @@ fn finish(mut child: Child, source: &Path, log: &Path, cxx: &[String], failure: 
 /// message that names neither the compiler nor the way to choose it.
 fn check_architecture(cxx: &[String], object: &Path) {
     let wanted = required("CARGO_CFG_TARGET_ARCH");
-    let mut header = Vec::new();
-    if let Ok(file) = File::open(object) {
-        let _ = io::Read::read_to_end(&mut io::Read::take(file, 4096), &mut header);
+    let mut made = String::new();
+    let mut matches = false;
+    for arch in &object_architectures(&fs::read(object).unwrap_or_default()) {
+        if !arch.is_empty() {
+            matches = matches || *arch == wanted;
+            if !made.is_empty() {
+                made.push_str(" and ");
+            }
+            made.push_str(arch);
+        }
     }
-    let made = object_architectures(&header);
     // Only architectures the header can name are compared: an unknown one
     // (or an object format not read here, such as LLVM bitcode) passes.
-    if made.is_empty() || !known_architecture(&wanted) || made.contains(&wanted.as_str()) {
+    if made.is_empty() || matches || !known_architecture(&wanted) {
         return;
     }
     fail(&format!(
@@ -507,13 +510,14 @@ fn check_architecture(cxx: &[String], object: &Path) {
          A procedural macro runs on the build machine, so its C++ compiler is the build \
          machine's: HOST_CXX (and HOST_CXXFLAGS) choose it, apart from a CXX meant for a \
          cross target",
-        cxx.join(" "),
-        made.join(" and "),
+        command_line(cxx),
+        made,
     ));
 }
 
 /// The architectures, in cargo's names, that an object file's header says
-/// it holds code for (several for a Mach-O universal file; none if unknown).
+/// it holds code for (several for a Mach-O universal file; an empty name
+/// for one not known here, none for an unknown format).
 fn object_architectures(header: &[u8]) -> Vec<&'static str> {
     let mut found = Vec::new();
     if header.len() < 20 {
@@ -545,7 +549,7 @@ fn object_architectures(header: &[u8]) -> Vec<&'static str> {
         // starts with its cputype.
         let size = if magic == 0xcafe_babe { 20 } else { 32 };
         let mut at = 8;
-        for _ in 0..number(header, 4, 4, true) {
+        for _ in 0..number(header, 4, 4, true) as usize {
             if at + 4 > header.len() {
                 break;
             }
@@ -569,13 +573,7 @@ fn object_architectures(header: &[u8]) -> Vec<&'static str> {
         };
         found.push(arch);
     }
-    let mut known = Vec::new();
-    for arch in found {
-        if !arch.is_empty() {
-            known.push(arch);
-        }
-    }
-    known
+    found
 }
 
 /// The `size`-byte unsigned number at `at`, big- or little-endian.
@@ -616,9 +614,7 @@ fn archive(ar: &[String], library: &Path, objects: &[PathBuf]) {
     let mut command = Command::new(&ar[0]);
     command.args(&ar[1..]);
     if is_lib_exe(ar) {
-        let mut out = std::ffi::OsString::from("/OUT:");
-        out.push(library);
-        command.arg("/NOLOGO").arg(out);
+        command.arg("/NOLOGO").arg(format!("/OUT:{}", library.display()));
     } else {
         command.arg("crs").arg(library);
     }
@@ -632,7 +628,7 @@ fn archive(ar: &[String], library: &Path, objects: &[PathBuf]) {
         let _ = io::stderr().write_all(&output.stderr);
         fail(&format!(
             "archiving with `{}` failed ({}); its output is above",
-            ar.join(" "),
+            command_line(ar),
             output.status
         ));
     }
@@ -645,7 +641,8 @@ fn compiler(host: &str, msvc: bool) -> Vec<String> {
     let mut words = Vec::new();
     split(&host_var(host, "CXX").unwrap_or_default(), &mut words);
     if words.is_empty() {
-        words.push(if msvc { find_cl(host) } else { String::from("c++") });
+        let found = if msvc { find_cl(host) } else { PathBuf::from("c++") };
+        words.push(found.to_string_lossy().into_owned());
     }
     words
 }
@@ -654,49 +651,59 @@ fn compiler(host: &str, msvc: bool) -> Vec<String> {
 /// developer prompt), on PATH, or in the newest Visual Studio with the C++
 /// tools, as the installer's vswhere.exe names it. If none is found,
 /// `cl.exe`, whose failure to start then says what to install.
-fn find_cl(host: &str) -> String {
+fn find_cl(host: &str) -> PathBuf {
     // bin\Host<build machine>\<target>, as in bin\HostX64\x64.
-    let host_arch = match host.find('-') {
-        Some(dash) => &host[..dash],
-        None => host,
-    };
-    let tools = format!("Host{}", msvc_architecture(host_arch).to_uppercase());
+    let mut dash = 0;
+    while dash < host.len() && host.as_bytes()[dash] != b'-' {
+        dash += 1;
+    }
+    let tools = format!("Host{}", msvc_architecture(&host[..dash]).to_uppercase());
     let arch = msvc_architecture(&required("CARGO_CFG_TARGET_ARCH"));
     if let Some(dir) = env_var("VCToolsInstallDir") {
-        let cl = Path::new(&dir).join("bin").join(&tools).join(arch).join("cl.exe");
+        let cl = path_of(&dir, &["bin", &tools, arch, "cl.exe"]);
         if cl.is_file() {
-            return cl.display().to_string();
+            return cl;
         }
     }
     if let Some(cl) = on_path("cl.exe") {
-        return cl.display().to_string();
+        return cl;
     }
-    let installer = match env::var_os("ProgramFiles(x86)") {
-        Some(dir) => PathBuf::from(dir).join("Microsoft Visual Studio").join("Installer"),
-        None => return String::from("cl.exe"),
-    };
+    let program_files = env::var("ProgramFiles(x86)").unwrap_or_default();
+    if program_files.is_empty() {
+        return PathBuf::from("cl.exe");
+    }
+    let vswhere = path_of(&program_files, &["Microsoft Visual Studio", "Installer", "vswhere.exe"]);
     let component = if arch == "arm64" {
         "Microsoft.VisualStudio.Component.VC.Tools.ARM64"
     } else {
         "Microsoft.VisualStudio.Component.VC.Tools.x86.x64"
     };
-    let mut vswhere = Command::new(installer.join("vswhere.exe"));
-    vswhere.args(["-latest", "-products", "*", "-requires", component]);
-    vswhere.args(["-property", "installationPath"]);
-    let installation = match vswhere.output() {
+    let mut command = Command::new(vswhere);
+    command.arg("-latest").arg("-products").arg("*").arg("-requires").arg(component);
+    command.arg("-property").arg("installationPath");
+    let installation = match command.output() {
         Ok(output) if output.status.success() => output.stdout,
         _ => Vec::new(),
     };
-    let vc = PathBuf::from(String::from_utf8_lossy(&installation).trim()).join("VC");
-    let default = vc.join("Auxiliary").join("Build");
-    let version = fs::read_to_string(default.join("Microsoft.VCToolsVersion.default.txt"));
-    let version = version.unwrap_or_default();
-    let msvc = vc.join("Tools").join("MSVC").join(version.trim());
-    let cl = msvc.join("bin").join(&tools).join(arch).join("cl.exe");
-    if installation.is_empty() || version.trim().is_empty() || !cl.is_file() {
-        return String::from("cl.exe");
+    let installation = String::from_utf8_lossy(&installation);
+    let installation = trimmed(&installation);
+    let default = ["VC", "Auxiliary", "Build", "Microsoft.VCToolsVersion.default.txt"];
+    let version = fs::read_to_string(path_of(installation, &default)).unwrap_or_default();
+    let version = trimmed(&version);
+    let cl = path_of(installation, &["VC", "Tools", "MSVC", version, "bin", &tools, arch, "cl.exe"]);
+    if installation.is_empty() || version.is_empty() || !cl.is_file() {
+        return PathBuf::from("cl.exe");
     }
-    cl.display().to_string()
+    cl
+}
+
+/// `start` joined with each of `parts`.
+fn path_of(start: &str, parts: &[&str]) -> PathBuf {
+    let mut path = PathBuf::from(start);
+    for part in parts {
+        path.push(part);
+    }
+    path
 }
 
 /// Visual Studio's name for an architecture, from cargo's or a triple's.
@@ -713,7 +720,7 @@ fn msvc_architecture(arch: &str) -> &'static str {
 /// Told by its file name: asking it would cost every build a process.
 fn speaks_cl(cxx: &[String]) -> bool {
     let name = program_name(compiler_word(cxx));
-    name == "cl" || name.contains("clang-cl")
+    name == "cl" || name.starts_with("clang-cl") || name.ends_with("-clang-cl")
 }
 
 /// The compiler's own word, after any ccache-style wrapper.
@@ -733,21 +740,41 @@ fn compiler_word(cxx: &[String]) -> &str {
 /// Whether the archiver is lib.exe or llvm-lib, which take lib's options.
 fn is_lib_exe(ar: &[String]) -> bool {
     let name = program_name(&ar[0]);
-    name == "lib" || name.contains("llvm-lib")
+    name == "lib" || name.starts_with("llvm-lib")
 }
 
-/// A command's file name, lower case, without `.exe`, split at either
-/// slash whatever the build machine's separator.
+/// A command's file name, lower case, without `.exe`.
 fn program_name(command: &str) -> String {
-    let start = match command.rfind(&['/', '\\'][..]) {
-        Some(slash) => slash + 1,
-        None => 0,
-    };
-    let name = command[start..].to_ascii_lowercase();
-    match name.strip_suffix(".exe") {
-        Some(stem) => String::from(stem),
-        None => name,
+    let name = command[file_name_start(command)..].to_ascii_lowercase();
+    if name.ends_with(".exe") {
+        String::from(&name[..name.len() - 4])
+    } else {
+        name
     }
+}
+
+/// Where the file name in `path` starts: after its last slash of either
+/// kind, whatever the build machine's separator.
+fn file_name_start(path: &str) -> usize {
+    let mut start = path.len();
+    while start > 0 && !matches!(path.as_bytes()[start - 1], b'/' | b'\\') {
+        start -= 1;
+    }
+    start
+}
+
+/// `text` without the ASCII white space around it.
+fn trimmed(text: &str) -> &str {
+    let bytes = text.as_bytes();
+    let mut start = 0;
+    let mut end = bytes.len();
+    while start < end && bytes[start].is_ascii_whitespace() {
+        start += 1;
+    }
+    while end > start && bytes[end - 1].is_ascii_whitespace() {
+        end -= 1;
+    }
+    &text[start..end]
 }
 
 /// The archiver and its leading arguments: AR read host-first, else for
@@ -764,7 +791,7 @@ fn archiver(host: &str, cxx: &[String], cl: bool) -> Vec<String> {
         return words;
     }
     let compiler = compiler_word(cxx);
-    let path = if compiler.contains(&['/', '\\'][..]) {
+    let path = if file_name_start(compiler) > 0 {
         Some(PathBuf::from(compiler))
     } else {
         on_path(compiler)
@@ -774,9 +801,9 @@ fn archiver(host: &str, cxx: &[String], cl: bool) -> Vec<String> {
         None => None,
     };
     if let Some(dir) = dir {
-        for name in ["lib.exe", "llvm-lib.exe", "llvm-lib"] {
+        for name in &["lib.exe", "llvm-lib.exe", "llvm-lib"] {
             if dir.join(name).is_file() {
-                words.push(dir.join(name).display().to_string());
+                words.push(format!("{}", dir.join(name).display()));
                 return words;
             }
         }
@@ -844,6 +871,19 @@ fn required(name: &str) -> String {
             "{name} is not set; the build script is meant to be run by cargo"
         )),
     }
+}
+
+/// `words` as one line, as a shell would take them (a plain loop: `join`
+/// would cost every build script's compile a large generic function).
+fn command_line(words: &[String]) -> String {
+    let mut line = String::new();
+    for word in words {
+        if !line.is_empty() {
+            line.push(' ');
+        }
+        line.push_str(word);
+    }
+    line
 }
 
 /// Appends the words of `text` to `words`.
