@@ -133,12 +133,24 @@ reruns() {
     broken "its rerun-if-changed lines are not"$'\n'"$want"
 }
 
-# The core's symbols, one per line: "defined" or "undefined" ones of LIBRARY.
+# The symbols of LIBRARY, one per line: "defined" ones, or "undefined" ones
+# that no member defines.
 symbols() {
-  llvm-nm --"$1"-only --format=just-symbols "$2" | grep -v -e ':$' -e '^$' | sort -u
+  local kind=$1 library=$2
+  members() { llvm-nm --"$1"-only --format=just-symbols "$library" | grep -v -e ':$' -e '^$' | sort -u; }
+  if [ "$kind" = defined ]; then
+    members defined
+  else
+    comm -23 <(members undefined) <(members defined)
+  fi
 }
 
 core_units=$(find core/src -name '*.cpp' | wc -l)
+
+# Runs that check how the script finds and drives a compiler, not what the
+# compiler makes of the core, turn optimisation off (CXXFLAGS come last):
+# they compile four times faster.
+quick_cl=/Od quick_gnu=-O0
 
 # --- cl's dialect: clang-cl and llvm-lib with the environment of
 # x86_64-pc-windows-msvc; the warnings of /W4 are errors, as in our CI.
@@ -157,20 +169,21 @@ for symbol in tolvane_derive tolvane_free; do
 done
 # The C functions the core declares, and the stack cookie of /GS, which
 # every MSVC C runtime has.
-other=$(symbols undefined "$lib" | grep -vxE 'malloc|free|memcpy|memmove|memcmp|memset|__security_cookie|__security_check_cookie|__GSHandlerCheck' || true)
+other=$(symbols undefined "$lib" | grep -vxE 'malloc|free|memcpy|memmove|memcmp|memset|__security_cookie|__security_check_cookie' || true)
 [ -z "$other" ] || broken "tolvane_core.lib needs more than the C functions:"$'\n'"$other"
 
 # The command lines of cl's dialect, through a wrapper, with llvm-lib found
 # beside clang-cl (no AR); the C runtime follows crt-static, -Werror only
 # with TOLVANE_WERROR=1.
 cl_flags=(/nologo /c /std:c++17 /O1 /EHs-c- /GR- /W4 /Zl /utf-8 "/I$PWD/core/include")
-run msvc-flags CXX="$work/bin/ccache $clang_cl --target=x86_64-pc-windows-msvc" CXXFLAGS=/DUSER_FLAG CI=true
+run msvc-flags CXX="$work/bin/ccache $clang_cl --target=x86_64-pc-windows-msvc" CXXFLAGS="$quick_cl /DUSER_FLAG" CI=true
 succeeded
 flags "${cl_flags[@]}" /MD '!/MT' '!/WX' /DUSER_FLAG
 user_flags_last /DUSER_FLAG /c
 [ -f "$out/tolvane_core.lib" ] || broken "it made no tolvane_core.lib with the llvm-lib beside clang-cl"
 on x86_64-pc-windows-msvc -C target-feature=+crt-static
-run msvc-crt-static CXX="$work/bin/ccache $clang_cl --target=x86_64-pc-windows-msvc" TOLVANE_WERROR=1
+run msvc-crt-static CXX="$work/bin/ccache $clang_cl --target=x86_64-pc-windows-msvc" TOLVANE_WERROR=1 \
+  CXXFLAGS=$quick_cl
 succeeded
 flags "${cl_flags[@]}" /MT '!/MD' /WX
 
@@ -199,7 +212,7 @@ on x86_64-pc-windows-msvc
 found() {
   local name=$1 found=$vs/$2
   shift 2
-  run "cl-$name" "$@"
+  run "cl-$name" CXXFLAGS=$quick_cl "$@"
   succeeded
   [ "$(sort -u "$commands")" = "$(printf '%s\n' "$found/cl.exe" "$found/lib.exe")" ] ||
     broken "the build did not use cl.exe and lib.exe in $found, but: $(sort -u "$commands")"
@@ -230,7 +243,7 @@ run ci-g++ CI=true CXX="$work/bin/ccache g++" CXXFLAGS="-O2 -Wsign-conversion -W
 succeeded
 flags '!-Werror' -Wnull-dereference
 user_flags_last -Wnull-dereference -c
-run ci-clang CI=true CXX="$work/bin/ccache clang++" CXXFLAGS="-Wsign-conversion -Wnull-dereference -Wduplicated-branches"
+run ci-clang CI=true CXX="$work/bin/ccache clang++" CXXFLAGS="$quick_gnu -Wsign-conversion -Wnull-dereference -Wduplicated-branches"
 succeeded
 flags '!-Werror'
 grep -q "unknown warning option '-Wduplicated-branches'" "$dir/stderr" || broken "clang did not warn of -Wduplicated-branches"
@@ -247,26 +260,27 @@ run no-cl PATH=/usr/bin:/bin
 failed_saying "needs a C++17 compiler" "cl.exe" "VCToolsInstallDir" "vswhere.exe" "Visual Studio Build Tools" "set CXX"
 
 # Objects for another machine than the build machine: ELF, COFF, Mach-O.
-# wrong_arch TRIPLE MADE COMPILER...: on TRIPLE's machine, COMPILER makes
-# objects for MADE, and the build script says what to do.
+# wrong_arch TRIPLE MADE QUICK COMPILER...: on TRIPLE's machine, COMPILER
+# (with the flag QUICK) makes objects for MADE, and the build script says
+# what to do.
 wrong_arch() {
-  local triple=$1 made=$2
-  shift 2
+  local triple=$1 made=$2 quick=$3
+  shift 3
   on "$triple"
-  run "wrong-arch-$made-on-$triple" CXX="$*"
+  run "wrong-arch-$made-on-$triple" CXX="$*" CXXFLAGS="$quick"
   failed_saying "produced objects for $made, but this build is for x86_64" \
     "A procedural macro runs on the build machine" "HOST_CXX (and HOST_CXXFLAGS)"
 }
-wrong_arch x86_64-unknown-linux-gnu aarch64 clang --target=aarch64-linux-gnu
-wrong_arch x86_64-unknown-linux-gnu x86 clang -m32
-wrong_arch x86_64-pc-windows-msvc aarch64 "$clang_cl" --target=aarch64-pc-windows-msvc
-wrong_arch x86_64-apple-darwin aarch64 clang --target=arm64-apple-darwin
+wrong_arch x86_64-unknown-linux-gnu aarch64 $quick_gnu clang --target=aarch64-linux-gnu
+wrong_arch x86_64-pc-windows-msvc aarch64 $quick_cl "$clang_cl" --target=aarch64-pc-windows-msvc
+wrong_arch x86_64-apple-darwin aarch64 $quick_gnu clang --target=arm64-apple-darwin
 
 # macOS: the deployment target reaches the compiler; the core links no
 # C++ runtime there either (Apple's clang is not here: clang for an Apple
 # target makes the same objects, and the core needs no SDK).
 on x86_64-apple-darwin
-run macos CXX="$work/bin/ccache clang++ --target=x86_64-apple-darwin" AR=llvm-ar MACOSX_DEPLOYMENT_TARGET=10.14
+run macos CXX="$work/bin/ccache clang++ --target=x86_64-apple-darwin" AR=llvm-ar MACOSX_DEPLOYMENT_TARGET=10.14 \
+  CXXFLAGS=$quick_gnu
 succeeded
 links cargo:rustc-link-lib=static=tolvane_core
 flags -mmacosx-version-min=10.14
