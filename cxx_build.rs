@@ -155,7 +155,7 @@ pub fn build(root: &str, library: &Library) {
     } else {
         out_dir.join(format!("lib{}.a", library.name))
     };
-    archive(&archiver(&host, &cxx, cl), &archive_file, &objects);
+    archive(&archiver(&host, &cxx, msvc), &archive_file, &objects);
 
     println!("cargo:rustc-link-search=native={}", out_dir.display());
     println!("cargo:rustc-link-lib=static={}", library.name);
@@ -778,15 +778,15 @@ fn trimmed(text: &str) -> &str {
 }
 
 /// The archiver and its leading arguments: AR read host-first, else for
-/// cl's dialect lib.exe (or clang-cl's llvm-lib) beside the compiler, else
-/// `ar`.
-fn archiver(host: &str, cxx: &[String], cl: bool) -> Vec<String> {
+/// MSVC lib.exe beside the compiler (llvm-lib beside clang-cl or clang++),
+/// else `ar`.
+fn archiver(host: &str, cxx: &[String], msvc: bool) -> Vec<String> {
     let mut words = Vec::new();
     split(&host_var(host, "AR").unwrap_or_default(), &mut words);
     if !words.is_empty() {
         return words;
     }
-    if !cl {
+    if !msvc {
         words.push(String::from("ar"));
         return words;
     }

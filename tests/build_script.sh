@@ -181,6 +181,13 @@ succeeded
 flags "${cl_flags[@]}" /MD '!/MT' '!/WX' /DUSER_FLAG
 user_flags_last /DUSER_FLAG /c
 [ -f "$out/tolvane_core.lib" ] || broken "it made no tolvane_core.lib with the llvm-lib beside clang-cl"
+# A GCC-style compiler for MSVC keeps its own dialect; the archive is still
+# MSVC's, made by the llvm-lib beside clang++.
+run msvc-gnu CXX="$work/bin/ccache clang++ --target=x86_64-pc-windows-msvc" CXXFLAGS=$quick_gnu
+succeeded
+flags -std=c++17 -fno-exceptions -fno-rtti '!-fPIC' '!/c'
+llvm-readobj --file-headers "$out/tolvane_core.lib" | grep -q 'Format: COFF-x86-64' ||
+  broken "it made no tolvane_core.lib of x86-64 COFF objects"
 on x86_64-pc-windows-msvc -C target-feature=+crt-static
 run msvc-crt-static CXX="$work/bin/ccache $clang_cl --target=x86_64-pc-windows-msvc" TOLVANE_WERROR=1 \
   CXXFLAGS=$quick_cl
