@@ -446,12 +446,12 @@ fn start(
     match command.spawn() {
         Ok(child) => child,
         Err(e) if e.kind() == io::ErrorKind::NotFound => fail(&format!(
-            "building tolvane needs a C++17 compiler, and `{}` could not be run: `{}` was not \
-             found{}. Install one (Debian/Ubuntu: `apt-get install g++`; Fedora: `dnf install \
-             gcc-c++`; macOS: `xcode-select --install`; Windows: Visual Studio Build Tools with \
-             the C++ workload), or set CXX to the compiler's command",
-            command_line(cxx),
+            "building tolvane needs a C++17 compiler, and `{}`{} was not found{}. Install one \
+             (Debian/Ubuntu: `apt-get install g++`; Fedora: `dnf install gcc-c++`; macOS: \
+             `xcode-select --install`; Windows: Visual Studio Build Tools with the C++ \
+             workload), or set CXX to the compiler's command",
             cxx[0],
+            if cxx.len() > 1 { format!(" (of `{}`)", command_line(cxx)) } else { String::new() },
             if program_name(&cxx[0]) == "cl" {
                 " (under VCToolsInstallDir, on PATH, or in a Visual Studio that vswhere.exe knows)"
             } else {
@@ -508,8 +508,8 @@ fn check_architecture(cxx: &[String], object: &Path) {
     fail(&format!(
         "the C++ compiler `{}` produced objects for {}, but this build is for {wanted}. \
          A procedural macro runs on the build machine, so its C++ compiler is the build \
-         machine's: HOST_CXX (and HOST_CXXFLAGS) choose it, apart from a CXX meant for a \
-         cross target",
+         machine's: HOST_CXX (and HOST_CXXFLAGS) choose it when CXX is meant for a cross \
+         target",
         command_line(cxx),
         made,
     ));
