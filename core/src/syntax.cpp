@@ -66,6 +66,8 @@ struct Cursor {
   // The tree here as written, a None group being one tree; `none` at the end.
   [[nodiscard]] u32 tree() const { return pos == scope ? none : pos; }
   [[nodiscard]] const Token* token() const { return pos == scope ? nullptr : &(*tape)[pos]; }
+  // The token of tree(); only when there is one.
+  [[nodiscard]] const Token& current() const { return (*tape)[pos]; }
   [[nodiscard]] bool at_none_group() const {
     const Token* t = token();
     return t != nullptr && t->kind == Kind::Group && t->delimiter == Delimiter::None;
@@ -158,7 +160,7 @@ bool peek_lifetime(const Cursor& c) {
 // `first` joint with a `second` after it: one operator such as `->`.
 bool peek_joint(const Cursor& c, char first, char second) {
   const Cursor here = c.look_through();
-  return peek_punct(here, first) && here.token()->spacing == Spacing::Joint &&
+  return peek_punct(here, first) && here.current().spacing == Spacing::Joint &&
          peek_punct(here.next(), second);
 }
 
@@ -403,7 +405,7 @@ bool parse_angled_run(Parser& p, Cursor& c, RunEnd end, Piece& out) {
   const u32 first = p.refs.size();
   u32 depth = 0;
   while (!c.eof()) {
-    const Token& t = *c.token();
+    const Token& t = c.current();
     if (t.kind == Kind::Punct) {
       if (peek_joint(c, '-', '>') || peek_path_sep(c)) {
         if (!take_pair(p, c)) return false;
@@ -449,7 +451,7 @@ bool parse_expr(Parser& p, Cursor& c, ExprEnd end, Piece& out) {
   u32 depth = 0;
   bool after_path_sep = false;
   while (!c.eof()) {
-    const Token& t = *c.token();
+    const Token& t = c.current();
     const bool opens_path = after_path_sep || p.refs.size() == first;
     after_path_sep = false;
     if (t.kind == Kind::Punct) {
@@ -608,7 +610,7 @@ bool parse_for_lifetimes(Parser& p, Cursor& c, Piece& out) {
   c = rest;
   for (u32 depth = 1; depth > 0; c = c.next()) {
     if (c.eof()) return expected(p, c, "`>`");
-    const Token& t = *c.token();
+    const Token& t = c.current();
     if (t.kind == Kind::Punct) {
       if (t.ch == '<') ++depth;
       if (t.ch == '>') --depth;

@@ -7,7 +7,7 @@ namespace {
 
 u32 count_trait_bounds(const Parser& p, Slice bounds) {
   u32 n = 0;
-  for (u32 i = 0; i < bounds.count; ++i) n += p.bounds[bounds.first + i].is_trait ? 1 : 0;
+  for (u32 i = 0; i < bounds.count; ++i) n += p.bounds[bounds.first + i].is_trait ? 1u : 0u;
   return n;
 }
 

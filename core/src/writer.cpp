@@ -253,8 +253,10 @@ struct Encoder {
       case Kind::Literal: return is_plain_string_literal(text_of(t)) ? 1 : 0;
       // An alone `'` would start a character literal.
       case Kind::Punct: return t.ch == '\'' && t.spacing == Spacing::Alone ? 0 : 1;
-      default: return 0;
+      case Kind::Group:
+      case Kind::End: break;
     }
+    return 0;
   }
 
   // Whether a joint punctuation `p` that `next` follows is joint again in text.
@@ -375,7 +377,8 @@ struct Encoder {
         u8_(static_cast<u8>(t.ch));
         u8_(static_cast<u8>(t.spacing));
         break;
-      default: break;
+      case Kind::Group:  // put_stream writes groups
+      case Kind::End: break;
     }
   }
 

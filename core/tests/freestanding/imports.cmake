@@ -6,9 +6,10 @@
 #
 #   cmake -DNM=nm -DARCHIVE=libtolvane_core.a -P imports.cmake
 #
-# The stack protector's two symbols come from the C library too; they appear
-# where the compiler turns -fstack-protector on by default.
-set(allowed malloc free memcpy memmove memcmp memset __stack_chk_fail __stack_chk_guard)
+# The stack protector's symbols come from the C library too: GCC's and
+# clang's where -fstack-protector is on by default, MSVC's for /GS.
+set(allowed malloc free memcpy memmove memcmp memset
+    __stack_chk_fail __stack_chk_guard __security_check_cookie __security_cookie)
 
 cmake_minimum_required(VERSION 3.20)
 
