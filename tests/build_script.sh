@@ -257,6 +257,21 @@ grep -q "unknown warning option '-Wduplicated-branches'" "$dir/stderr" || broken
 run werror-clang CI=true TOLVANE_WERROR=1 CXX=clang++ CXXFLAGS=-Wduplicated-branches
 failed_saying "unknown warning option '-Wduplicated-branches'" "failed"
 
+# A procedural macro runs on the host: the host's variables win over CXX
+# (and CXXFLAGS), the most specific first.
+host=$(rustc -vV | sed -n 's/^host: //p')
+run host-cxx HOST_CXX="$work/bin/ccache c++" CXX=/nonexistent/c++ \
+  HOST_CXXFLAGS="$quick_gnu -DHOST_FLAG" CXXFLAGS=-DTARGET_FLAG
+succeeded
+flags -DHOST_FLAG '!-DTARGET_FLAG'
+run cxx-for-host "CXX_$host=$work/bin/ccache c++" HOST_CXX=/nonexistent/c++ CXXFLAGS=$quick_gnu
+succeeded
+flags "$quick_gnu"
+run cxx-for-host-underscores "CXX_${host//-/_}=$work/bin/ccache c++" HOST_CXX=/nonexistent/c++ \
+  CXXFLAGS=$quick_gnu
+succeeded
+flags "$quick_gnu"
+
 # No compiler: what to install, and CXX; on MSVC after looking for cl.exe
 # where Windows keeps it.
 run no-compiler CXX=/nonexistent/c++
