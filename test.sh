@@ -47,6 +47,9 @@ for example in examples/*.rs; do
 done
 stage "examples"
 
+tests/build_script.sh  # the build script with MSVC (clang-cl), macOS and Linux settings, run directly
+stage "the build script's dialects and messages (tests/build_script.sh)"
+
 tests/msrv.sh  # the oldest supported Rust: Debian 12's rustc and cargo
 stage "the oldest supported Rust (tests/msrv.sh)"
 
