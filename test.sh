@@ -35,6 +35,7 @@ for example in examples/*.rs; do
 done
 
 tests/msrv.sh  # the oldest supported Rust: Debian 12's rustc and cargo
+TOLVANE_WERROR=1 tests/platforms.sh  # every C++ compiler Debian has; the viewer on Windows, under wine
 
 if ! cargo clippy --version >/dev/null 2>&1; then
   echo "test.sh: Clippy not found; install it (rustup component add clippy)" >&2
