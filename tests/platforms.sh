@@ -107,7 +107,8 @@ say "compilers: $((SECONDS - start)) s"
 # --- The viewer on Windows ---------------------------------------------------
 
 mingw=x86_64-w64-mingw32-g++-posix
-if ! available g++-mingw-w64-x86-64-posix "$mingw" || ! available wine64 wine wineboot wineserver; then
+mingw_cc=x86_64-w64-mingw32-gcc-posix
+if ! available g++-mingw-w64-x86-64-posix "$mingw" "$mingw_cc" || ! available wine64 wine wineboot wineserver; then
   say "MinGW-w64 ($mingw) or wine not found and not installable; the Windows checks are passed over"
   exit $status
 fi
@@ -120,19 +121,15 @@ if [ "$werror" = 1 ]; then
 fi
 
 # compile DIR EXTENSION COMMAND...: compiles each source named on standard
-# input to DIR/SOURCE.EXTENSION, $jobs at a time; COMMAND ends with the flag
-# that names the output (-o, or /Fo glued to it).
+# input to DIR/SOURCE.EXTENSION, $jobs at a time (clang-cl takes -c and -o
+# as cl takes /c and /Fo).
 compile() {
   local dir=$1 extension=$2
   shift 2
   local sources
   sources=$(cat)
   for source in $sources; do mkdir -p "$dir/$(dirname "$source")"; done
-  if [ "${*: -1}" = "-o" ]; then
-    xargs -P "$jobs" -I{} "$@" "$dir/{}.$extension" -c {} <<<"$sources"
-  else
-    xargs -P "$jobs" -I{} "${@:1:$#-1}" "${*: -1}$dir/{}.$extension" /c {} <<<"$sources"
-  fi
+  xargs -P "$jobs" -I{} "$@" -c {} -o "$dir/{}.$extension" <<<"$sources"
 }
 
 # run_fixtures EXE LABEL: every viewer fixture, run with EXE under wine.
@@ -154,7 +151,11 @@ start=$SECONDS
 mingw_flags=(-std=c++20 -O1 "${warnings[@]}" -Icore/include -Icore/host/include)
 objects=$build/mingw
 rm -rf "$objects"
-find core/src core/host/src core/tools -name '*.cpp' | sort | compile "$objects" o "$mingw" "${mingw_flags[@]}" -o
+if ! find core/src core/host/src core/tools -name '*.cpp' | sort |
+    compile "$objects" o "$mingw" "${mingw_flags[@]}"; then
+  say "MinGW-w64: the viewer does not compile for Windows (above)"
+  exit 1
+fi
 viewer_objects=$(find "$objects/core/host" "$objects/core/tools" -name '*.o' | sort)
 core_objects=$(find "$objects/core/src" -name '*.o' | sort)
 # shellcheck disable=SC2086 # one word per object
@@ -173,8 +174,9 @@ trap 'wineserver --kill 2>/dev/null || true' EXIT
 start=$SECONDS
 run_fixtures "$build/tolvane-expand.exe" "MinGW-w64 core" || status=1
 
-# The core as compiled for the MSVC target: no C runtime chosen (/Zl), none
-# of the C++ runtime (no exceptions, no RTTI).
+# The core compiled for the MSVC target with the build script's flags: no C
+# runtime chosen (/Zl), none of the C++ runtime (no exceptions, no RTTI), and
+# /GS's stack cookie, which tests/platforms/security_cookie.c supplies here.
 # Debian keeps clang-cl off PATH, in LLVM's own bin directory (clang-tools).
 clang_cl=$(command -v clang-cl || printf '%s\n' /usr/lib/llvm-*/bin/clang-cl | sort -V | tail -1)
 if [ ! -x "$clang_cl" ] && available clang-tools-14 /usr/lib/llvm-14/bin/clang-cl; then
@@ -188,12 +190,15 @@ fi
 cl_objects=$build/clang-cl
 rm -rf "$cl_objects"
 if find core/src -name '*.cpp' | sort |
-    compile "$cl_objects" obj "$clang_cl" --target=x86_64-pc-windows-msvc /nologo /std:c++17 \
-      /EHs-c- /GR- /O1 /Zl "${cl_warnings[@]}" -Icore/include /Fo; then
+    compile "$cl_objects" obj "$clang_cl" --target=x86_64-pc-windows-msvc /nologo /O1 /utf-8 \
+      /std:c++17 /EHs-c- /GR- /Zl "${cl_warnings[@]}" -Icore/include; then
   # shellcheck disable=SC2046 # one word per object
   "$llvm_lib" /nologo /out:"$build/tolvane_core.lib" $(find "$cl_objects" -name '*.obj' | sort)
+  "$mingw_cc" -std=c11 -O1 "${warnings[@]}" -c tests/platforms/security_cookie.c \
+    -o "$build/security_cookie.o"
   # shellcheck disable=SC2086
-  "$mingw" -static $viewer_objects "$build/tolvane_core.lib" -o "$build/tolvane-expand-msvc-core.exe"
+  "$mingw" -static $viewer_objects "$build/tolvane_core.lib" "$build/security_cookie.o" \
+    -o "$build/tolvane-expand-msvc-core.exe"
   run_fixtures "$build/tolvane-expand-msvc-core.exe" "clang-cl core" || status=1
 else
   say "clang-cl: the core does not compile for the MSVC target (above)"
