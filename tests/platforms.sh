@@ -148,11 +148,14 @@ run_fixtures() {
 }
 
 start=$SECONDS
-mingw_flags=(-std=c++20 -O1 "${warnings[@]}" -Icore/include -Icore/host/include)
+# As CMakeLists.txt builds them: the core freestanding C++17, the rest C++20.
 objects=$build/mingw
 rm -rf "$objects"
-if ! find core/src core/host/src core/tools -name '*.cpp' | sort |
-    compile "$objects" o "$mingw" "${mingw_flags[@]}"; then
+if ! find core/src -name '*.cpp' | sort |
+    compile "$objects" o "$mingw" -std=c++17 -fno-exceptions -fno-rtti -O1 "${warnings[@]}" \
+      -Icore/include ||
+   ! find core/host/src core/tools -name '*.cpp' | sort |
+    compile "$objects" o "$mingw" -std=c++20 -O1 "${warnings[@]}" -Icore/include -Icore/host/include; then
   say "MinGW-w64: the viewer does not compile for Windows (above)"
   exit 1
 fi
