@@ -61,13 +61,15 @@ unset "HOST_CXX" "HOST_CXXFLAGS"
 unset "CXX_$host" "CXX_${host//-/_}" "CXXFLAGS_$host" "CXXFLAGS_${host//-/_}"
 
 # derive_with LABEL CXX CXXFLAGS EXPECTED_COMPILER: builds the errors example,
-# whose derives run in rustc, checks from its .comment section that the
-# core's archive was compiled by EXPECTED_COMPILER (a pattern; empty: any),
-# and runs the example against examples/errors.stdout.
+# whose derives run in rustc, with CXX (empty: the default compiler) and
+# CXXFLAGS, checks from its .comment section that the core's archive was
+# compiled by EXPECTED_COMPILER (a pattern; empty: any), and runs the example
+# against examples/errors.stdout.
 derive_with() {
   local label=$1 cxx=$2 cxxflags=$3 compiler=$4
-  local log="$build/cargo.json" out_dir archive
-  if ! CXX=$cxx CXXFLAGS=$cxxflags TOLVANE_WERROR=$werror CARGO_TARGET_DIR=$target \
+  local log="$build/cargo.json" out_dir archive set_cxx=(-u CXX)
+  [ -z "$cxx" ] || set_cxx=("CXX=$cxx")
+  if ! env "${set_cxx[@]}" CXXFLAGS="$cxxflags" TOLVANE_WERROR="$werror" CARGO_TARGET_DIR="$target" \
       cargo build --offline --quiet --example errors --message-format=json >"$log"; then
     say "$label: the crate does not build"
     return 1
