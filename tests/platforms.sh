@@ -16,8 +16,9 @@
 # cannot be installed is passed over with a message. With TOLVANE_WERROR=1
 # (test.sh), warnings are errors.
 #
-# Build products and the wine prefix are kept in build/platforms; the first
-# run creates the prefix (some 10 s).
+# Build products are kept in build/platforms, the wine prefix in a folder of
+# this user's under the temporary directory, one per checkout; the first run
+# creates it (some 15 s).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -34,20 +35,22 @@ found() {
   for command; do command -v "$command" >/dev/null || return 1; done
 }
 
-# available PACKAGE COMMAND...: whether every COMMAND is there, after
-# installing PACKAGE with apt-get if one is missing and this runs as root.
+# available "PACKAGE..." COMMAND...: whether every COMMAND is there, after
+# installing the Debian packages with apt-get if one is missing and this
+# runs as root.
 updated=0
 available() {
-  local package=$1
+  local packages=$1
   shift
   found "$@" && return 0
   if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null; then
-    say "$* not found; installing Debian's $package with apt-get"
+    say "$* not found; installing Debian's $packages with apt-get"
     if [ "$updated" = 0 ]; then
       apt-get update -qq || true
       updated=1
     fi
-    apt-get install -y -qq "$package" >/dev/null || say "apt-get could not install $package"
+    # shellcheck disable=SC2086 # one word per package
+    apt-get install -y -qq $packages >/dev/null || say "apt-get could not install $packages"
   fi
   found "$@"
 }
@@ -110,7 +113,7 @@ say "compilers: $((SECONDS - start)) s"
 
 mingw=x86_64-w64-mingw32-g++-posix
 mingw_cc=x86_64-w64-mingw32-gcc-posix
-if ! available g++-mingw-w64-x86-64-posix "$mingw" "$mingw_cc" || ! available wine64 wine wineboot wineserver; then
+if ! available g++-mingw-w64-x86-64-posix "$mingw" "$mingw_cc" || ! available "wine wine64" wine wineboot wineserver; then
   say "MinGW-w64 ($mingw) or wine not found and not installable; the Windows checks are passed over"
   exit $status
 fi
@@ -167,7 +170,16 @@ core_objects=$(find "$objects/core/src" -name '*.o' | sort)
 "$mingw" -static $viewer_objects $core_objects -o "$build/tolvane-expand.exe"
 say "MinGW-w64 build: $((SECONDS - start)) s"
 
-export WINEPREFIX=$build/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# Not in the checkout: a prefix's drive Z: is a link to /, through which
+# anything that walks the tree (cargo, looking for changed files) would walk
+# the whole file system.
+WINEPREFIX=${TMPDIR:-/tmp}/tolvane-wine-$(id -u)-$(cksum <<<"$PWD" | cut -d' ' -f1)
+[ -e "$WINEPREFIX" ] || mkdir -m 700 "$WINEPREFIX"
+if [ -L "$WINEPREFIX" ] || [ ! -O "$WINEPREFIX" ]; then
+  say "$WINEPREFIX is not this user's; remove it, or set TMPDIR"
+  exit 1
+fi
+export WINEPREFIX WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 unset DISPLAY WAYLAND_DISPLAY
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
   say "creating a wine prefix in $WINEPREFIX"
