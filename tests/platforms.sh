@@ -81,7 +81,7 @@ derive_with() {
   archive=$(find "$out_dir" -maxdepth 1 -name '*.a' | head -1)
   if [ -n "$compiler" ] && ! readelf -p .comment "$archive" 2>/dev/null | grep -q "$compiler"; then
     say "$label: the core in $archive was not compiled by $compiler:"
-    readelf -p .comment "$archive" | sort -u >&2
+    readelf -p .comment "$archive" | sed -n 's/^ *\[ *[0-9a-f]*\] *//p' | sort -u >&2
     return 1
   fi
   if ! diff -u examples/errors.stdout <("$target/debug/examples/errors"); then
