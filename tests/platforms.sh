@@ -139,7 +139,7 @@ compile() {
 
 # run_fixtures EXE LABEL: every viewer fixture, run with EXE under wine.
 run_fixtures() {
-  local exe=$1 label=$2 out="$build/fixtures/$2"
+  local exe=$1 label=$2 out="$build/fixtures/${2%% *}"
   local cases
   mkdir -p "$out"
   cases=$(find "$fixtures" -maxdepth 1 \( -name '*.rs' -o -name '*.args' \) -printf '%f\n' |
