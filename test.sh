@@ -53,6 +53,9 @@ stage "the build script's dialects and messages (tests/build_script.sh)"
 tests/msrv.sh  # the oldest supported Rust: Debian 12's rustc and cargo
 stage "the oldest supported Rust (tests/msrv.sh)"
 
+TOLVANE_WERROR=1 tests/platforms.sh  # every C++ compiler Debian has; the viewer on Windows, under wine
+stage "every C++ compiler, and the viewer on Windows under wine (tests/platforms.sh)"
+
 if ! cargo clippy --version >/dev/null 2>&1; then
   echo "test.sh: Clippy not found; install it (rustup component add clippy)" >&2
   exit 1

@@ -12,6 +12,11 @@
 #include <string_view>
 #include <vector>
 
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
+
 #include "diagnostic.hpp"
 #include "failure_site.hpp"
 #include "inputs.hpp"
@@ -204,7 +209,20 @@ int expand_file(const Input& input, const Options& options, Page& page) {
   return status;
 }
 
+// Windows' C runtime opens the standard streams in text mode: every "\n"
+// printed would become "\r\n", and a CRLF source read from standard input
+// would reach the lexer as LF. The viewer reads and writes bytes, as it does
+// with files and as Rust's own tools do.
+void use_binary_streams() {
+#ifdef _WIN32
+  _setmode(_fileno(stdin), _O_BINARY);
+  _setmode(_fileno(stdout), _O_BINARY);
+  _setmode(_fileno(stderr), _O_BINARY);
+#endif
+}
+
 int run(int argc, char** argv) {
+  use_binary_streams();
   int status = exit_ok;
   const auto options = parse_args(argc, argv, status);
   if (!options) return status;

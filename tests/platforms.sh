@@ -1,0 +1,225 @@
+#!/usr/bin/env bash
+# The crate and its core on every platform this machine can reach:
+#
+# - the crate built, and a derive run (examples/errors), with each C++
+#   compiler Debian 12 has, then once with CXXFLAGS=-std=c++17, in a target
+#   dir of their own: a change of CXX rebuilds the tolvane crate only;
+# - the viewer cross-built for 64-bit Windows (LLP64) with MinGW-w64, static,
+#   and its fixtures (core/tests/viewer) run under wine, headless, compared
+#   with what the Linux build prints (run.cmake: the same but for the
+#   separator in names it makes by walking a folder);
+# - the same viewer with the core compiled by clang-cl, as cl.exe would for
+#   the MSVC target, linked in instead of MinGW's: the core's C ABI and its
+#   C-only imports make that possible, and the fixtures run again.
+#
+# A tool that is missing is installed with apt-get when run as root; one that
+# cannot be installed is passed over with a message. With TOLVANE_WERROR=1
+# (test.sh), warnings are errors.
+#
+# Build products are kept in build/platforms, the wine prefix in a folder of
+# this user's under the temporary directory, one per checkout; the first run
+# creates it (some 15 s).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+jobs=$(nproc 2>/dev/null || echo 2)
+build=$PWD/build/platforms
+fixtures=$PWD/core/tests/viewer
+werror=${TOLVANE_WERROR:-0}
+mkdir -p "$build"
+
+say() { echo "platforms.sh: $*" >&2; }
+
+found() {
+  local command
+  for command; do command -v "$command" >/dev/null || return 1; done
+}
+
+# available "PACKAGE..." COMMAND...: whether every COMMAND is there, after
+# installing the Debian packages with apt-get if one is missing and this
+# runs as root.
+updated=0
+available() {
+  local packages=$1
+  shift
+  found "$@" && return 0
+  if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null; then
+    say "$* not found; installing Debian's $packages with apt-get"
+    if [ "$updated" = 0 ]; then
+      apt-get update -qq || true
+      updated=1
+    fi
+    # shellcheck disable=SC2086 # one word per package
+    apt-get install -y -qq $packages >/dev/null || say "apt-get could not install $packages"
+  fi
+  found "$@"
+}
+
+# --- The crate with each compiler ------------------------------------------
+
+target=${CARGO_TARGET_DIR:-$PWD/target}/platforms
+host=$(rustc -vV | sed -n 's/^host: //p')
+# Whichever of these is set would win over CXX and CXXFLAGS (cxx_build.rs).
+unset "HOST_CXX" "HOST_CXXFLAGS"
+unset "CXX_$host" "CXX_${host//-/_}" "CXXFLAGS_$host" "CXXFLAGS_${host//-/_}"
+
+# derive_with LABEL CXX CXXFLAGS EXPECTED_COMPILER: builds the errors example,
+# whose derives run in rustc, with CXX (empty: the default compiler) and
+# CXXFLAGS, checks from its .comment section that the core's archive was
+# compiled by EXPECTED_COMPILER (a pattern; empty: any), and runs the example
+# against examples/errors.stdout.
+derive_with() {
+  local label=$1 cxx=$2 cxxflags=$3 compiler=$4
+  local log="$build/cargo.json" out_dir archive set_cxx=(-u CXX)
+  [ -z "$cxx" ] || set_cxx=("CXX=$cxx")
+  if ! env "${set_cxx[@]}" CXXFLAGS="$cxxflags" TOLVANE_WERROR="$werror" CARGO_TARGET_DIR="$target" \
+      cargo build --offline --quiet --example errors --message-format=json >"$log"; then
+    say "$label: the crate does not build"
+    return 1
+  fi
+  out_dir=$(sed -n 's/.*"reason":"build-script-executed".*"out_dir":"\([^"]*\/tolvane-[0-9a-f]*\/out\)".*/\1/p' "$log")
+  archive=$(find "$out_dir" -maxdepth 1 -name '*.a' | head -1)
+  if [ -n "$compiler" ] && ! readelf -p .comment "$archive" 2>/dev/null | grep -q "$compiler"; then
+    say "$label: the core in $archive was not compiled by $compiler:"
+    readelf -p .comment "$archive" | sed -n 's/^ *\[ *[0-9a-f]*\] *//p' | sort -u >&2
+    return 1
+  fi
+  if ! diff -u examples/errors.stdout <("$target/debug/examples/errors"); then
+    say "$label: examples/errors printed something else than examples/errors.stdout"
+    return 1
+  fi
+  say "$label: built, derived, and ran as recorded"
+}
+
+status=0  # a failed check is reported, and the others still run
+start=$SECONDS
+for cxx in g++-11 g++-12 clang++-13 clang++-14 clang++-15 clang++-16; do
+  version=${cxx##*-}
+  case $cxx in
+    g++-*) package=$cxx compiler="GCC: .*) $version\." ;;
+    clang++-*) package=clang-$version compiler="clang version $version\." ;;
+  esac
+  if ! available "$package" "$cxx"; then
+    say "$cxx: not found and not installable; passed over"
+    continue
+  fi
+  derive_with "$cxx" "$cxx" "" "$compiler" || status=1
+done
+# Some distributions set this for every C++ build; it comes after our flags.
+derive_with "CXXFLAGS=-std=c++17" "" "-std=c++17" "" || status=1
+say "compilers: $((SECONDS - start)) s"
+
+# --- The viewer on Windows ---------------------------------------------------
+
+mingw=x86_64-w64-mingw32-g++-posix
+mingw_cc=x86_64-w64-mingw32-gcc-posix
+if ! available g++-mingw-w64-x86-64-posix "$mingw" "$mingw_cc" || ! available "wine wine64" wine wineboot wineserver; then
+  say "MinGW-w64 ($mingw) or wine not found and not installable; the Windows checks are passed over"
+  exit $status
+fi
+
+warnings=(-Wall -Wextra -Wpedantic -Wshadow -Wconversion)
+cl_warnings=(/W4)
+if [ "$werror" = 1 ]; then
+  warnings+=(-Werror)
+  cl_warnings+=(/WX)
+fi
+
+# compile DIR EXTENSION COMMAND...: compiles each source named on standard
+# input to DIR/SOURCE.EXTENSION, $jobs at a time (clang-cl takes -c and -o
+# as cl takes /c and /Fo).
+compile() {
+  local dir=$1 extension=$2
+  shift 2
+  local sources
+  sources=$(cat)
+  for source in $sources; do mkdir -p "$dir/$(dirname "$source")"; done
+  xargs -P "$jobs" -I{} "$@" -c {} -o "$dir/{}.$extension" <<<"$sources"
+}
+
+# run_fixtures EXE LABEL: every viewer fixture, run with EXE under wine.
+run_fixtures() {
+  local exe=$1 label=$2 out="$build/fixtures/${2%% *}"
+  local cases
+  mkdir -p "$out"
+  cases=$(find "$fixtures" -maxdepth 1 \( -name '*.rs' -o -name '*.args' \) -printf '%f\n' |
+          sed 's/\.[a-z]*$//' | sort -u)
+  if ! xargs -P "$jobs" -I{} cmake -DEMULATOR=wine -DWINDOWS_PATHS=ON -DEXPAND="$exe" \
+      -DFIXTURES="$fixtures" -DCASE={} -DOUT="$out" -P "$fixtures/run.cmake" <<<"$cases"; then
+    say "$label: the Windows viewer prints something else than the Linux one (above)"
+    return 1
+  fi
+  say "$label: $(wc -l <<<"$cases") viewer fixtures under wine print what the Linux build does"
+}
+
+start=$SECONDS
+# As CMakeLists.txt builds them: the core freestanding C++17, the rest C++20.
+objects=$build/mingw
+rm -rf "$objects"
+if ! find core/src -name '*.cpp' | sort |
+    compile "$objects" o "$mingw" -std=c++17 -fno-exceptions -fno-rtti -O1 "${warnings[@]}" \
+      -Icore/include ||
+   ! find core/host/src core/tools -name '*.cpp' | sort |
+    compile "$objects" o "$mingw" -std=c++20 -O1 "${warnings[@]}" -Icore/include -Icore/host/include; then
+  say "MinGW-w64: the viewer does not compile for Windows (above)"
+  exit 1
+fi
+viewer_objects=$(find "$objects/core/host" "$objects/core/tools" -name '*.o' | sort)
+core_objects=$(find "$objects/core/src" -name '*.o' | sort)
+# shellcheck disable=SC2086 # one word per object
+"$mingw" -static $viewer_objects $core_objects -o "$build/tolvane-expand.exe"
+say "MinGW-w64 build: $((SECONDS - start)) s"
+
+# Not in the checkout: a prefix's drive Z: is a link to /, through which
+# anything that walks the tree (cargo, looking for changed files) would walk
+# the whole file system.
+WINEPREFIX=${TMPDIR:-/tmp}/tolvane-wine-$(id -u)-$(cksum <<<"$PWD" | cut -d' ' -f1)
+[ -e "$WINEPREFIX" ] || mkdir -m 700 "$WINEPREFIX"
+if [ -L "$WINEPREFIX" ] || [ ! -O "$WINEPREFIX" ]; then
+  say "$WINEPREFIX is not this user's; remove it, or set TMPDIR"
+  exit 1
+fi
+export WINEPREFIX WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+unset DISPLAY WAYLAND_DISPLAY
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+  say "creating a wine prefix in $WINEPREFIX"
+  wineboot --init >/dev/null 2>&1
+  wineserver --wait
+fi
+trap 'wineserver --kill 2>/dev/null || true' EXIT
+
+start=$SECONDS
+run_fixtures "$build/tolvane-expand.exe" "MinGW-w64 core" || status=1
+
+# The core compiled for the MSVC target with the build script's flags: no C
+# runtime chosen (/Zl), none of the C++ runtime (no exceptions, no RTTI), and
+# /GS's stack cookie, which tests/platforms/security_cookie.c supplies here.
+# Debian keeps clang-cl off PATH, in LLVM's own bin directory (clang-tools).
+clang_cl=$(command -v clang-cl || printf '%s\n' /usr/lib/llvm-*/bin/clang-cl | sort -V | tail -1)
+if [ ! -x "$clang_cl" ] && available clang-tools-14 /usr/lib/llvm-14/bin/clang-cl; then
+  clang_cl=/usr/lib/llvm-14/bin/clang-cl
+fi
+llvm_lib=$(dirname "$clang_cl")/llvm-lib
+if [ ! -x "$clang_cl" ] || [ ! -x "$llvm_lib" ]; then
+  say "clang-cl and llvm-lib not found and not installable; the MSVC-compiled core is passed over"
+  exit $status
+fi
+cl_objects=$build/clang-cl
+rm -rf "$cl_objects"
+if find core/src -name '*.cpp' | sort |
+    compile "$cl_objects" obj "$clang_cl" --target=x86_64-pc-windows-msvc /nologo /O1 /utf-8 \
+      /std:c++17 /EHs-c- /GR- /Zl "${cl_warnings[@]}" -Icore/include; then
+  # shellcheck disable=SC2046 # one word per object
+  "$llvm_lib" /nologo /out:"$build/tolvane_core.lib" $(find "$cl_objects" -name '*.obj' | sort)
+  "$mingw_cc" -std=c11 -O1 "${warnings[@]}" -c tests/platforms/security_cookie.c \
+    -o "$build/security_cookie.o"
+  # shellcheck disable=SC2086
+  "$mingw" -static $viewer_objects "$build/tolvane_core.lib" "$build/security_cookie.o" \
+    -o "$build/tolvane-expand-msvc-core.exe"
+  run_fixtures "$build/tolvane-expand-msvc-core.exe" "clang-cl core" || status=1
+else
+  say "clang-cl: the core does not compile for the MSVC target (above)"
+  status=1
+fi
+say "Windows fixtures: $((SECONDS - start)) s"
+exit $status
