@@ -12,8 +12,9 @@
 #   the MSVC target, linked in instead of MinGW's: the core's C ABI and its
 #   C-only imports make that possible, and the fixtures run again.
 #
-# A tool that is missing is installed with apt-get when run as root; one that
-# cannot be installed is passed over with a message. With TOLVANE_WERROR=1
+# A tool that is missing is installed with apt-get when run as root (and its
+# check fails if that does not bring it); without root or apt-get, a check
+# whose tools are missing is passed over with a message. With TOLVANE_WERROR=1
 # (test.sh), warnings are errors.
 #
 # Build products are kept in build/platforms, the wine prefix in a folder of
@@ -51,6 +52,8 @@ available() {
     fi
     # shellcheck disable=SC2086 # one word per package
     apt-get install -y -qq $packages >/dev/null || say "apt-get could not install $packages"
+    # Where packages can be installed (CI), a check is never passed over.
+    found "$@" || { say "$* still missing after apt-get"; exit 1; }
   fi
   found "$@"
 }
