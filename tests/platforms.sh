@@ -156,6 +156,8 @@ run_fixtures() {
 }
 
 start=$SECONDS
+# The viewer's --version, from the one place that holds it.
+version=$(sed -n 's/^version = "\(.*\)"$/\1/p' Cargo.toml | head -1)
 # As CMakeLists.txt builds them: the core freestanding C++17, the rest C++20.
 objects=$build/mingw
 rm -rf "$objects"
@@ -163,7 +165,8 @@ if ! find core/src -name '*.cpp' | sort |
     compile "$objects" o "$mingw" -std=c++17 -fno-exceptions -fno-rtti -O1 "${warnings[@]}" \
       -Icore/include ||
    ! find core/host/src core/tools -name '*.cpp' | sort |
-    compile "$objects" o "$mingw" -std=c++20 -O1 "${warnings[@]}" -Icore/include -Icore/host/include; then
+    compile "$objects" o "$mingw" -std=c++20 -O1 "${warnings[@]}" -Icore/include -Icore/host/include \
+      -DTOLVANE_VERSION="$version"; then
   say "MinGW-w64: the viewer does not compile for Windows (above)"
   exit 1
 fi
