@@ -364,6 +364,16 @@ def write(path, text):
         out.write(text)
 
 
+def write_manifest(crate, text):
+    """Writes CRATE's Cargo.toml and drops the Cargo.lock of an earlier run:
+    a package of tolvane made again has another checksum, which cargo
+    refuses against the old lock."""
+    write(os.path.join(crate, "Cargo.toml"), text)
+    lock = os.path.join(crate, "Cargo.lock")
+    if os.path.exists(lock):
+        os.remove(lock)
+
+
 FLAVOURS = ("derive", "hand", "thiserror")
 
 # Where Debian's librust-*-dev packages put their crates' sources.
@@ -392,9 +402,9 @@ def generate(items, seed, out_dir, tolvane, name_prefix="bench", registry=DEBIAN
     deps = {"derive": derive_dep, "hand": "", "thiserror": 'thiserror = "1"\n'}
     for flavour in FLAVOURS:
         crate = os.path.join(out_dir, flavour)
-        write(os.path.join(crate, "Cargo.toml"),
-              f'[package]\nname = "{name_prefix}_{flavour}"\nversion = "0.1.0"\nedition = "2021"\n'
-              f"publish = false\n\n[dependencies]\n{deps[flavour]}\n[workspace]\n")
+        write_manifest(crate,
+                       f'[package]\nname = "{name_prefix}_{flavour}"\nversion = "0.1.0"\nedition = "2021"\n'
+                       f"publish = false\n\n[dependencies]\n{deps[flavour]}\n[workspace]\n")
         if flavour == "thiserror":
             write(os.path.join(crate, ".cargo", "config.toml"), source_replacement(registry))
         if flavour == "derive" and tolvane_registry is not None:
@@ -480,9 +490,9 @@ def generate_serde_project(out_dir, tolvane, registry, records=20, seed=8):
             "registry": 'tolvane = "0.1"\n', "thiserror": 'thiserror = "1"\n', "hand": ""}
     for flavour, dep in deps.items():
         crate = os.path.join(out_dir, flavour)
-        write(os.path.join(crate, "Cargo.toml"),
-              '[package]\nname = "serde_project"\nversion = "0.1.0"\nedition = "2021"\npublish = false\n\n'
-              f'[dependencies]\nserde_derive = "1"\n{dep}\n[workspace]\n')
+        write_manifest(crate,
+                       '[package]\nname = "serde_project"\nversion = "0.1.0"\nedition = "2021"\npublish = false\n\n'
+                       f'[dependencies]\nserde_derive = "1"\n{dep}\n[workspace]\n')
         write(os.path.join(crate, ".cargo", "config.toml"), source_replacement(registry))
         added = [] if flavour == "base" else [item.text["derive" if flavour == "registry" else flavour]]
         write(os.path.join(crate, "src", "lib.rs"), "\n".join(base + added) + "\n")
