@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
-#include <new>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,9 +26,11 @@
 
 // ---- allocation failure on demand
 //
-// The replaced global operator new throws std::bad_alloc at the armed
-// allocation (counted from 0), and also at every one after it when `sticky`.
-// Disarmed, it is malloc; the test framework allocates only while disarmed.
+// The core takes its memory from malloc. This executable is linked with
+// `--wrap=malloc` (CMakeLists.txt: TOLVANE_WRAP_MALLOC), so every malloc call
+// linked into it, the core's included, comes here first: armed, the call
+// counted from 0 fails, and also every one after it when `sticky`. Disarmed,
+// it is malloc; the test framework allocates only while disarmed.
 namespace {
 
 struct AllocationFault {
@@ -40,27 +42,23 @@ struct AllocationFault {
 
 AllocationFault fault;
 
-void* allocate(std::size_t size) {
+}  // namespace
+
+#ifdef TOLVANE_WRAP_MALLOC
+extern "C" void* __real_malloc(std::size_t size);  // NOLINT: the linker's name
+
+extern "C" void* __wrap_malloc(std::size_t size) {  // NOLINT: the linker's name
   if (fault.armed) {
     ++fault.seen;
     if (fault.countdown == 0) {
       if (!fault.sticky) fault.armed = false;
-      throw std::bad_alloc();
+      return nullptr;
     }
     --fault.countdown;
   }
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
+  return __real_malloc(size);
 }
-
-}  // namespace
-
-void* operator new(std::size_t size) { return allocate(size); }
-void* operator new[](std::size_t size) { return allocate(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#endif
 
 namespace tolvane::host {
 namespace {
@@ -319,8 +317,12 @@ TEST(Robustness, ManyFieldsAndVariantsDerive) {
 }
 
 // Every allocation of a derive, failed in turn: each run ends in a result
-// that decodes and says it ran out of memory, never in an escaped exception.
+// that decodes and says it ran out of memory, never in a crash or in a
+// result that carries on as if nothing had failed.
 TEST(Robustness, EveryAllocationFailureIsAnOutOfMemoryFailure) {
+#ifndef TOLVANE_WRAP_MALLOC
+  GTEST_SKIP() << "needs a linker with --wrap (CMakeLists.txt: TOLVANE_WRAP_MALLOC)";
+#endif
   const TokenStream input = tokens(
       "# [ doc = \" Disk {name} of {size:?}\" ] pub struct Disk < T > where T : Clone "
       "{ name : T , size : u64 }");
