@@ -34,6 +34,8 @@ for example in examples/*.rs; do
   fi
 done
 
+tests/build_script.sh  # the build script with MSVC (clang-cl), macOS and Linux settings, run directly
+
 tests/msrv.sh  # the oldest supported Rust: Debian 12's rustc and cargo
 
 if ! cargo clippy --version >/dev/null 2>&1; then

@@ -1,0 +1,288 @@
+#!/usr/bin/env bash
+# The build script (build.rs with cxx_build.rs) run as cargo runs it, with
+# the environment cargo gives it on Windows (MSVC), macOS and Linux, on the
+# real core: cl's dialect through clang-cl and llvm-lib, cl.exe found the
+# ways Windows offers it, the flags and link lines of each dialect,
+# warnings that stay warnings unless TOLVANE_WERROR=1 (also with CI=true),
+# the single unity unit of a one-job build, and the messages for a missing
+# compiler and for objects made for another machine.
+#
+# Each run starts from an empty environment plus what cargo would set, so
+# the caller's CXX, CXXFLAGS or CI do not leak in. The tools come from
+# Debian's clang, clang-tools-14, llvm and g++ (installed with apt-get when
+# missing).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+say() { echo "build_script.sh: $*" >&2; }
+
+clang_cl=/usr/lib/llvm-14/bin/clang-cl
+tools=("$clang_cl" llvm-lib llvm-nm llvm-readobj llvm-objdump llvm-ar clang clang++ g++ c++)
+missing() {
+  for tool in "${tools[@]}"; do
+    command -v "$tool" >/dev/null || return 0
+  done
+  return 1
+}
+if missing && [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null; then
+  say "installing clang, clang-tools-14, llvm and g++ with apt-get"
+  (apt-get update -qq && apt-get install -y -qq clang clang-tools-14 llvm g++ >/dev/null) ||
+    say "apt-get could not install them"
+fi
+for tool in "${tools[@]}"; do
+  command -v "$tool" >/dev/null || { say "$tool is needed (Debian: apt-get install clang clang-tools-14 llvm g++)"; exit 1; }
+done
+
+work="${CARGO_TARGET_DIR:-$PWD/target}/build-script"
+rm -rf "$work"
+mkdir -p "$work/bin"
+rustc --edition 2021 --crate-name build_script_build -o "$work/build-script" build.rs
+
+# A compiler wrapper by ccache's name (which the build script looks
+# through) that records each command line, one per line, in $COMMANDS.
+cat >"$work/bin/ccache" <<'SH'
+#!/bin/sh
+echo "$*" >>"$COMMANDS"
+exec "$@"
+SH
+chmod +x "$work/bin/ccache"
+
+# on TRIPLE [RUSTC-FLAG...]: the variables cargo gives the build script of
+# a crate built for TRIPLE (on the machine of that triple), into $platform;
+# the CARGO_CFG_* ones from rustc's cfg values, as cargo takes them.
+on() {
+  local triple=$1
+  shift
+  platform=(HOST="$triple" TARGET="$triple" NUM_JOBS=2 OPT_LEVEL=0 DEBUG=true PROFILE=debug
+    CARGO_MANIFEST_DIR="$PWD" CARGO_PKG_NAME=tolvane RUSTC=rustc)
+  mapfile -t -O "${#platform[@]}" platform < <(rustc --print cfg --target "$triple" "$@" | awk -F'"' '
+    { name = toupper($1); sub(/=$/, "", name); gsub(/-/, "_", name)
+      if (name in value) value[name] = value[name] "," $2; else value[name] = $2 }
+    END { for (name in value) print "CARGO_CFG_" name "=" value[name] }')
+}
+
+# run NAME VAR=VALUE...: runs the build script on $platform with the given
+# variables. Its output goes to $work/NAME/, OUT_DIR is $out, the compile
+# commands a ccache in CXX saw are in $commands, its exit status is $status.
+run() {
+  local name=$1
+  shift
+  dir=$work/$name
+  out=$dir/out
+  commands=$dir/commands
+  mkdir -p "$out"
+  : >"$commands"
+  status=0
+  env -i PATH="$PATH" HOME="$HOME" COMMANDS="$commands" "${platform[@]}" OUT_DIR="$out" "$@" \
+    "$work/build-script" >"$dir/stdout" 2>"$dir/stderr" || status=$?
+}
+
+# The last run failed to build: say so with its output, and end.
+broken() {
+  cat "$dir/stderr" >&2
+  say "$(basename "$dir"): $*"
+  exit 1
+}
+succeeded() { [ "$status" = 0 ] || broken "the build script failed"; }
+
+# failed_saying TEXT...: the last run failed with a message holding each TEXT.
+failed_saying() {
+  [ "$status" != 0 ] || broken "the build script succeeded; it should have failed"
+  for text in "$@"; do
+    grep -qF -- "$text" "$dir/stderr" || broken "its message does not say \`$text\`"
+  done
+}
+
+# links LIBRARY-LINE...: the last run printed exactly these link lines
+# after the search path.
+links() {
+  local want
+  want=$(printf '%s\n' "cargo:rustc-link-search=native=$out" "$@")
+  [ "$(grep '^cargo:rustc-link' "$dir/stdout")" = "$want" ] ||
+    broken "its link lines are not"$'\n'"$want"$'\n'"but"$'\n'"$(grep '^cargo:rustc-link' "$dir/stdout")"
+}
+
+# flags WORD...: every compile of the last run passed each WORD ("!WORD":
+# none passed it).
+flags() {
+  [ -s "$commands" ] || broken "no compile went through the ccache in CXX"
+  local line word
+  while read -r line; do
+    for word in "$@"; do
+      case " $line " in
+        *" ${word#!} "*) [ "${word:0:1}" != "!" ] || broken "it passed ${word#!}: $line" ;;
+        *) [ "${word:0:1}" = "!" ] || broken "it did not pass $word: $line" ;;
+      esac
+    done
+  done <"$commands"
+}
+
+# user_flags_last FLAG COMPILE-WORD: the user's FLAG came right before the
+# compile, after every flag of ours.
+user_flags_last() {
+  grep -qvF -- "$1 $2 " "$commands" || return 0
+  broken "CXXFLAGS ($1) did not come last, before $2: $(grep -vF -- "$1 $2 " "$commands" | head -1)"
+}
+
+# The build script's own rerun-if-changed lines: its two files and the
+# core's two directories, not each file in them.
+reruns() {
+  local want
+  want=$(printf 'cargo:rerun-if-changed=%s\n' build.rs cxx_build.rs "$PWD/core/src" "$PWD/core/include")
+  [ "$(grep '^cargo:rerun-if-changed=' "$dir/stdout")" = "$want" ] ||
+    broken "its rerun-if-changed lines are not"$'\n'"$want"
+}
+
+# The symbols of LIBRARY, one per line: "defined" ones, or "undefined" ones
+# that no member defines.
+symbols() {
+  local kind=$1 library=$2
+  members() { llvm-nm --"$1"-only --format=just-symbols "$library" | grep -v -e ':$' -e '^$' | sort -u; }
+  if [ "$kind" = defined ]; then
+    members defined
+  else
+    comm -23 <(members undefined) <(members defined)
+  fi
+}
+
+core_units=$(find core/src -name '*.cpp' | wc -l)
+
+# Runs that check how the script finds and drives a compiler, not what the
+# compiler makes of the core, turn optimisation off (CXXFLAGS come last):
+# they compile four times faster.
+quick_cl=/Od quick_gnu=-O0
+
+# --- cl's dialect: clang-cl and llvm-lib with the environment of
+# x86_64-pc-windows-msvc; the warnings of /W4 are errors, as in our CI.
+on x86_64-pc-windows-msvc
+run msvc CXX="$clang_cl --target=x86_64-pc-windows-msvc" AR=llvm-lib TOLVANE_WERROR=1
+succeeded
+links cargo:rustc-link-lib=static=tolvane_core
+reruns
+lib=$out/tolvane_core.lib
+[ -f "$lib" ] || broken "it made no tolvane_core.lib"
+llvm-readobj --file-headers "$lib" | grep -q 'Format: COFF-x86-64' || broken "tolvane_core.lib holds no x86-64 COFF object"
+# /Zl: no object names a C runtime library; the one Rust links serves.
+if LC_ALL=C grep -qai 'defaultlib' "$lib"; then broken "an object of tolvane_core.lib names a default library"; fi
+for symbol in tolvane_derive tolvane_free; do
+  symbols defined "$lib" | grep -qx "$symbol" || broken "tolvane_core.lib does not define $symbol"
+done
+# The C functions the core declares, and the stack cookie of /GS, which
+# every MSVC C runtime has.
+other=$(symbols undefined "$lib" | grep -vxE 'malloc|free|memcpy|memmove|memcmp|memset|__security_cookie|__security_check_cookie' || true)
+[ -z "$other" ] || broken "tolvane_core.lib needs more than the C functions:"$'\n'"$other"
+
+# The command lines of cl's dialect, through a wrapper, with llvm-lib found
+# beside clang-cl (no AR); the C runtime follows crt-static, -Werror only
+# with TOLVANE_WERROR=1.
+cl_flags=(/nologo /c /std:c++17 /O1 /EHs-c- /GR- /W4 /Zl /utf-8 "/I$PWD/core/include")
+run msvc-flags CXX="$work/bin/ccache $clang_cl --target=x86_64-pc-windows-msvc" CXXFLAGS="$quick_cl /DUSER_FLAG" CI=true
+succeeded
+flags "${cl_flags[@]}" /MD '!/MT' '!/WX' /DUSER_FLAG
+user_flags_last /DUSER_FLAG /c
+[ -f "$out/tolvane_core.lib" ] || broken "it made no tolvane_core.lib with the llvm-lib beside clang-cl"
+on x86_64-pc-windows-msvc -C target-feature=+crt-static
+run msvc-crt-static CXX="$work/bin/ccache $clang_cl --target=x86_64-pc-windows-msvc" TOLVANE_WERROR=1 \
+  CXXFLAGS=$quick_cl
+succeeded
+flags "${cl_flags[@]}" /MT '!/MD' /WX
+
+# --- cl.exe found without CXX: in a developer prompt's VCToolsInstallDir,
+# on PATH, through vswhere.exe. Each place holds a cl.exe and a lib.exe
+# (clang-cl and llvm-lib) that record that they ran.
+# shellcheck disable=SC2016 # the scripts expand $0, $@ and $COMMANDS
+fake_tools() { # DIR: cl.exe and lib.exe in DIR
+  mkdir -p "$1"
+  printf '#!/bin/sh\necho "$0" >>"$COMMANDS"\nexec %s --target=x86_64-pc-windows-msvc "$@"\n' "$clang_cl" >"$1/cl.exe"
+  printf '#!/bin/sh\necho "$0" >>"$COMMANDS"\nexec llvm-lib "$@"\n' >"$1/lib.exe"
+  chmod +x "$1/cl.exe" "$1/lib.exe"
+}
+vs=$work/visual-studio
+fake_tools "$vs/prompt/bin/HostX64/x64"
+fake_tools "$vs/path"
+fake_tools "$vs/installed/VC/Tools/MSVC/14.99.1/bin/HostX64/x64"
+mkdir -p "$vs/installed/VC/Auxiliary/Build" "$vs/x86/Microsoft Visual Studio/Installer"
+echo 14.99.1 >"$vs/installed/VC/Auxiliary/Build/Microsoft.VCToolsVersion.default.txt"
+printf '#!/bin/sh\n[ "$*" = "-latest -products * -requires Microsoft.VisualStudio.Component.VC.Tools.x86.x64 -property installationPath" ] && echo %s\n' \
+  "$vs/installed" >"$vs/x86/Microsoft Visual Studio/Installer/vswhere.exe"
+chmod +x "$vs/x86/Microsoft Visual Studio/Installer/vswhere.exe"
+on x86_64-pc-windows-msvc
+# found NAME DIR VAR=VALUE...: the build with these variables ran the cl.exe
+# and lib.exe in $vs/DIR.
+found() {
+  local name=$1 found=$vs/$2
+  shift 2
+  run "cl-$name" CXXFLAGS=$quick_cl "$@"
+  succeeded
+  [ "$(sort -u "$commands")" = "$(printf '%s\n' "$found/cl.exe" "$found/lib.exe")" ] ||
+    broken "the build did not use cl.exe and lib.exe in $found, but: $(sort -u "$commands")"
+  links cargo:rustc-link-lib=static=tolvane_core
+}
+found prompt prompt/bin/HostX64/x64 VCToolsInstallDir="$vs/prompt/" PATH="$vs/path:$PATH" "ProgramFiles(x86)=$vs/x86"
+found path path PATH="$vs/path:$PATH" "ProgramFiles(x86)=$vs/x86"
+found vswhere installed/VC/Tools/MSVC/14.99.1/bin/HostX64/x64 "ProgramFiles(x86)=$vs/x86"
+
+# --- The GNU dialect, on this machine.
+on "$(rustc -vV | sed -n 's/^host: //p')"
+
+# One job: the one unity unit that holds every source, which only small
+# machines compile; warnings are errors, as in our CI.
+run one-job NUM_JOBS=1 TOLVANE_WERROR=1 CXX="$work/bin/ccache c++"
+succeeded
+links cargo:rustc-link-lib=static=tolvane_core
+reruns
+[ "$(wc -l <"$commands")" = 1 ] || broken "one job compiled $(wc -l <"$commands") units, not one"
+[ "$(grep -c '^#include ' "$out/unity/unit0.cpp")" = "$core_units" ] ||
+  broken "the one unit does not include the $core_units sources of core/src"
+flags -std=c++17 -fno-exceptions -fno-rtti -Og -fPIC -Wall -Wextra -Wconversion -Werror
+
+# CI=true leaves warnings warnings, which TOLVANE_WERROR=1 alone makes
+# errors; the user's CXXFLAGS come last. clang warns on every GCC-only
+# warning flag, so its build surely has a warning.
+run ci-g++ CI=true CXX="$work/bin/ccache g++" CXXFLAGS="-O2 -Wsign-conversion -Wnull-dereference"
+succeeded
+flags '!-Werror' -Wnull-dereference
+user_flags_last -Wnull-dereference -c
+run ci-clang CI=true CXX="$work/bin/ccache clang++" CXXFLAGS="$quick_gnu -Wsign-conversion -Wnull-dereference -Wduplicated-branches"
+succeeded
+flags '!-Werror'
+grep -q "unknown warning option '-Wduplicated-branches'" "$dir/stderr" || broken "clang did not warn of -Wduplicated-branches"
+run werror-clang CI=true TOLVANE_WERROR=1 CXX=clang++ CXXFLAGS=-Wduplicated-branches
+failed_saying "unknown warning option '-Wduplicated-branches'" "failed"
+
+# No compiler: what to install, and CXX; on MSVC after looking for cl.exe
+# where Windows keeps it.
+run no-compiler CXX=/nonexistent/c++
+failed_saying "needs a C++17 compiler" "/nonexistent/c++" "g++" "gcc-c++" "xcode-select --install" \
+  "Visual Studio Build Tools with the C++ workload" "set CXX"
+on x86_64-pc-windows-msvc
+run no-cl PATH=/usr/bin:/bin
+failed_saying "needs a C++17 compiler" "cl.exe" "VCToolsInstallDir" "vswhere.exe" "Visual Studio Build Tools" "set CXX"
+
+# Objects for another machine than the build machine: ELF, COFF, Mach-O.
+# wrong_arch TRIPLE MADE QUICK COMPILER...: on TRIPLE's machine, COMPILER
+# (with the flag QUICK) makes objects for MADE, and the build script says
+# what to do.
+wrong_arch() {
+  local triple=$1 made=$2 quick=$3
+  shift 3
+  on "$triple"
+  run "wrong-arch-$made-on-$triple" CXX="$*" CXXFLAGS="$quick"
+  failed_saying "produced objects for $made, but this build is for x86_64" \
+    "A procedural macro runs on the build machine" "HOST_CXX (and HOST_CXXFLAGS)"
+}
+wrong_arch x86_64-unknown-linux-gnu aarch64 $quick_gnu clang --target=aarch64-linux-gnu
+wrong_arch x86_64-pc-windows-msvc aarch64 $quick_cl "$clang_cl" --target=aarch64-pc-windows-msvc
+wrong_arch x86_64-apple-darwin aarch64 $quick_gnu clang --target=arm64-apple-darwin
+
+# macOS: the deployment target reaches the compiler; the core links no
+# C++ runtime there either (Apple's clang is not here: clang for an Apple
+# target makes the same objects, and the core needs no SDK).
+on x86_64-apple-darwin
+run macos CXX="$work/bin/ccache clang++ --target=x86_64-apple-darwin" AR=llvm-ar MACOSX_DEPLOYMENT_TARGET=10.14 \
+  CXXFLAGS=$quick_gnu
+succeeded
+links cargo:rustc-link-lib=static=tolvane_core
+flags -mmacosx-version-min=10.14
+llvm-objdump --macho --private-headers "$out"/obj/0-*.o | grep -qE '^ *(minos|version) 10\.14$' ||
+  broken "the object is not for macOS 10.14"
