@@ -33,9 +33,10 @@ costs the compiler from what running the macro costs.
 
 CPU time is user + system time of cargo's whole process tree (every rustc,
 build script and C++ compiler it runs). Every figure is the median of
-interleaved rounds (A B C, then C B A, ...), with its range; a ratio is the median of the per-round ratios, so a machine that
-drifts between rounds moves both sides of a ratio together. Before timing, every
-flavour's examples/all.rs runs and must print the same lines as tolvane's.
+interleaved rounds (A B C, then C B A, ...), with its range; a ratio is the
+median of the per-round ratios, so a machine that drifts between rounds
+moves both sides of a ratio together. Before timing, every flavour's
+examples/all.rs runs and must print the same lines as tolvane's.
 
     python3 bench/run.py                 # 2,000 items, 5 rounds
     python3 bench/run.py --items 500 --rounds 10
