@@ -155,7 +155,7 @@ pub fn build(root: &str, library: &Library) {
     } else {
         out_dir.join(format!("lib{}.a", library.name))
     };
-    archive(&archiver(&host, &cxx, cl), &archive_file, &objects);
+    archive(&archiver(&host, &cxx, msvc), &archive_file, &objects);
 
     println!("cargo:rustc-link-search=native={}", out_dir.display());
     println!("cargo:rustc-link-lib=static={}", library.name);
@@ -455,12 +455,12 @@ fn start(
     match command.spawn() {
         Ok(child) => child,
         Err(e) if e.kind() == io::ErrorKind::NotFound => fail(&format!(
-            "building tolvane needs a C++17 compiler, and `{}` could not be run: `{}` was not \
-             found{}. Install one (Debian/Ubuntu: `apt-get install g++`; Fedora: `dnf install \
-             gcc-c++`; macOS: `xcode-select --install`; Windows: Visual Studio Build Tools with \
-             the C++ workload), or set CXX to the compiler's command",
-            command_line(cxx),
+            "building tolvane needs a C++17 compiler, and `{}`{} was not found{}. Install one \
+             (Debian/Ubuntu: `apt-get install g++`; Fedora: `dnf install gcc-c++`; macOS: \
+             `xcode-select --install`; Windows: Visual Studio Build Tools with the C++ \
+             workload), or set CXX to the compiler's command",
             cxx[0],
+            if cxx.len() > 1 { format!(" (of `{}`)", command_line(cxx)) } else { String::new() },
             if program_name(&cxx[0]) == "cl" {
                 " (under VCToolsInstallDir, on PATH, or in a Visual Studio that vswhere.exe knows)"
             } else {
@@ -517,8 +517,8 @@ fn check_architecture(cxx: &[String], object: &Path) {
     fail(&format!(
         "the C++ compiler `{}` produced objects for {}, but this build is for {wanted}. \
          A procedural macro runs on the build machine, so its C++ compiler is the build \
-         machine's: HOST_CXX (and HOST_CXXFLAGS) choose it, apart from a CXX meant for a \
-         cross target",
+         machine's: HOST_CXX (and HOST_CXXFLAGS) choose it when CXX is meant for a cross \
+         target",
         command_line(cxx),
         made,
     ));
@@ -787,15 +787,15 @@ fn trimmed(text: &str) -> &str {
 }
 
 /// The archiver and its leading arguments: AR read host-first, else for
-/// cl's dialect lib.exe (or clang-cl's llvm-lib) beside the compiler, else
-/// `ar`.
-fn archiver(host: &str, cxx: &[String], cl: bool) -> Vec<String> {
+/// MSVC lib.exe beside the compiler (llvm-lib beside clang-cl or clang++),
+/// else `ar`.
+fn archiver(host: &str, cxx: &[String], msvc: bool) -> Vec<String> {
     let mut words = Vec::new();
     split(&host_var(host, "AR").unwrap_or_default(), &mut words);
     if !words.is_empty() {
         return words;
     }
-    if !cl {
+    if !msvc {
         words.push(String::from("ar"));
         return words;
     }

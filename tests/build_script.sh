@@ -181,6 +181,13 @@ succeeded
 flags "${cl_flags[@]}" /MD '!/MT' '!/WX' /DUSER_FLAG
 user_flags_last /DUSER_FLAG /c
 [ -f "$out/tolvane_core.lib" ] || broken "it made no tolvane_core.lib with the llvm-lib beside clang-cl"
+# A GCC-style compiler for MSVC keeps its own dialect; the archive is still
+# MSVC's, made by the llvm-lib beside clang++.
+run msvc-gnu CXX="$work/bin/ccache clang++ --target=x86_64-pc-windows-msvc" CXXFLAGS=$quick_gnu
+succeeded
+flags -std=c++17 -fno-exceptions -fno-rtti '!-fPIC' '!/c'
+llvm-readobj --file-headers "$out/tolvane_core.lib" | grep -q 'Format: COFF-x86-64' ||
+  broken "it made no tolvane_core.lib of x86-64 COFF objects"
 on x86_64-pc-windows-msvc -C target-feature=+crt-static
 run msvc-crt-static CXX="$work/bin/ccache $clang_cl --target=x86_64-pc-windows-msvc" TOLVANE_WERROR=1 \
   CXXFLAGS=$quick_cl
@@ -249,6 +256,21 @@ flags '!-Werror'
 grep -q "unknown warning option '-Wduplicated-branches'" "$dir/stderr" || broken "clang did not warn of -Wduplicated-branches"
 run werror-clang CI=true TOLVANE_WERROR=1 CXX=clang++ CXXFLAGS=-Wduplicated-branches
 failed_saying "unknown warning option '-Wduplicated-branches'" "failed"
+
+# A procedural macro runs on the host: the host's variables win over CXX
+# (and CXXFLAGS), the most specific first.
+host=$(rustc -vV | sed -n 's/^host: //p')
+run host-cxx HOST_CXX="$work/bin/ccache c++" CXX=/nonexistent/c++ \
+  HOST_CXXFLAGS="$quick_gnu -DHOST_FLAG" CXXFLAGS=-DTARGET_FLAG
+succeeded
+flags -DHOST_FLAG '!-DTARGET_FLAG'
+run cxx-for-host "CXX_$host=$work/bin/ccache c++" HOST_CXX=/nonexistent/c++ CXXFLAGS=$quick_gnu
+succeeded
+flags "$quick_gnu"
+run cxx-for-host-underscores "CXX_${host//-/_}=$work/bin/ccache c++" HOST_CXX=/nonexistent/c++ \
+  CXXFLAGS=$quick_gnu
+succeeded
+flags "$quick_gnu"
 
 # No compiler: what to install, and CXX; on MSVC after looking for cl.exe
 # where Windows keeps it.

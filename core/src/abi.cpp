@@ -40,7 +40,8 @@ struct StaticFailure {
 
 // Handed out without allocating, never written to, and recognised by
 // tolvane_free. Constant-initialized: the constructor is constexpr.
-StaticFailure out_of_memory_result("internal error: the derive ran out of memory");
+constexpr char out_of_memory_text[] = "internal error: the derive ran out of memory";
+StaticFailure<sizeof out_of_memory_text> out_of_memory_result(out_of_memory_text);
 
 }  // namespace
 

@@ -20,6 +20,7 @@
 #include "test_derive.hpp"
 #include "test_tokens.hpp"
 #include "tolvane/abi.h"
+#include "tolvane/error.hpp"
 #include "tolvane/host/derive.hpp"
 #include "tolvane/host/lex.hpp"
 #include "tolvane/host/wire.hpp"
@@ -316,38 +317,60 @@ TEST(Robustness, ManyFieldsAndVariantsDerive) {
             std::string::npos);
 }
 
-// Every allocation of a derive, failed in turn: each run ends in a result
-// that decodes and says it ran out of memory, never in a crash or in a
-// result that carries on as if nothing had failed.
+// Every allocation of a derive, failed in turn, on items that end in each
+// way (tokens, an error's compile_error! tokens, a misuse failure): each run
+// ends in a result that decodes and is a failure, never in a crash or in a
+// result that carries on as if nothing had failed. With one allocation
+// failing, the failure is the out-of-memory one, or for an item that fails
+// anyway its own failure when that was found first; with every later one
+// failing too, or when the failing one was the failure result's own, there
+// is no room for any message but the static one, which also says so.
 TEST(Robustness, EveryAllocationFailureIsAnOutOfMemoryFailure) {
 #ifndef TOLVANE_WRAP_MALLOC
   GTEST_SKIP() << "needs a linker with --wrap (CMakeLists.txt: TOLVANE_WRAP_MALLOC)";
 #endif
-  const TokenStream input = tokens(
+  const std::string_view items[] = {
       "# [ doc = \" Disk {name} of {size:?}\" ] pub struct Disk < T > where T : Clone "
-      "{ name : T , size : u64 }");
-  const std::vector<std::uint8_t> bytes = wire::encode_input(input, 64);
+      "{ name : T , size : u64 }",
+      "# [ doc = \" Disk\" ] # [ prefix_enum_doc_attributes ] enum E < 'a , T > "
+      "{ # [ doc = \" full {0}\" ] Full ( & 'a T ) , # [ tolvane ( \"at {at}\" ) ] Bad { at : u8 } }",
+      "# [ doc = \" x\" ] union U { a : u8 , b : u16 }",
+      "# [ tolvane ( 1 ) ] struct S ;",
+  };
+  for (std::string_view item : items) {
+    const std::vector<std::uint8_t> bytes = wire::encode_input(tokens(item), 64);
 
-  fault = {true, false, static_cast<std::size_t>(-1), 0};
-  const tolvane_buffer clean = tolvane_derive(bytes.data(), bytes.size());
-  const std::size_t allocations = fault.seen;
-  fault = {};
-  tolvane_free(clean);
-  ASSERT_GT(allocations, 10u);
+    fault = {true, false, static_cast<std::size_t>(-1), 0};
+    const tolvane_buffer clean = tolvane_derive(bytes.data(), bytes.size());
+    const std::size_t allocations = fault.seen;
+    fault = {};
+    const auto own = wire::decode_outcome(std::span<const std::uint8_t>(clean.data, clean.len), 64);
+    tolvane_free(clean);
+    ASSERT_TRUE(own) << item;
+    ASSERT_GT(allocations, 5u) << item;
 
-  for (const bool sticky : {false, true}) {
-    for (std::size_t n = 0; n < allocations; ++n) {
-      fault = {true, sticky, n, 0};
-      const tolvane_buffer result = tolvane_derive(bytes.data(), bytes.size());
-      fault = {};
-      const auto outcome =
-          wire::decode_outcome(std::span<const std::uint8_t>(result.data, result.len), 64);
-      tolvane_free(result);
-      ASSERT_TRUE(outcome) << "allocation " << n << (sticky ? " on" : "");
-      ASSERT_TRUE(outcome->failure) << "allocation " << n << (sticky ? " on" : "")
-                                    << " failed unnoticed";
-      EXPECT_NE(outcome->failure->find("out of memory"), std::string::npos)
-          << "allocation " << n << ": " << *outcome->failure;
+    for (const bool sticky : {false, true}) {
+      for (std::size_t n = 0; n < allocations; ++n) {
+        fault = {true, sticky, n, 0};
+        const tolvane_buffer result = tolvane_derive(bytes.data(), bytes.size());
+        fault = {};
+        const auto outcome =
+            wire::decode_outcome(std::span<const std::uint8_t>(result.data, result.len), 64);
+        tolvane_free(result);
+        const std::string where = std::string(item) + ": allocation " + std::to_string(n) +
+                                  (sticky ? " and on" : "");
+        ASSERT_TRUE(outcome) << where;
+        ASSERT_TRUE(outcome->failure) << where << " failed unnoticed";
+        if (sticky || own->failure) {
+          // The item's own failure result needs room too: without it, the
+          // static message.
+          if (outcome->failure == own->failure) continue;
+          EXPECT_NE(outcome->failure->find("out of memory"), std::string::npos)
+              << where << ": " << *outcome->failure;
+        } else {
+          EXPECT_EQ(*outcome->failure, tolvane::out_of_memory_message) << where;
+        }
+      }
     }
   }
 }

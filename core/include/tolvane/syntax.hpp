@@ -145,7 +145,8 @@ struct Parser {
 
 /// The attribute's arguments read as exactly one string literal: its tape
 /// index, its value appended to `value`; or false with the parser's own
-/// messages in `p.error` (for example "expected string literal").
+/// messages in `p.error` (for example "expected string literal"), or with
+/// the out-of-memory failure there.
 [[nodiscard]] bool parse_string_argument(Parser& p, const Attribute& attr, u32& literal,
                                          String& value);
 

@@ -85,8 +85,9 @@ enum class StringValue : u8 { Read, NotAString, OutOfMemory };
 
 /// The value of a string literal written as `repr` (normal or raw, escapes
 /// resolved, any suffix ignored) appended to `out`; NotAString, with `out` as
-/// it was, when it is no string literal or its escapes are malformed. Byte
-/// and C strings are not string literals.
+/// it was, when it is no string literal or its escapes are malformed (and
+/// OutOfMemory, `out` as it was too, when there is no room). Byte and C
+/// strings are not string literals.
 [[nodiscard]] StringValue string_value(Text repr, String& out);
 
 /// Appends an ordinary string literal whose value is `value`; false when
