@@ -20,6 +20,22 @@ void copy_bytes(void* to, const void* from, usize n) { memcpy(to, from, n); }
 void move_bytes(void* to, const void* from, usize n) { memmove(to, from, n); }
 int compare_bytes(const void* a, const void* b, usize n) { return memcmp(a, b, n); }
 
+bool grow_block(void*& block, u32& capacity, u32 size, u32 base, u32 extra, usize width,
+                void*& old) {
+  if (extra > 0xFFFFFFFFu - base) return false;
+  const u32 need = base + extra;
+  u32 cap = capacity < 16 ? 16 : capacity;
+  while (cap < need) cap = cap > 0x7FFFFFFFu ? need : cap * 2;
+  if (cap > static_cast<usize>(-1) / width) return false;
+  void* fresh = allocate(width * cap);
+  if (fresh == nullptr) return false;
+  if (size > 0) copy_bytes(fresh, block, width * size);
+  old = block;
+  block = fresh;
+  capacity = cap;
+  return true;
+}
+
 int compare(Text a, Text b) {
   const usize n = a.size < b.size ? a.size : b.size;
   const int c = n == 0 ? 0 : compare_bytes(a.data, b.data, n);

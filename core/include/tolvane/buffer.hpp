@@ -58,6 +58,14 @@ struct Text {
 template <class T>
 class Buf;
 
+/// Buf's growing, once for every element type: moves the `size` values of
+/// `width` bytes in `block` (of room for `capacity`) to a new block with room
+/// for at least `base + extra`, doubling; `old` is the old block, for the
+/// caller to free. False, nothing changed, when the size overflows or no
+/// block can be had.
+[[nodiscard]] bool grow_block(void*& block, u32& capacity, u32 size, u32 base, u32 extra,
+                              usize width, void*& old);
+
 /// Sorts `order` (indices into `keys`) by the bytes of their keys, equal
 /// keys kept in their order: a merge sort, since name lists may be long.
 /// False, `order` as it was, when out of memory.
@@ -152,21 +160,10 @@ class Buf {
   }
 
  private:
-  // Moves the values to a block with room for `base + extra` of them
-  // (refused when that overflows); `old` is the old block, for the caller to
-  // free.
   [[nodiscard]] bool grow(u32 base, u32 extra, void*& old) {
-    if (extra > 0xFFFFFFFFu - base) return false;
-    const u32 need = base + extra;
-    u32 cap = capacity_ < 16 ? 16 : capacity_;
-    while (cap < need) cap = cap > 0x7FFFFFFFu ? need : cap * 2;
-    if (cap > static_cast<usize>(-1) / sizeof(T)) return false;
-    T* fresh = static_cast<T*>(allocate(sizeof(T) * static_cast<usize>(cap)));
-    if (fresh == nullptr) return false;
-    if (size_ > 0) copy_bytes(static_cast<void*>(fresh), data_, sizeof(T) * size_);
-    old = data_;
-    data_ = fresh;
-    capacity_ = cap;
+    void* block = data_;
+    if (!grow_block(block, capacity_, size_, base, extra, sizeof(T), old)) return false;
+    data_ = static_cast<T*>(block);
     return true;
   }
 
