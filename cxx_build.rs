@@ -271,7 +271,11 @@ fn walk(dir: &Path, files: &mut Vec<PathBuf>) {
 }
 
 /// The translation units to compile: the sources grouped into one unity file
-/// per job (at most), each `#include`-ing its share, balanced by code size. Every
+/// per job, each `#include`-ing its share, balanced by code size; but no more
+/// units than it takes for the largest source to fill one alone. More could
+/// not shorten the longest compile, and each unit costs CPU time (on 15
+/// cores, three units of today's core built as fast as eight, with 0.3 s
+/// less CPU; bench/README.md has the figures). Every
 /// source's standard headers and templates are then compiled once per unit
 /// instead of once per file: most of the core's compile time, so this is
 /// what makes a cold build with few cores fast. Sources keep their own names
@@ -281,10 +285,15 @@ fn walk(dir: &Path, files: &mut Vec<PathBuf>) {
 /// not. A path that an `#include` cannot spell is compiled alone.
 fn unity_units(mut sources: Vec<PathBuf>, dir: &Path, jobs: usize) -> Vec<PathBuf> {
     let mut sizes = Vec::new();
+    let mut total = 0;
+    let mut largest = 1;
     for source in &sources {
-        sizes.push(code_size(source));
+        let size = code_size(source);
+        total += size;
+        largest = largest.max(size);
+        sizes.push(size);
     }
-    let count = jobs.min(sources.len()).max(1);
+    let count = jobs.min(sources.len()).min((total + largest - 1) / largest).max(1);
     let mut weights = Vec::new();
     let mut texts = Vec::new();
     for _ in 0..count {

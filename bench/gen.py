@@ -364,6 +364,16 @@ def write(path, text):
         out.write(text)
 
 
+def write_manifest(crate, text):
+    """Writes CRATE's Cargo.toml and drops the Cargo.lock of an earlier run:
+    a package of tolvane made again has another checksum, which cargo
+    refuses against the old lock."""
+    write(os.path.join(crate, "Cargo.toml"), text)
+    lock = os.path.join(crate, "Cargo.lock")
+    if os.path.exists(lock):
+        os.remove(lock)
+
+
 FLAVOURS = ("derive", "hand", "thiserror")
 
 # Where Debian's librust-*-dev packages put their crates' sources.
@@ -392,9 +402,9 @@ def generate(items, seed, out_dir, tolvane, name_prefix="bench", registry=DEBIAN
     deps = {"derive": derive_dep, "hand": "", "thiserror": 'thiserror = "1"\n'}
     for flavour in FLAVOURS:
         crate = os.path.join(out_dir, flavour)
-        write(os.path.join(crate, "Cargo.toml"),
-              f'[package]\nname = "{name_prefix}_{flavour}"\nversion = "0.1.0"\nedition = "2021"\n'
-              f"publish = false\n\n[dependencies]\n{deps[flavour]}\n[workspace]\n")
+        write_manifest(crate,
+                       f'[package]\nname = "{name_prefix}_{flavour}"\nversion = "0.1.0"\nedition = "2021"\n'
+                       f"publish = false\n\n[dependencies]\n{deps[flavour]}\n[workspace]\n")
         if flavour == "thiserror":
             write(os.path.join(crate, ".cargo", "config.toml"), source_replacement(registry))
         if flavour == "derive" and tolvane_registry is not None:
@@ -412,6 +422,80 @@ def generate(items, seed, out_dir, tolvane, name_prefix="bench", registry=DEBIAN
         lines.append("}")
         write(os.path.join(crate, "examples", "all.rs"), "\n".join(lines) + "\n")
     return messages
+
+
+# The project that already builds syn: records serialised through serde's
+# derive (Debian's serde_derive, which builds syn 1 as thiserror does). serde
+# itself is not packaged here, so the derive's output is pointed at a module
+# holding the few traits it calls, in serde's own layout.
+SERDE_SHIM = """pub mod serde {
+    pub mod ser {
+        pub trait Serialize {
+            fn serialize<S: Serializer>(&self, serializer: S) -> Result<S::Ok, S::Error>;
+        }
+        pub trait Serializer: Sized {
+            type Ok;
+            type Error;
+            type SerializeStruct: SerializeStruct<Ok = Self::Ok, Error = Self::Error>;
+            fn serialize_struct(self, name: &'static str, len: usize) -> Result<Self::SerializeStruct, Self::Error>;
+            fn serialize_u64(self, value: u64) -> Result<Self::Ok, Self::Error>;
+            fn serialize_str(self, value: &str) -> Result<Self::Ok, Self::Error>;
+            fn serialize_bool(self, value: bool) -> Result<Self::Ok, Self::Error>;
+        }
+        pub trait SerializeStruct {
+            type Ok;
+            type Error;
+            fn serialize_field<T: ?Sized + Serialize>(&mut self, key: &'static str, value: &T) -> Result<(), Self::Error>;
+            fn end(self) -> Result<Self::Ok, Self::Error>;
+        }
+        impl Serialize for u64 {
+            fn serialize<S: Serializer>(&self, serializer: S) -> Result<S::Ok, S::Error> {
+                serializer.serialize_u64(*self)
+            }
+        }
+        impl Serialize for String {
+            fn serialize<S: Serializer>(&self, serializer: S) -> Result<S::Ok, S::Error> {
+                serializer.serialize_str(self)
+            }
+        }
+        impl Serialize for bool {
+            fn serialize<S: Serializer>(&self, serializer: S) -> Result<S::Ok, S::Error> {
+                serializer.serialize_bool(*self)
+            }
+        }
+    }
+    pub use ser::{Serialize, Serializer};
+    pub mod __private {
+        pub use core::result::Result::{self, Err, Ok};
+    }
+}
+"""
+
+SERDE_RECORD = """#[derive(serde_derive::Serialize)]
+#[serde(crate = "crate::serde")]
+pub struct Record{n} {{ pub id: u64, pub name: String, pub size: u64, pub active: bool }}
+"""
+
+
+def generate_serde_project(out_dir, tolvane, registry, records=20, seed=8):
+    """Writes OUT/base, a crate of RECORDS records deriving serde's Serialize
+    (serde_derive from the directory source REGISTRY), and beside it the same
+    crate with one generated item added, in each flavour that adds a macro:
+    OUT/derive (tolvane by path), OUT/registry (tolvane from REGISTRY, which
+    must then hold its package), OUT/thiserror and OUT/hand (no macro added)."""
+    item = gen_item(Rng(seed), 0)
+    base = [HEADER.format(flavour="serde project", items=records, seed=seed), SERDE_SHIM]
+    base += [SERDE_RECORD.format(n=n) for n in range(records)]
+    deps = {"base": "", "derive": f'tolvane = {{ path = "{os.path.abspath(tolvane)}" }}\n',
+            "registry": 'tolvane = "0.1"\n', "thiserror": 'thiserror = "1"\n', "hand": ""}
+    for flavour, dep in deps.items():
+        crate = os.path.join(out_dir, flavour)
+        write_manifest(crate,
+                       '[package]\nname = "serde_project"\nversion = "0.1.0"\nedition = "2021"\npublish = false\n\n'
+                       f'[dependencies]\nserde_derive = "1"\n{dep}\n[workspace]\n')
+        write(os.path.join(crate, ".cargo", "config.toml"), source_replacement(registry))
+        added = [] if flavour == "base" else [item.text["derive" if flavour == "registry" else flavour]]
+        write(os.path.join(crate, "src", "lib.rs"), "\n".join(base + added) + "\n")
 
 
 def write_expanded(out_dir, viewer):

@@ -9,8 +9,15 @@ Prints one table, side by side for the flavours of bench/gen.py's crate:
      hand-written impls;
   2. the cold `cargo build` of a one-item crate from an empty target directory,
      with all cores and with `-j 2`, for the same three (the hand-written
-     crate has no dependency at all);
-  3. with the nightly toolchain, the compiler's macro-expansion pass alone
+     crate has no dependency at all), tolvane taken from a registry and by
+     path; wall and CPU time;
+  3. what adding the macro and one derived item costs a project that already
+     builds syn (a crate deriving serde's Serialize, serde_derive from
+     Debian's packaged crates): its warm target directory copied in each
+     round, so that only what the macro adds is compiled; tolvane by path and
+     from a registry, thiserror, and a hand-written item (no macro added);
+     wall and CPU time, at `-j 2` and with all cores;
+  4. with the nightly toolchain, the compiler's macro-expansion pass alone
      (`-Z time-passes`, `macro_expand_crate`) for tolvane and hand-written
      impls, and what tolvane adds per item.
 
@@ -24,17 +31,19 @@ added: the derive's output written out as source, with no macro to run,
 against the hand-written crate. They separate what the generated code itself
 costs the compiler from what running the macro costs.
 
-Every figure is the median of interleaved rounds (A B C, then C B A, ...), with
-its range; a ratio is the median of the per-round ratios, so a machine that
-drifts between rounds moves both sides of a ratio together. Before timing, every
-flavour's examples/all.rs runs and must print the same lines as tolvane's.
+CPU time is user + system time of cargo's whole process tree (every rustc,
+build script and C++ compiler it runs). Every figure is the median of
+interleaved rounds (A B C, then C B A, ...), with its range; a ratio is the
+median of the per-round ratios, so a machine that drifts between rounds
+moves both sides of a ratio together. Before timing, every flavour's
+examples/all.rs runs and must print the same lines as tolvane's.
 
     python3 bench/run.py                 # 2,000 items, 5 rounds
     python3 bench/run.py --items 500 --rounds 10
-    python3 bench/run.py --only rebuild  # or cold, expand (comma-separated)
+    python3 bench/run.py --only rebuild  # or cold, serde, expand (comma-separated)
 
 Uses only Python's standard library, cargo, apt-get (only to install thiserror)
-and (for 3) `cargo +nightly`.
+and (for 4) `cargo +nightly`.
 Generated crates and target directories go to bench/target/ (ignored by git).
 """
 
@@ -47,6 +56,7 @@ import statistics
 import subprocess
 import sys
 import tarfile
+import tempfile
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -59,17 +69,32 @@ import gen  # noqa: E402
 PEERS = ("thiserror", "hand")
 
 
-def run(cmd, cwd, env=None, check=True):
-    """Runs `cmd`; returns (wall seconds, stderr text, stdout text)."""
+def execute(cmd, cwd, env=None, check=True):
+    """Runs `cmd`; returns (wall seconds, CPU seconds, stderr text, stdout
+    text). CPU is user + system time of the whole process tree: the kernel's
+    account of the process, which includes every descendant it waited for
+    (cargo waits for rustc, build scripts and their compilers)."""
     full_env = dict(os.environ)
     full_env.update(env or {})
-    start = time.perf_counter()
-    proc = subprocess.run(cmd, cwd=cwd, env=full_env, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-    wall = time.perf_counter() - start
+    with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
+        start = time.perf_counter()
+        proc = subprocess.Popen(cmd, cwd=cwd, env=full_env, stdout=out, stderr=err)
+        _, status, usage = os.wait4(proc.pid, 0)
+        wall = time.perf_counter() - start
+        proc.returncode = os.waitstatus_to_exitcode(status)
+        out.seek(0)
+        err.seek(0)
+        stdout, stderr = out.read().decode(errors="replace"), err.read().decode(errors="replace")
     if check and proc.returncode != 0:
-        sys.stderr.write(proc.stdout.decode(errors="replace") + proc.stderr.decode(errors="replace"))
+        sys.stderr.write(stdout + stderr)
         raise SystemExit(f"run.py: `{' '.join(cmd)}` failed in {cwd} ({proc.returncode})")
-    return wall, proc.stderr.decode(errors="replace"), proc.stdout.decode(errors="replace")
+    return wall, usage.ru_utime + usage.ru_stime, stderr, stdout
+
+
+def run(cmd, cwd, env=None, check=True):
+    """Runs `cmd`; returns (wall seconds, stderr text, stdout text)."""
+    wall, _, stderr, stdout = execute(cmd, cwd, env, check)
+    return wall, stderr, stdout
 
 
 def touch(path):
@@ -87,6 +112,12 @@ class Series:
 
     def add(self, flavour, value):
         self.values[flavour].append(value)
+
+    def led_by(self, flavour, peers):
+        """The same figures, FLAVOUR in the tolvane column, against PEERS."""
+        view = Series((flavour,) + peers)
+        view.values = self.values
+        return view
 
     def cell(self, column, scale=1.0, digits=2):
         """COLUMN is "derive" (the first flavour) or a peer."""
@@ -138,6 +169,11 @@ def thiserror_in(registry):
     (`thiserror-1.0.38`), or None."""
     names = sorted(n for n in os.listdir(registry) if n.startswith("thiserror-1.")) if os.path.isdir(registry) else []
     return names[-1] if names else None
+
+
+def serde_derive_in(registry):
+    """Whether the directory source REGISTRY holds serde_derive 1."""
+    return os.path.isdir(registry) and any(n.startswith("serde_derive-1.") for n in os.listdir(registry))
 
 
 def ensure_thiserror(registry):
@@ -199,20 +235,96 @@ def package_registry(target_root):
     return registry
 
 
-def bench_cold(crates, target_root, rounds, rows, flavours):
+def timing_rows(rows, label, wall, cpu, leads, peers):
+    """Rows of wall and CPU time, one pair for each tolvane flavour in LEADS
+    ((flavour, how it is taken)), against PEERS."""
+    for lead, how in leads:
+        rows.append((f"{label}, tolvane {how}: wall (s)", wall.led_by(lead, peers)))
+    for lead, how in leads:
+        rows.append((f"{label}, tolvane {how}: CPU, user + system (s)", cpu.led_by(lead, peers)))
+
+
+def jobs_label(jobs):
+    return f"all {os.cpu_count()} cores" if jobs is None else f"`-j {jobs}`"
+
+
+def jobs_flag(jobs):
+    return [] if jobs is None else ["-j", str(jobs)]
+
+
+def bench_cold(crates, target_root, rounds, rows, peers):
+    """The one-item crate from an empty target directory; tolvane taken from
+    a registry (CRATES/derive) and by path (CRATES/path)."""
+    flavours = ("derive", "path") + peers
     for jobs in (None, 2):
-        series = Series(flavours)
+        wall, cpu = Series(flavours), Series(flavours)
 
         def step(flavour, _round):
             target = os.path.join(target_root, f"cold-{flavour}")
             shutil.rmtree(target, ignore_errors=True)
-            cmd = ["cargo", "build", "--offline", "-q"] + ([] if jobs is None else ["-j", str(jobs)])
-            wall, _, _ = run(cmd, os.path.join(crates, flavour), {"CARGO_TARGET_DIR": target})
-            series.add(flavour, wall)
+            cmd = ["cargo", "build", "--offline", "-q"] + jobs_flag(jobs)
+            seconds, cpu_seconds, _, _ = execute(cmd, os.path.join(crates, flavour), {"CARGO_TARGET_DIR": target})
+            wall.add(flavour, seconds)
+            cpu.add(flavour, cpu_seconds)
 
         interleaved(rounds, step, flavours)
-        label = f"all {os.cpu_count()} cores" if jobs is None else f"`-j {jobs}`"
-        rows.append((f"cold `cargo build`, one item, {label} (s)", series))
+        timing_rows(rows, f"cold `cargo build`, one item, {jobs_label(jobs)}", wall, cpu,
+                    (("derive", "from a registry"), ("path", "by path")), peers)
+
+
+def merged_registry(target_root, sources):
+    """A directory source holding every crate of the directory sources
+    SOURCES, as links: one project can then take serde_derive from Debian's
+    and tolvane from its package."""
+    merged = os.path.join(target_root, "merged-registry")
+    shutil.rmtree(merged, ignore_errors=True)
+    os.makedirs(merged)
+    for source in sources:
+        for name in sorted(os.listdir(source)):
+            if not os.path.exists(os.path.join(merged, name)):
+                os.symlink(os.path.join(source, name), os.path.join(merged, name))
+    return merged
+
+
+def lock_packages(crate):
+    """The names of the packages in CRATE's Cargo.lock."""
+    with open(os.path.join(crate, "Cargo.lock"), encoding="utf-8") as lock:
+        return set(re.findall(r'^name = "([^"]+)"$', lock.read(), re.M))
+
+
+COMPILING = re.compile(r"^\s*Compiling (\S+) v", re.M)
+
+
+def bench_serde(crates, target_root, rounds, rows, peers):
+    """What adding the macro and one derived item costs a project that
+    already builds syn: gen.py's serde project (CRATES/base) built once, then
+    in each round its warm target directory copied and the project with the
+    macro added built in it. Only what the macro adds may be compiled; the
+    script stops if anything the project had built is compiled again."""
+    base = os.path.join(crates, "base")
+    base_target = os.path.join(target_root, "serde-base")
+    run(["cargo", "build", "--offline", "-q"], base, {"CARGO_TARGET_DIR": base_target})
+    built = lock_packages(base) - {"serde_project"}
+    flavours = ("derive", "registry") + peers
+    for jobs in (2, None):
+        wall, cpu = Series(flavours), Series(flavours)
+
+        def step(flavour, _round):
+            target = os.path.join(target_root, f"serde-{flavour}")
+            shutil.rmtree(target, ignore_errors=True)
+            shutil.copytree(base_target, target, symlinks=True)
+            cmd = ["cargo", "build", "--offline"] + jobs_flag(jobs)
+            seconds, cpu_seconds, err, _ = execute(cmd, os.path.join(crates, flavour), {"CARGO_TARGET_DIR": target})
+            again = built & set(COMPILING.findall(err))
+            if again:
+                raise SystemExit(f"run.py: adding {flavour} to the serde project compiled again "
+                                 f"{', '.join(sorted(again))}:\n{err}")
+            wall.add(flavour, seconds)
+            cpu.add(flavour, cpu_seconds)
+
+        interleaved(rounds, step, flavours)
+        timing_rows(rows, f"adding the macro and one item to a project that builds syn, {jobs_label(jobs)}",
+                    wall, cpu, (("derive", "by path"), ("registry", "from a registry")), peers)
 
 
 EXPAND = re.compile(r"time:\s+([0-9.]+);.*\bmacro_expand_crate\s*$", re.M)
@@ -254,7 +366,8 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--items", type=int, default=2000)
     parser.add_argument("--rounds", type=int, default=5)
-    parser.add_argument("--only", default="rebuild,cold,expand", help="comma-separated: rebuild, cold, expand")
+    parser.add_argument("--only", default="rebuild,cold,serde,expand",
+                        help="comma-separated: rebuild, cold, serde, expand")
     parser.add_argument("--target", default=os.path.join(HERE, "target"), help="scratch directory")
     parser.add_argument("--viewer", default=None,
                         help="tolvane-expand, for rows of the derive's output written out without the macro "
@@ -265,10 +378,24 @@ def main():
     crates = os.path.join(args.target, "crates")
     items_dir, one_dir = os.path.join(crates, "items"), os.path.join(crates, "one")
     messages = gen.generate(args.items, 8, items_dir, REPO)
-    gen.generate(1, 8, one_dir, REPO, name_prefix="one",
-                 tolvane_registry=package_registry(args.target) if "cold" in parts else None)
+    registry = package_registry(args.target) if parts & {"cold", "serde"} else None
+    gen.generate(1, 8, one_dir, REPO, name_prefix="one", tolvane_registry=registry)
+    if "cold" in parts:
+        # The same crate taking tolvane by path, as CRATES/one/path.
+        by_path = os.path.join(crates, "one-by-path")
+        gen.generate(1, 8, by_path, REPO, name_prefix="one")
+        shutil.rmtree(os.path.join(one_dir, "path"), ignore_errors=True)
+        os.rename(os.path.join(by_path, "derive"), os.path.join(one_dir, "path"))
+    serde_dir = os.path.join(crates, "serde")
+    if "serde" in parts:
+        if serde_derive_in(gen.DEBIAN_REGISTRY):
+            gen.generate_serde_project(serde_dir, REPO, merged_registry(args.target, (registry, gen.DEBIAN_REGISTRY)))
+        else:
+            print(f"run.py: the serde project's rows left out: no serde_derive 1 in {gen.DEBIAN_REGISTRY} "
+                  "(Debian's librust-serde-derive-dev)")
+            parts.discard("serde")
 
-    thiserror = ensure_thiserror(gen.DEBIAN_REGISTRY) if parts & {"rebuild", "cold"} else None
+    thiserror = ensure_thiserror(gen.DEBIAN_REGISTRY) if parts & {"rebuild", "cold", "serde"} else None
     measured = ("derive",) + (PEERS if thiserror else tuple(p for p in PEERS if p != "thiserror"))
     print(f"machine: {os.cpu_count()} cores; {version(['rustc', '--version'])}; "
           f"{version(['rustc', '+nightly', '--version'])}; "
@@ -295,7 +422,9 @@ def main():
         if viewer:
             bench_rebuild(items_dir, args.target, args.rounds, rows, expanded, "output written out, no macro")
     if "cold" in parts:
-        bench_cold(one_dir, args.target, args.rounds, rows, measured)
+        bench_cold(one_dir, args.target, args.rounds, rows, measured[1:])
+    if "serde" in parts:
+        bench_serde(serde_dir, args.target, args.rounds, rows, measured[1:])
     if "expand" in parts:
         per_item = bench_expand(items_dir, args.target, args.rounds, rows, args.items, ("derive", "hand"))
         if viewer:
