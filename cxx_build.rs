@@ -277,9 +277,8 @@ fn walk(dir: &Path, files: &mut Vec<PathBuf>) {
 /// cores, three units of today's core built as fast as eight, with 0.3 s
 /// less CPU; bench/README.md has the figures). The headers and the inline
 /// code every source shares are then compiled once per unit instead of once
-/// per file, which makes a cold build with few cores fast (the viewer's
-/// standard headers most of all). Sources keep their own names
-/// in diagnostics. The price: names internal to one source (anonymous
+/// per file, which makes a cold build with few cores fast. Sources keep
+/// their own names in diagnostics. The price: names internal to one source (anonymous
 /// namespaces) share a unit with other sources' and must not clash with
 /// them, which `cargo test` checks and CMake, compiling files apart, does
 /// not. A path that an `#include` cannot spell is compiled alone.
