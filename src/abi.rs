@@ -23,7 +23,7 @@ pub(crate) struct CoreBuffer(RawBuffer);
 pub(crate) fn derive(input: &[u8]) -> CoreBuffer {
     // SAFETY: `input` is valid for `input.len()` bytes for the whole call, the
     // core only reads it and keeps no pointer to it, and `tolvane_derive`
-    // never unwinds (it is `noexcept` and catches every exception).
+    // never unwinds (it is `noexcept`, and the core throws nothing).
     CoreBuffer(unsafe { tolvane_derive(input.as_ptr(), input.len()) })
 }
 

@@ -14,7 +14,7 @@ constexpr bool is_white_space(u32 c) {
 
 // Length of the UTF-8 sequence led by `lead`; 1 for a stray byte, so that
 // malformed text is stepped over rather than misread.
-std::size_t sequence_length(unsigned char lead) {
+usize sequence_length(unsigned char lead) {
   if (lead < 0x80) return 1;
   if ((lead >> 5) == 0x6) return 2;
   if ((lead >> 4) == 0xE) return 3;
@@ -22,8 +22,8 @@ std::size_t sequence_length(unsigned char lead) {
   return 1;
 }
 
-u32 decode_at(Text s, std::size_t i, std::size_t len) {
-  const auto b = [&](std::size_t k) { return static_cast<u32>(static_cast<unsigned char>(s[k])); };
+u32 decode_at(Text s, usize i, usize len) {
+  const auto b = [&](usize k) { return static_cast<u32>(static_cast<unsigned char>(s[k])); };
   switch (len) {
     case 2: return ((b(i) & 0x1F) << 6) | (b(i + 1) & 0x3F);
     case 3: return ((b(i) & 0x0F) << 12) | ((b(i + 1) & 0x3F) << 6) | (b(i + 2) & 0x3F);
@@ -35,9 +35,9 @@ u32 decode_at(Text s, std::size_t i, std::size_t len) {
 }
 
 Text trim_start(Text s) {
-  std::size_t i = 0;
+  usize i = 0;
   while (i < s.size) {
-    const std::size_t len = sequence_length(static_cast<unsigned char>(s[i]));
+    const usize len = sequence_length(static_cast<unsigned char>(s[i]));
     if (len > s.size - i || !is_white_space(decode_at(s, i, len))) break;
     i += len;
   }
@@ -45,13 +45,13 @@ Text trim_start(Text s) {
 }
 
 Text trim_end(Text s) {
-  std::size_t end = s.size;
+  usize end = s.size;
   while (end > 0) {
     // Step back over continuation bytes to the start of the last character.
-    std::size_t start = end - 1;
+    usize start = end - 1;
     while (start > 0 && end - start < 4 && (static_cast<unsigned char>(s[start]) & 0xC0) == 0x80)
       --start;
-    const std::size_t len = sequence_length(static_cast<unsigned char>(s[start]));
+    const usize len = sequence_length(static_cast<unsigned char>(s[start]));
     if (start + len != end) start = end - 1;  // not a well-formed character: judge the byte alone
     if (!is_white_space(decode_at(s, start, end - start))) break;
     end = start;
@@ -70,33 +70,37 @@ const Attribute* find_attribute(const Parser& p, Slice attrs, Text name) {
 }
 
 // The string literal of a doc attribute (its tape index), its value
-// appended to `value`; or the "not implemented" failure.
-u32 doc_literal(const Parser& p, const Attribute& attr, String& value) {
+// appended to `value`; or false with the "not implemented" failure.
+bool doc_literal(Parser& p, const Attribute& attr, String& value, u32& literal) {
   if (attr.kind == MetaKind::NameValue) {
-    const u32 lit = as_string_literal(p, attr.value, value);
-    if (lit != none) return lit;
+    switch (as_string_literal(p, attr.value, literal, value)) {
+      case StringValue::Read: return true;
+      case StringValue::NotAString: break;
+      case StringValue::OutOfMemory: return out_of_memory(p.error);
+    }
   }
-  fail(doc_form_failure);
+  return fail(p.error, doc_form_failure);
 }
 
-void read_tolvane_attribute(Parser& p, const Attribute& attr, Messages& m, Display& out) {
+bool read_tolvane_attribute(Parser& p, const Attribute& attr, Messages& m, Display& out) {
   u32 lit = none;
   out.value.offset = m.text.bytes.size();
   if (!parse_string_argument(p, attr, lit, m.text)) {
+    if (p.error.is_failure()) return false;
     // The error's text, as a string literal writes it: Error("...").
     String message;
-    message.add(tolvane_argument_failure);
-    message.add(": Error(");
-    append_string_literal(message, p.error.message.text());
-    message.add(')');
-    fail(message.text());
+    if (!message.add(tolvane_argument_failure) || !message.add(": Error(") ||
+        !append_string_literal(message, p.error.message.text()) || !message.add(')'))
+      return out_of_memory(p.error);
+    return fail(p.error, message.text());
   }
   out.literal = lit;
   out.span = p.tape[lit].span;
   out.value.size = m.text.bytes.size() - out.value.offset;
+  return true;
 }
 
-void read_doc_attributes(const Parser& p, const AttrsHelper& reader, Slice attrs, Messages& m,
+bool read_doc_attributes(Parser& p, const AttrsHelper& reader, Slice attrs, Messages& m,
                          Display& out) {
   bool first = true;
   String doc;
@@ -105,14 +109,15 @@ void read_doc_attributes(const Parser& p, const AttrsHelper& reader, Slice attrs
     const Attribute& attr = p.attrs[attrs.first + i];
     if (!is_ident_path(p, attr, "doc")) continue;
     doc.bytes.clear();
-    const u32 lit = doc_literal(p, attr, doc);
+    u32 lit = none;
+    if (!doc_literal(p, attr, doc, lit)) return false;
     if (first) out.span = p.tape[lit].span;
     const u32 mark = m.text.bytes.size();
-    if (!first) m.text.add(' ');
+    if (!first && !m.text.add(' ')) return out_of_memory(p.error);
     const u32 cleaned = m.text.bytes.size();
-    clean_doc_text(doc.text(), m.text);
+    if (!clean_doc_text(doc.text(), m.text)) return out_of_memory(p.error);
     if (m.text.bytes.size() == cleaned) {
-      if (!reader.ignore_extra_doc_attributes) fail(paragraph_failure);
+      if (!reader.ignore_extra_doc_attributes) return fail(p.error, paragraph_failure);
       m.text.bytes.shrink(mark);
       break;
     }
@@ -120,6 +125,7 @@ void read_doc_attributes(const Parser& p, const AttrsHelper& reader, Slice attrs
   }
   out.value.size = m.text.bytes.size() - out.value.offset;
   out.literal = none;
+  return true;
 }
 
 // Plain ASCII ranges on the byte: a UTF-8 lead or continuation byte is never
@@ -132,18 +138,17 @@ constexpr bool is_ident_continue(char c) { return is_ident_start(c) || is_digit(
 
 }  // namespace
 
-void clean_doc_text(Text value, String& out) {
+bool clean_doc_text(Text value, String& out) {
   // Trailing white space of the whole is trimmed once every line is in.
   const u32 start = out.bytes.size();
   if (value.size > 0 && value[value.size - 1] == '\n') value.size -= 1;
   bool first = true;
   while (true) {
-    std::size_t nl = 0;
+    usize nl = 0;
     while (nl < value.size && value[nl] != '\n') ++nl;
     Text line = trim(value.sub(0, nl));
     while (line.size > 0 && line[0] == '*') line = line.from(1);
-    if (!first) out.add('\n');
-    out.add(trim(line));
+    if ((!first && !out.add('\n')) || !out.add(trim(line))) return false;
     first = false;
     if (nl == value.size) break;
     value = value.from(nl + 1);
@@ -151,9 +156,10 @@ void clean_doc_text(Text value, String& out) {
   const Text all{out.bytes.data() + start, out.bytes.size() - start};
   const Text kept = trim(all);
   // Trimming the whole only ever removes from both ends: move what is kept.
-  const std::size_t skip = static_cast<std::size_t>(kept.data - all.data);
-  if (skip > 0 && kept.size > 0) std::memmove(out.bytes.data() + start, kept.data, kept.size);
+  const usize skip = static_cast<usize>(kept.data - all.data);
+  if (skip > 0 && kept.size > 0) move_bytes(out.bytes.data() + start, kept.data, kept.size);
   out.bytes.shrink(start + static_cast<u32>(kept.size));
+  return true;
 }
 
 AttrsHelper AttrsHelper::make(const Parser& p, Slice attrs) {
@@ -165,31 +171,34 @@ AttrsHelper AttrsHelper::make(const Parser& p, Slice attrs) {
   return reader;
 }
 
-Display AttrsHelper::display(Parser& p, Slice attrs, Messages& m) const {
-  Display out;
+bool AttrsHelper::display(Parser& p, Slice attrs, Messages& m, Display& out) const {
+  out = Display{};
   if (const Attribute* explicit_attr = find_attribute(p, attrs, "tolvane")) {
-    read_tolvane_attribute(p, *explicit_attr, m, out);
+    if (!read_tolvane_attribute(p, *explicit_attr, m, out)) return false;
   } else {
-    if (find_attribute(p, attrs, "doc") == nullptr) return out;
-    read_doc_attributes(p, *this, attrs, m, out);
+    if (find_attribute(p, attrs, "doc") == nullptr) return true;
+    if (!read_doc_attributes(p, *this, attrs, m, out)) return false;
   }
   out.present = true;
-  expand_shorthand(m, out);
-  return out;
+  return expand_shorthand(m, out) || out_of_memory(p.error);
 }
 
-void expand_shorthand(Messages& m, Display& display) {
+bool expand_shorthand(Messages& m, Display& display) {
   // The rewritten text and the names go to the end of the arena; when one
-  // placeholder cannot be rewritten, both are dropped again.
+  // placeholder cannot be rewritten, or memory runs out, both are dropped
+  // again.
   const u32 text_mark = m.text.bytes.size();
   const u32 args_mark = m.args.size();
-  const auto give_up = [&] {
+  const auto drop = [&](bool result) {
     m.text.bytes.shrink(text_mark);
     m.args.shrink(args_mark);
+    return result;
   };
+  const auto give_up = [&] { return drop(true); };
+  const auto no_room = [&] { return drop(false); };
   // The value is read by offset: the arena may move while it grows.
   const Stretch value = display.value;
-  m.text.bytes.reserve(text_mark + value.size * 2 + 16);
+  if (!m.text.bytes.reserve(text_mark + value.size * 2 + 16)) return false;
   const Stretch rewritten{text_mark, 0};
   // Names are collected as places in the value, then copied after the text.
   struct Name {
@@ -198,27 +207,27 @@ void expand_shorthand(Messages& m, Display& display) {
     bool positional;  // `_` and the digits as written (`{007}` names `_007`)
   };
   Buf<Name> names;
-  std::size_t i = 0;
-  const auto at = [&](std::size_t k) { return m.text.bytes[value.offset + static_cast<u32>(k)]; };
-  const auto value_text = [&](std::size_t from, std::size_t n) {
+  usize i = 0;
+  const auto at = [&](usize k) { return m.text.bytes[value.offset + static_cast<u32>(k)]; };
+  const auto value_text = [&](usize from, usize n) {
     return Text(m.text.bytes.data() + value.offset + from, n);
   };
   while (true) {
-    std::size_t brace = i;
+    usize brace = i;
     while (brace < value.size && at(brace) != '{') ++brace;
     if (brace == value.size) {
-      m.text.add(value_text(i, value.size - i));
+      if (!m.text.add(value_text(i, value.size - i))) return no_room();
       break;
     }
-    m.text.add(value_text(i, brace + 1 - i));
+    if (!m.text.add(value_text(i, brace + 1 - i))) return no_room();
     i = brace + 1;
     if (i < value.size && at(i) == '{') {
-      m.text.add('{');
+      if (!m.text.add('{')) return no_room();
       ++i;
       continue;
     }
     if (i == value.size) return give_up();
-    std::size_t n = i;
+    usize n = i;
     const bool positional = is_digit(at(i));
     if (positional) {
       while (n < value.size && is_digit(at(n))) ++n;
@@ -227,42 +236,51 @@ void expand_shorthand(Messages& m, Display& display) {
     } else {
       return give_up();
     }
-    names.push(Name{static_cast<u32>(i), static_cast<u32>(n - i), positional});
+    if (!names.push(Name{static_cast<u32>(i), static_cast<u32>(n - i), positional}))
+      return no_room();
     i = n;
     if (i == value.size) return give_up();
   }
   const u32 rewritten_size = m.text.bytes.size() - rewritten.offset;
   for (u32 k = 0; k < names.size(); ++k) {
     const u32 start = m.text.bytes.size();
-    if (names[k].positional) m.text.add('_');
-    m.text.add(value_text(names[k].offset, names[k].size));
-    m.args.push(Stretch{start, m.text.bytes.size() - start});
+    if ((names[k].positional && !m.text.add('_')) ||
+        !m.text.add(value_text(names[k].offset, names[k].size)) ||
+        !m.args.push(Stretch{start, m.text.bytes.size() - start}))
+      return no_room();
   }
   display.literal = none;
   display.value = Stretch{rewritten.offset, rewritten_size};
   display.args = Slice{args_mark, m.args.size() - args_mark};
+  return true;
 }
 
 namespace {
 
-// The span a pattern binds `name` at, or `none` when it binds no such name.
-// Named fields bind under their own identifiers; the positional field N under
-// `_N` at the call site, written without leading zeros.
+// The span a pattern binds a name at. Named fields bind under their own
+// identifiers; the positional field N under `_N` at the call site, written
+// without leading zeros.
 struct Bindings {
   const Parser& p;
   const Fields& fields;
   Buf<u32> order;  // named fields by name, made at the first lookup
   Buf<Text> names;
 
-  u32 span_of(Text name) {
-    if (fields.kind == FieldsKind::Unnamed) return positional(name);
-    if (fields.kind != FieldsKind::Named || fields.names.count == 0) return none;
+  // The span id `name` is bound at, or `none` when no field binds it; false
+  // when out of memory.
+  [[nodiscard]] bool span_of(Text name, u32& span) {
+    span = none;
+    if (fields.kind == FieldsKind::Unnamed) {
+      span = positional(name);
+      return true;
+    }
+    if (fields.kind != FieldsKind::Named || fields.names.count == 0) return true;
     if (order.empty()) {
       for (u32 i = 0; i < fields.names.count; ++i) {
-        names.push(p.tape.text(p.field_names[fields.names.first + i]));
-        order.push(i);
+        if (!names.push(p.tape.text(p.field_names[fields.names.first + i])) || !order.push(i))
+          return false;
       }
-      sort_by_text(order, names);
+      if (!sort_by_text(order, names)) return false;
     }
     // The first field of that name: the lowest one at or after it.
     u32 lo = 0;
@@ -274,16 +292,17 @@ struct Bindings {
       else
         hi = mid;
     }
-    if (lo == order.size() || !(names[order[lo]] == name)) return none;
-    return p.tape[p.field_names[fields.names.first + order[lo]]].span.id;
+    if (lo < order.size() && names[order[lo]] == name)
+      span = p.tape[p.field_names[fields.names.first + order[lo]]].span.id;
+    return true;
   }
 
   [[nodiscard]] u32 positional(Text name) const {
     if (name.size < 2 || name[0] != '_' || (name[1] == '0' && name.size > 2)) return none;
-    std::size_t index = 0;
-    for (std::size_t i = 1; i < name.size; ++i) {
+    usize index = 0;
+    for (usize i = 1; i < name.size; ++i) {
       if (!is_digit(name[i]) || index > fields.names.count) return none;
-      index = index * 10 + static_cast<std::size_t>(name[i] - '0');
+      index = index * 10 + static_cast<usize>(name[i] - '0');
     }
     return index < fields.names.count ? Span::call_site().id : none;
   }
@@ -301,7 +320,8 @@ void append_write_call(Writer& w, const Parser& p, const Fields& fields, const M
   Bindings bindings{p, fields, {}, {}};
   for (u32 k = 0; k < display.args.count; ++k) {
     const Text name = m.at(m.args[display.args.first + k]);
-    const u32 bound = bindings.span_of(name);
+    u32 bound = none;
+    if (!bindings.span_of(name, bound)) return w.fail(out_of_memory_message);
     w.punct(',', Spacing::Alone, display.span);
     w.ident(name, bound == none ? display.span : w.located_resolved(display.span, Span{bound}));
   }

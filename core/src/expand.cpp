@@ -128,7 +128,7 @@ void append_ty_generics(Writer& w, const Parser& p, const Generics& generics) {
 
 void open_display_impl(Writer& w, const Parser& p, const Item& item) {
   WhereClause where;
-  generate_where_clause(p, item.generics, where);
+  if (!generate_where_clause(p, item.generics, where)) return w.fail(out_of_memory_message);
   w.text("impl");
   append_impl_generics(w, p, item.generics);
   w.text(":: core :: fmt :: Display for");
@@ -145,7 +145,8 @@ void close_display_impl(Writer& w) { w.text("} }"); }
 bool impl_struct(Parser& p, const Item& item, Writer& w) {
   const AttrsHelper reader = AttrsHelper::make(p, item.attrs);
   Messages m;
-  const Display display = reader.display(p, item.attrs, m);
+  Display display;
+  if (!reader.display(p, item.attrs, m, display)) return false;
   if (!display.present) return true;
   open_display_impl(w, p, item);
   w.text("# [ allow ( unused_variables , unused_assignments ) ] let");
@@ -166,11 +167,13 @@ bool impl_enum(Parser& p, const Item& item, Writer& w) {
   bool any = false;
   for (u32 i = 0; i < item.variants.count; ++i) {
     if (reader.prefix_enum_doc_attributes && i == 0) {
-      prefix = reader.display(p, item.attrs, m);
-      if (!prefix.present) fail(missing_enum_doc_failure);
+      if (!reader.display(p, item.attrs, m, prefix)) return false;
+      if (!prefix.present) return fail(p.error, missing_enum_doc_failure);
     }
-    displays.push(reader.display(p, p.variants[item.variants.first + i].attrs, m));
-    any = any || displays.back().present;
+    Display display;
+    if (!reader.display(p, p.variants[item.variants.first + i].attrs, m, display)) return false;
+    if (!displays.push(display)) return out_of_memory(p.error);
+    any = any || display.present;
   }
   if (item.variants.count > 0 && !any) return error_spanned(p, item.range, missing_docs_error);
   for (u32 i = 0; i < item.variants.count; ++i)

@@ -66,6 +66,8 @@ struct Cursor {
   // The tree here as written, a None group being one tree; `none` at the end.
   [[nodiscard]] u32 tree() const { return pos == scope ? none : pos; }
   [[nodiscard]] const Token* token() const { return pos == scope ? nullptr : &(*tape)[pos]; }
+  // The token of tree(); only when there is one.
+  [[nodiscard]] const Token& current() const { return (*tape)[pos]; }
   [[nodiscard]] bool at_none_group() const {
     const Token* t = token();
     return t != nullptr && t->kind == Kind::Group && t->delimiter == Delimiter::None;
@@ -98,12 +100,19 @@ struct Cursor {
 // ---- errors
 
 bool set_error(Parser& p, Text a, Text b, Span start, Span end) {
+  if (p.error.is_failure()) return false;
   p.error.message.bytes.clear();
-  p.error.message.add(a);
-  p.error.message.add(b);
+  if (!p.error.message.add(a) || !p.error.message.add(b)) return out_of_memory(p.error);
   p.error.start = start;
   p.error.end = end;
   return false;
+}
+
+// Appends to one of the parser's arrays; false, with the out-of-memory
+// failure, when there is no room.
+template <class T>
+bool keep(Parser& p, Buf<T>& to, const T& value) {
+  return to.push(value) || out_of_memory(p.error);
 }
 
 // "expected WHAT" at the token here, or "unexpected end of input, expected
@@ -151,7 +160,7 @@ bool peek_lifetime(const Cursor& c) {
 // `first` joint with a `second` after it: one operator such as `->`.
 bool peek_joint(const Cursor& c, char first, char second) {
   const Cursor here = c.look_through();
-  return peek_punct(here, first) && here.token()->spacing == Spacing::Joint &&
+  return peek_punct(here, first) && here.current().spacing == Spacing::Joint &&
          peek_punct(here.next(), second);
 }
 
@@ -207,12 +216,9 @@ bool take_path_sep(Cursor& c) {
   return true;
 }
 
-// The two tokens of a lifetime, pushed as refs.
+// The two tokens of the lifetime at `c` (peek_lifetime), pushed as refs.
 bool take_lifetime(Parser& p, Cursor& c) {
-  if (!peek_lifetime(c)) return false;
-  p.refs.push(take_punct(c, '\''));
-  p.refs.push(take_any_ident(c));
-  return true;
+  return keep(p, p.refs, take_punct(c, '\'')) && keep(p, p.refs, take_any_ident(c));
 }
 
 // An identifier that is not a keyword: the name of an item, a field, a
@@ -224,8 +230,8 @@ bool parse_ident(Parser& p, Cursor& c, u32& ident) {
   if (is_keyword(text)) {
     const Span s = p.tape[ident].span;
     set_error(p, found_keyword, "`", s, s);
-    p.error.message.add(text);
-    p.error.message.add('`');
+    if (!p.error.is_failure() && (!p.error.message.add(text) || !p.error.message.add('`')))
+      return out_of_memory(p.error);
     return false;
   }
   return true;
@@ -242,7 +248,7 @@ bool parse_mod_path(Parser& p, Cursor& c, bool& leading_colon, Piece& path) {
   do {
     const u32 ident = take_any_ident(c);
     if (ident == none) return expected(p, c, "identifier");
-    p.refs.push(ident);
+    if (!keep(p, p.refs, ident)) return false;
   } while (take_path_sep(c));
   path = piece_from(p, first);
   return true;
@@ -267,7 +273,8 @@ bool parse_meta(Parser& p, Cursor c, Attribute& attr) {
     attr.kind = MetaKind::NameValue;
     attr.eq = eq;
     const u32 first = p.refs.size();
-    for (; !rest.eof(); rest = rest.next()) p.refs.push(rest.tree());
+    for (; !rest.eof(); rest = rest.next())
+      if (!keep(p, p.refs, rest.tree())) return false;
     attr.value = piece_from(p, first);
     return true;
   }
@@ -289,11 +296,11 @@ bool parse_attributes(Parser& p, Cursor& c, Slice& out) {
     if (bracket == none) return expected(p, rest, "`[`");
     if (!parse_meta(p, inner, attr)) return false;
     const u32 first = p.refs.size();
-    p.refs.push(pound);
-    if (bang != none) p.refs.push(bang);
-    p.refs.push(bracket);
+    if (!keep(p, p.refs, pound) || (bang != none && !keep(p, p.refs, bang)) ||
+        !keep(p, p.refs, bracket))
+      return false;
     attr.tokens = piece_from(p, first);
-    p.attrs.push(attr);
+    if (!keep(p, p.attrs, attr)) return false;
     c = rest;
   }
   out.count = p.attrs.size() - out.first;
@@ -301,13 +308,15 @@ bool parse_attributes(Parser& p, Cursor& c, Slice& out) {
 }
 
 // The tokens of the attributes, as written, pushed as one piece.
-Piece attribute_tokens(Parser& p, Slice attrs) {
+bool attribute_tokens(Parser& p, Slice attrs, Piece& out) {
   const u32 first = p.refs.size();
   for (u32 i = 0; i < attrs.count; ++i) {
     const Piece tokens = p.attrs[attrs.first + i].tokens;
-    for (u32 k = 0; k < tokens.count; ++k) p.refs.push(p.ref(tokens, k));
+    for (u32 k = 0; k < tokens.count; ++k)
+      if (!keep(p, p.refs, p.ref(tokens, k))) return false;
   }
-  return piece_from(p, first);
+  out = piece_from(p, first);
+  return true;
 }
 
 // ---- visibility
@@ -373,11 +382,11 @@ bool ends_run(char ch, RunEnd end) {
 
 // Pushes the tree at `c` and the one after it (the two characters of `->`
 // or `::`); moves past both.
-void take_pair(Parser& p, Cursor& c) {
+bool take_pair(Parser& p, Cursor& c) {
   const Cursor second = c.next();
-  p.refs.push(c.tree());
-  p.refs.push(second.tree());
+  if (!keep(p, p.refs, c.tree()) || !keep(p, p.refs, second.tree())) return false;
   c = second.next();
+  return true;
 }
 
 // A run is copied to other places (an impl header, a where clause): its last
@@ -396,10 +405,10 @@ bool parse_angled_run(Parser& p, Cursor& c, RunEnd end, Piece& out) {
   const u32 first = p.refs.size();
   u32 depth = 0;
   while (!c.eof()) {
-    const Token& t = *c.token();
+    const Token& t = c.current();
     if (t.kind == Kind::Punct) {
       if (peek_joint(c, '-', '>') || peek_path_sep(c)) {
-        take_pair(p, c);
+        if (!take_pair(p, c)) return false;
         continue;
       }
       if (t.ch == '<') {
@@ -413,7 +422,7 @@ bool parse_angled_run(Parser& p, Cursor& c, RunEnd end, Piece& out) {
     } else if (t.kind == Kind::Group && t.delimiter == Delimiter::Brace && depth == 0) {
       break;
     }
-    p.refs.push(c.tree());
+    if (!keep(p, p.refs, c.tree())) return false;
     c = c.next();
   }
   if (depth > 0) return expected(p, c, "`>`");
@@ -442,13 +451,13 @@ bool parse_expr(Parser& p, Cursor& c, ExprEnd end, Piece& out) {
   u32 depth = 0;
   bool after_path_sep = false;
   while (!c.eof()) {
-    const Token& t = *c.token();
+    const Token& t = c.current();
     const bool opens_path = after_path_sep || p.refs.size() == first;
     after_path_sep = false;
     if (t.kind == Kind::Punct) {
       if (peek_joint(c, '-', '>') || peek_path_sep(c)) {
         after_path_sep = t.ch == ':';
-        take_pair(p, c);
+        if (!take_pair(p, c)) return false;
         continue;
       }
       if (t.ch == '<' && (depth > 0 || opens_path)) {
@@ -459,7 +468,7 @@ bool parse_expr(Parser& p, Cursor& c, ExprEnd end, Piece& out) {
         break;
       }
     }
-    p.refs.push(c.tree());
+    if (!keep(p, p.refs, c.tree())) return false;
     c = c.next();
   }
   if (depth > 0) return expected(p, c, "`>`");
@@ -499,7 +508,7 @@ bool parse_bounds(Parser& p, Cursor& c, Slice& out) {
     c = at;
     bound.is_trait = !starts_with_lifetime(p, bound.tokens);
     bound.plus = take_punct(c, '+');
-    p.bounds.push(bound);
+    if (!keep(p, p.bounds, bound)) return false;
     if (bound.plus == none) break;
   }
   out.count = p.bounds.size() - out.first;
@@ -525,7 +534,8 @@ bool parse_lifetime_bounds(Parser& p, Cursor& c, Slice& out) {
 bool parse_lifetime_param(Parser& p, Cursor& c, GenericParam& param) {
   param.kind = GenericParamKind::Lifetime;
   const u32 first = p.refs.size();
-  if (!take_lifetime(p, c)) return expected(p, c, "lifetime");
+  if (!peek_lifetime(c)) return expected(p, c, "lifetime");
+  if (!take_lifetime(p, c)) return false;
   param.name = piece_from(p, first);
   param.colon = take_punct(c, ':');
   if (param.colon == none) return true;
@@ -539,7 +549,7 @@ bool parse_const_param(Parser& p, Cursor& c, GenericParam& param) {
   if (param.const_token == none) return expected(p, c, "`const`");
   if (!parse_ident(p, c, param.ident)) return false;
   param.name = Piece{p.refs.size(), 1};
-  p.refs.push(param.ident);
+  if (!keep(p, p.refs, param.ident)) return false;
   param.colon = take_punct(c, ':');
   if (param.colon == none) return expected(p, c, "`:`");
   if (!parse_type(p, c, param.ty)) return false;
@@ -553,7 +563,7 @@ bool parse_type_param(Parser& p, Cursor& c, GenericParam& param) {
   param.kind = GenericParamKind::Type;
   if (!parse_ident(p, c, param.ident)) return false;
   param.name = Piece{p.refs.size(), 1};
-  p.refs.push(param.ident);
+  if (!keep(p, p.refs, param.ident)) return false;
   param.colon = take_punct(c, ':');
   if (param.colon != none && !parse_bounds(p, c, param.bounds)) return false;
   if (take_punct(c, '=') == none) return true;
@@ -565,7 +575,7 @@ bool parse_type_param(Parser& p, Cursor& c, GenericParam& param) {
 bool parse_generic_param(Parser& p, Cursor& c, GenericParam& param) {
   Slice attrs;
   if (!parse_attributes(p, c, attrs)) return false;
-  param.attrs = attribute_tokens(p, attrs);
+  if (!attribute_tokens(p, attrs, param.attrs)) return false;
   if (peek_lifetime(c)) return parse_lifetime_param(p, c, param);
   if (peek_keyword(c, "const")) return parse_const_param(p, c, param);
   return parse_type_param(p, c, param);
@@ -582,7 +592,7 @@ bool parse_generics(Parser& p, Cursor& c, Generics& generics) {
     GenericParam param;
     if (!parse_generic_param(p, c, param)) return false;
     param.comma = take_punct(c, ',');
-    p.params.push(param);
+    if (!keep(p, p.params, param)) return false;
     if (param.comma == none && !peek_punct(c, '>')) return expected(p, c, "`,` or `>`");
   }
   generics.params.count = p.params.size() - generics.params.first;
@@ -596,17 +606,16 @@ bool parse_for_lifetimes(Parser& p, Cursor& c, Piece& out) {
   Cursor rest = c;
   const u32 for_token = take_keyword(rest, "for");
   if (for_token == none || !peek_punct(rest, '<')) return true;
-  p.refs.push(for_token);
-  p.refs.push(take_punct(rest, '<'));
+  if (!keep(p, p.refs, for_token) || !keep(p, p.refs, take_punct(rest, '<'))) return false;
   c = rest;
   for (u32 depth = 1; depth > 0; c = c.next()) {
     if (c.eof()) return expected(p, c, "`>`");
-    const Token& t = *c.token();
+    const Token& t = c.current();
     if (t.kind == Kind::Punct) {
       if (t.ch == '<') ++depth;
       if (t.ch == '>') --depth;
     }
-    p.refs.push(c.tree());
+    if (!keep(p, p.refs, c.tree())) return false;
   }
   out = piece_from(p, first);
   return true;
@@ -616,19 +625,21 @@ bool parse_for_lifetimes(Parser& p, Cursor& c, Piece& out) {
 bool parse_lifetime_predicate(Parser& p, Cursor& c, WherePredicate& pred) {
   pred.is_lifetime = true;
   const u32 lifetime = p.refs.size();
-  if (!take_lifetime(p, c)) return expected(p, c, "lifetime");
+  if (!peek_lifetime(c)) return expected(p, c, "lifetime");
+  if (!take_lifetime(p, c)) return false;
   pred.colon = take_punct(c, ':');
   if (pred.colon == none) return expected(p, c, "`:`");
   if (!parse_lifetime_bounds(p, c, pred.bounds)) return false;
   // The predicate as written: the lifetime, the colon, each bound and `+`.
   const u32 first = p.refs.size();
-  p.refs.push(p.refs[lifetime]);
-  p.refs.push(p.refs[lifetime + 1]);
-  p.refs.push(pred.colon);
+  if (!keep(p, p.refs, p.refs[lifetime]) || !keep(p, p.refs, p.refs[lifetime + 1]) ||
+      !keep(p, p.refs, pred.colon))
+    return false;
   for (u32 i = 0; i < pred.bounds.count; ++i) {
     const Bound bound = p.bounds[pred.bounds.first + i];
-    for (u32 k = 0; k < bound.tokens.count; ++k) p.refs.push(p.ref(bound.tokens, k));
-    if (bound.plus != none) p.refs.push(bound.plus);
+    for (u32 k = 0; k < bound.tokens.count; ++k)
+      if (!keep(p, p.refs, p.ref(bound.tokens, k))) return false;
+    if (bound.plus != none && !keep(p, p.refs, bound.plus)) return false;
   }
   pred.tokens = piece_from(p, first);
   return true;
@@ -665,7 +676,7 @@ bool parse_where_clause(Parser& p, Cursor& c, Generics& generics) {
                                      : parse_type_predicate(p, c, pred);
     if (!ok) return false;
     pred.comma = take_punct(c, ',');
-    p.predicates.push(pred);
+    if (!keep(p, p.predicates, pred)) return false;
     if (pred.comma == none && !at_where_end(c)) return expected(p, c, "`,`");
   }
   generics.predicates.count = p.predicates.size() - generics.predicates.first;
@@ -697,8 +708,7 @@ bool parse_fields(Parser& p, Cursor c, FieldsKind kind, Fields& fields) {
   fields.names.first = p.field_names.size();
   while (!c.eof()) {
     u32 name = none;
-    if (!parse_field(p, c, kind, name)) return false;
-    p.field_names.push(name);
+    if (!parse_field(p, c, kind, name) || !keep(p, p.field_names, name)) return false;
     if (c.eof()) break;
     if (take_punct(c, ',') == none) return expected(p, c, "`,`");
   }
@@ -782,8 +792,7 @@ bool parse_enum_body(Parser& p, Cursor& c, Item& item) {
   item.variants.first = p.variants.size();
   while (!inner.eof()) {
     Variant variant;
-    if (!parse_variant(p, inner, variant)) return false;
-    p.variants.push(variant);
+    if (!parse_variant(p, inner, variant) || !keep(p, p.variants, variant)) return false;
     if (inner.eof()) break;
     if (take_punct(inner, ',') == none) return expected(p, inner, "`,`");
   }
@@ -824,15 +833,21 @@ bool parse_item_at(Parser& p, Cursor& c, Item& item) {
   return true;
 }
 
-// `#[tolvane(...)]` as the message shows it, the path as written.
-void append_shown_with_parentheses(const Parser& p, const Attribute& attr, String& out) {
-  out.add(attr.style == AttrStyle::Inner ? Text("#![") : Text("#["));
-  if (attr.leading_colon) out.add("::");
+// Sets the error for an attribute that has no parenthesized argument:
+// `what` and the attribute as it would read with one, `#[tolvane(...)]`, the
+// path as written.
+bool no_parenthesized_argument(Parser& p, const Attribute& attr, Text what, Span start,
+                               Span end) {
+  set_error(p, what, attr.style == AttrStyle::Inner ? Text("#![") : Text("#["), start, end);
+  if (p.error.is_failure()) return false;
+  String& out = p.error.message;
+  if (attr.leading_colon && !out.add("::")) return out_of_memory(p.error);
   for (u32 i = 0; i < attr.path.count; ++i) {
-    if (i > 0) out.add("::");
-    out.add(p.tape.text(p.ref(attr.path, i)));
+    if ((i > 0 && !out.add("::")) || !out.add(p.tape.text(p.ref(attr.path, i))))
+      return out_of_memory(p.error);
   }
-  out.add("(...)]");
+  if (!out.add("(...)]")) return out_of_memory(p.error);
+  return false;
 }
 
 }  // namespace
@@ -859,15 +874,11 @@ bool parse_string_argument(Parser& p, const Attribute& attr, u32& literal, Strin
     case MetaKind::Path: {
       const Span first = p.tape[p.ref(attr.path, 0)].span;
       const Span last = p.tape[p.ref(attr.path, attr.path.count - 1)].span;
-      set_error(p, no_arguments, "", first, last);
-      append_shown_with_parentheses(p, attr, p.error.message);
-      return false;
+      return no_parenthesized_argument(p, attr, no_arguments, first, last);
     }
     case MetaKind::NameValue: {
       const Span eq = p.tape[attr.eq].span;
-      set_error(p, no_parentheses, "", eq, eq);
-      append_shown_with_parentheses(p, attr, p.error.message);
-      return false;
+      return no_parenthesized_argument(p, attr, no_parentheses, eq, eq);
     }
     case MetaKind::List:
       break;
@@ -875,25 +886,30 @@ bool parse_string_argument(Parser& p, const Attribute& attr, u32& literal, Strin
   Cursor c = Cursor(&p.tape, attr.args, none, Span::call_site()).enter();
   const Cursor at = c;
   literal = take_literal(c);
-  if (literal == none || !string_value(p.tape.text(literal), value))
-    return expected(p, at, "string literal");
+  const StringValue read =
+      literal == none ? StringValue::NotAString : string_value(p.tape.text(literal), value);
+  if (read == StringValue::OutOfMemory) return out_of_memory(p.error);
+  if (read == StringValue::NotAString) return expected(p, at, "string literal");
   if (!c.eof()) return unexpected_token(p, c);
   return true;
 }
 
-u32 as_string_literal(const Parser& p, const Piece& piece, String& value) {
-  if (piece.count != 1) return none;
+StringValue as_string_literal(const Parser& p, const Piece& piece, u32& literal, String& value) {
+  if (piece.count != 1) return StringValue::NotAString;
   u32 i = p.ref(piece, 0) & ~alone_flag;
   while (true) {
     const Token& t = p.tape[i];
-    if (t.kind == Kind::Literal) return string_value(p.tape.text(t), value) ? i : none;
+    if (t.kind == Kind::Literal) {
+      literal = i;
+      return string_value(p.tape.text(t), value);
+    }
     // A None group holding exactly one tree is looked into.
-    if (t.kind != Kind::Group || t.delimiter != Delimiter::None) return none;
+    if (t.kind != Kind::Group || t.delimiter != Delimiter::None) return StringValue::NotAString;
     const u32 child = i + 1;
-    if (child == t.end) return none;
+    if (child == t.end) return StringValue::NotAString;
     const Token& c = p.tape[child];
     const u32 after = c.kind == Kind::Group ? c.end + 1 : child + 1;
-    if (after != t.end) return none;
+    if (after != t.end) return StringValue::NotAString;
     i = child;
   }
 }

@@ -19,7 +19,7 @@ constexpr u32 hex_value(char c) {
 
 bool is_ident_body(Text text) {
   if (text.empty() || is_ascii_digit(text[0])) return false;
-  for (std::size_t i = 0; i < text.size; ++i) {
+  for (usize i = 0; i < text.size; ++i) {
     const char c = text[i];
     const bool ascii = static_cast<unsigned char>(c) < 0x80;
     if (ascii && !is_ascii_alpha(c) && !is_ascii_digit(c) && c != '_') return false;
@@ -29,11 +29,11 @@ bool is_ident_body(Text text) {
 
 // Length of the UTF-8 sequence at `text[i]`, or 0 when it is not a
 // well-formed one.
-std::size_t utf8_sequence_length(Text text, std::size_t i) {
-  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+usize utf8_sequence_length(Text text, usize i) {
+  const auto byte = [&](usize k) { return static_cast<unsigned char>(text[k]); };
   const unsigned char b0 = byte(i);
   if (b0 < 0x80) return 1;
-  std::size_t len = 0;
+  usize len = 0;
   unsigned char lo = 0x80;
   unsigned char hi = 0xBF;
   if (b0 >= 0xC2 && b0 <= 0xDF) {
@@ -51,32 +51,36 @@ std::size_t utf8_sequence_length(Text text, std::size_t i) {
   }
   if (i + len > text.size) return 0;
   if (byte(i + 1) < lo || byte(i + 1) > hi) return 0;
-  for (std::size_t k = 2; k < len; ++k)
+  for (usize k = 2; k < len; ++k)
     if (byte(i + k) < 0x80 || byte(i + k) > 0xBF) return 0;
   return len;
 }
 
-void append_utf8(String& out, u32 cp) {
+bool append_utf8(String& out, u32 cp) {
+  char bytes[4];
+  usize n = 0;
   if (cp < 0x80) {
-    out.add(static_cast<char>(cp));
+    bytes[n++] = static_cast<char>(cp);
   } else if (cp < 0x800) {
-    out.add(static_cast<char>(0xC0 | (cp >> 6)));
-    out.add(static_cast<char>(0x80 | (cp & 0x3F)));
+    bytes[n++] = static_cast<char>(0xC0 | (cp >> 6));
+    bytes[n++] = static_cast<char>(0x80 | (cp & 0x3F));
   } else if (cp < 0x10000) {
-    out.add(static_cast<char>(0xE0 | (cp >> 12)));
-    out.add(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.add(static_cast<char>(0x80 | (cp & 0x3F)));
+    bytes[n++] = static_cast<char>(0xE0 | (cp >> 12));
+    bytes[n++] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    bytes[n++] = static_cast<char>(0x80 | (cp & 0x3F));
   } else {
-    out.add(static_cast<char>(0xF0 | (cp >> 18)));
-    out.add(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-    out.add(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.add(static_cast<char>(0x80 | (cp & 0x3F)));
+    bytes[n++] = static_cast<char>(0xF0 | (cp >> 18));
+    bytes[n++] = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    bytes[n++] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    bytes[n++] = static_cast<char>(0x80 | (cp & 0x3F));
   }
+  return out.add(Text(bytes, n));
 }
 
 // The body of a normal string literal, between its quotes.
-bool unescape(Text body, String& out) {
-  for (std::size_t i = 0; i < body.size;) {
+StringValue unescape(Text body, String& out) {
+  constexpr StringValue bad = StringValue::NotAString;
+  for (usize i = 0; i < body.size;) {
     const char c = body[i];
     if (c != '\\') {
       // A lone CR is not allowed in a string literal; CR LF reads as LF.
@@ -85,68 +89,67 @@ bool unescape(Text body, String& out) {
           ++i;
           continue;
         }
-        return false;
+        return bad;
       }
-      std::size_t stop = i;
+      usize stop = i;
       while (stop < body.size && body[stop] != '\\' && body[stop] != '\r') ++stop;
-      out.add(body.sub(i, stop - i));
+      if (!out.add(body.sub(i, stop - i))) return StringValue::OutOfMemory;
       i = stop;
       continue;
     }
-    if (i + 1 >= body.size) return false;
+    if (i + 1 >= body.size) return bad;
     const char e = body[i + 1];
     i += 2;
+    u32 v = 0;  // the escaped character
     switch (e) {
-      case 'n': out.add('\n'); break;
-      case 'r': out.add('\r'); break;
-      case 't': out.add('\t'); break;
-      case '\\': out.add('\\'); break;
-      case '0': out.add('\0'); break;
-      case '\'': out.add('\''); break;
-      case '"': out.add('"'); break;
+      case 'n': v = '\n'; break;
+      case 'r': v = '\r'; break;
+      case 't': v = '\t'; break;
+      case '\\': v = '\\'; break;
+      case '0': v = 0; break;
+      case '\'': v = '\''; break;
+      case '"': v = '"'; break;
       case 'x': {
-        if (i + 2 > body.size || !is_hex_digit(body[i]) || !is_hex_digit(body[i + 1])) return false;
-        const u32 v = hex_value(body[i]) * 16 + hex_value(body[i + 1]);
-        if (v > 0x7F) return false;
-        out.add(static_cast<char>(v));
+        if (i + 2 > body.size || !is_hex_digit(body[i]) || !is_hex_digit(body[i + 1])) return bad;
+        v = hex_value(body[i]) * 16 + hex_value(body[i + 1]);
+        if (v > 0x7F) return bad;
         i += 2;
         break;
       }
       case 'u': {
-        if (i >= body.size || body[i] != '{') return false;
+        if (i >= body.size || body[i] != '{') return bad;
         ++i;
-        u32 v = 0;
         int digits = 0;
         while (i < body.size && body[i] != '}') {
           const char h = body[i++];
           if (h == '_') continue;
-          if (!is_hex_digit(h) || ++digits > 6) return false;
+          if (!is_hex_digit(h) || ++digits > 6) return bad;
           v = v * 16 + hex_value(h);
         }
-        if (i >= body.size || digits == 0) return false;
+        if (i >= body.size || digits == 0) return bad;
         ++i;  // '}'
-        if (v > 0x10FFFF || (v >= 0xD800 && v <= 0xDFFF)) return false;
-        append_utf8(out, v);
+        if (v > 0x10FFFF || (v >= 0xD800 && v <= 0xDFFF)) return bad;
         break;
       }
       case '\n':
       case '\r':
         // Line continuation: the line break and the white space after it vanish.
-        if (e == '\r' && (i >= body.size || body[i] != '\n')) return false;
+        if (e == '\r' && (i >= body.size || body[i] != '\n')) return bad;
         while (i < body.size &&
                (body[i] == ' ' || body[i] == '\t' || body[i] == '\n' || body[i] == '\r'))
           ++i;
-        break;
+        continue;
       default:
-        return false;
+        return bad;
     }
+    if (!append_utf8(out, v)) return StringValue::OutOfMemory;
   }
-  return true;
+  return StringValue::Read;
 }
 
 // The last position of `c` in `t`, or `none`.
-std::size_t last_of(Text t, char c) {
-  for (std::size_t i = t.size; i-- > 0;)
+usize last_of(Text t, char c) {
+  for (usize i = t.size; i-- > 0;)
     if (t[i] == c) return i;
   return none;
 }
@@ -154,10 +157,10 @@ std::size_t last_of(Text t, char c) {
 // Reads the input buffer, never past its end.
 struct Reader {
   const u8* bytes;
-  std::size_t len;
-  std::size_t pos = 0;
+  usize len;
+  usize pos = 0;
 
-  [[nodiscard]] std::size_t remaining() const { return len - pos; }
+  [[nodiscard]] usize remaining() const { return len - pos; }
   bool u8_(u8& v) {
     if (remaining() < 1) return false;
     v = bytes[pos++];
@@ -181,58 +184,22 @@ struct Reader {
 
 }  // namespace
 
-int compare(Text a, Text b) {
-  const std::size_t n = a.size < b.size ? a.size : b.size;
-  const int c = n == 0 ? 0 : std::memcmp(a.data, b.data, n);
-  if (c != 0) return c;
-  return a.size < b.size ? -1 : a.size > b.size ? 1 : 0;
-}
-
-void sort_by_text(Buf<u32>& order, const Buf<Text>& keys) {
-  const u32 n = order.size();
-  Buf<u32> scratch;
-  u32* to = scratch.extend(n);
-  u32* from = order.data();
-  for (u32 width = 1; width < n; width *= 2) {
-    for (u32 lo = 0; lo < n; lo += 2 * width) {
-      const u32 mid = lo + width < n ? lo + width : n;
-      const u32 hi = lo + 2 * width < n ? lo + 2 * width : n;
-      u32 a = lo;
-      u32 b = mid;
-      for (u32 k = lo; k < hi; ++k) {
-        if (a < mid && (b >= hi || compare(keys[from[a]], keys[from[b]]) <= 0))
-          to[k] = from[a++];
-        else
-          to[k] = from[b++];
-      }
-    }
-    u32* t = from;
-    from = to;
-    to = t;
-  }
-  if (from != order.data()) std::memcpy(order.data(), from, sizeof(u32) * n);
-}
-
 bool is_valid_utf8(Text text) {
-  for (std::size_t i = 0; i < text.size;) {
-    const std::size_t len = utf8_sequence_length(text, i);
+  for (usize i = 0; i < text.size;) {
+    const usize len = utf8_sequence_length(text, i);
     if (len == 0) return false;
     i += len;
   }
   return true;
 }
 
-void append_valid_utf8(String& out, Text text) {
-  for (std::size_t i = 0; i < text.size;) {
-    const std::size_t len = utf8_sequence_length(text, i);
-    if (len == 0) {
-      out.add("\xEF\xBF\xBD");
-      ++i;
-    } else {
-      out.add(text.sub(i, len));
-      i += len;
-    }
+bool append_valid_utf8(String& out, Text text) {
+  for (usize i = 0; i < text.size;) {
+    const usize len = utf8_sequence_length(text, i);
+    if (!out.add(len == 0 ? Text("\xEF\xBF\xBD") : text.sub(i, len))) return false;
+    i += len == 0 ? 1 : len;
   }
+  return true;
 }
 
 bool is_valid_ident(Text text) {
@@ -246,77 +213,89 @@ bool is_valid_ident(Text text) {
   return is_ident_body(text);
 }
 
-bool string_value(Text r, String& out) {
+StringValue string_value(Text r, String& out) {
+  constexpr StringValue bad = StringValue::NotAString;
   const u32 mark = out.bytes.size();
   if (r.starts_with("\"")) {
-    const std::size_t close = last_of(r, '"');
-    if (close == 0) return false;
+    const usize close = last_of(r, '"');
+    if (close == 0) return bad;
     // Whatever follows the closing quote is a suffix, which does not change the value.
-    if (unescape(r.sub(1, close - 1), out)) return true;
-    out.bytes.shrink(mark);
-    return false;
+    const StringValue value = unescape(r.sub(1, close - 1), out);
+    if (value != StringValue::Read) out.bytes.shrink(mark);
+    return value;
   }
-  if (!r.starts_with("r")) return false;
-  std::size_t hashes = 1;
+  if (!r.starts_with("r")) return bad;
+  usize hashes = 1;
   while (hashes < r.size && r[hashes] == '#') ++hashes;
   hashes -= 1;
-  const std::size_t open = 1 + hashes;
-  if (open >= r.size || r[open] != '"') return false;
+  const usize open = 1 + hashes;
+  if (open >= r.size || r[open] != '"') return bad;
   // The closing quote is the last `"` followed by as many `#`.
-  std::size_t close = none;
+  usize close = none;
   if (r.size >= hashes + 1) {
-    for (std::size_t i = r.size - hashes; i-- > 0;) {
+    for (usize i = r.size - hashes; i-- > 0;) {
       bool all = r[i] == '"';
-      for (std::size_t k = 1; all && k <= hashes; ++k) all = r[i + k] == '#';
+      for (usize k = 1; all && k <= hashes; ++k) all = r[i + k] == '#';
       if (all) {
         close = i;
         break;
       }
     }
   }
-  if (close == none || close <= open) return false;
+  if (close == none || close <= open) return bad;
   const Text body = r.sub(open + 1, close - open - 1);
-  for (std::size_t i = 0; i < body.size; ++i) {
-    if (body[i] == '\r' && i + 1 < body.size && body[i + 1] == '\n') continue;
-    out.add(body[i]);
+  // Runs without a CR LF in them are copied whole.
+  for (usize i = 0; i < body.size;) {
+    usize stop = i;
+    while (stop < body.size && !(body[stop] == '\r' && stop + 1 < body.size && body[stop + 1] == '\n'))
+      ++stop;
+    if (!out.add(body.sub(i, stop - i))) {
+      out.bytes.shrink(mark);
+      return StringValue::OutOfMemory;
+    }
+    i = stop + 1;  // past the CR of a CR LF, or past the end
   }
-  return true;
+  return StringValue::Read;
 }
 
-void append_string_literal(String& out, Text value) {
+bool append_string_literal(String& out, Text value) {
   static constexpr char hex[] = "0123456789abcdef";
-  out.bytes.reserve(out.bytes.size() + static_cast<u32>(value.size) + 2);
-  out.add('"');
-  for (std::size_t i = 0; i < value.size;) {
-    std::size_t stop = i;
+  if (!out.bytes.reserve(out.bytes.size() + static_cast<u32>(value.size) + 2) || !out.add('"'))
+    return false;
+  for (usize i = 0; i < value.size;) {
+    usize stop = i;
     while (stop < value.size) {
       const auto u = static_cast<unsigned char>(value[stop]);
       if (u == '"' || u == '\\' || u < 0x20 || u == 0x7F) break;
       ++stop;
     }
-    out.add(value.sub(i, stop - i));
+    if (!out.add(value.sub(i, stop - i))) return false;
     if (stop == value.size) break;
     i = stop + 1;
     const char c = value[stop];
     const auto u = static_cast<unsigned char>(c);
+    Text escape;
     switch (c) {
-      case '"': out.add("\\\""); break;
-      case '\\': out.add("\\\\"); break;
-      case '\n': out.add("\\n"); break;
-      case '\r': out.add("\\r"); break;
-      case '\t': out.add("\\t"); break;
-      case '\0': out.add("\\0"); break;
-      default:
-        out.add("\\u{");
-        if (u >> 4) out.add(hex[u >> 4]);
-        out.add(hex[u & 0xF]);
-        out.add('}');
+      case '"': escape = "\\\""; break;
+      case '\\': escape = "\\\\"; break;
+      case '\n': escape = "\\n"; break;
+      case '\r': escape = "\\r"; break;
+      case '\t': escape = "\\t"; break;
+      case '\0': escape = "\\0"; break;
+      default: {
+        // `\u{N}` or `\u{NN}`, lower-case digits
+        const char digits[2] = {hex[u >> 4], hex[u & 0xF]};
+        const Text shown = (u >> 4) != 0 ? Text(digits, 2) : Text(digits + 1, 1);
+        if (!out.add("\\u{") || !out.add(shown) || !out.add('}')) return false;
+        continue;
+      }
     }
+    if (!out.add(escape)) return false;
   }
-  out.add('"');
+  return out.add('"');
 }
 
-Rejection decode_tape(const u8* bytes, std::size_t len, Tape& tape) {
+Rejection decode_tape(const u8* bytes, usize len, Tape& tape) {
   Reader in{bytes, bytes == nullptr ? 0 : len};
   tape.source = reinterpret_cast<const char*>(bytes);
   for (char c : wire::magic) {
@@ -331,14 +310,15 @@ Rejection decode_tape(const u8* bytes, std::size_t len, Tape& tape) {
   if (!in.u32_(left[0])) return Rejection::Malformed;
   open_at[0] = none;
   // Each tree takes at least 7 bytes: a count can reserve no more than that.
-  const std::size_t most = in.remaining() / 7 + 1;
-  tape.tokens.reserve(static_cast<u32>((left[0] < most ? left[0] : most) * 2 + 1));
+  const usize most = in.remaining() / 7 + 1;
+  if (!tape.tokens.reserve(static_cast<u32>((left[0] < most ? left[0] : most) * 2 + 1)))
+    return Rejection::OutOfMemory;
   while (true) {
     if (left[depth] == 0) {
       // The End entry repeats its group's delimiter, for whoever prints it.
       Token end;
       if (depth > 0) end.delimiter = tape.tokens[open_at[depth]].delimiter;
-      tape.tokens.push(end);
+      if (!tape.tokens.push(end)) return Rejection::OutOfMemory;
       if (depth == 0) break;
       tape.tokens[open_at[depth]].end = tape.tokens.size() - 1;
       --depth;
@@ -388,7 +368,7 @@ Rejection decode_tape(const u8* bytes, std::size_t len, Tape& tape) {
       default:
         return Rejection::Malformed;
     }
-    tape.tokens.push(t);
+    if (!tape.tokens.push(t)) return Rejection::OutOfMemory;
   }
   // Ids 0 and 1 are always in the bridge's table; a count without them
   // would make every call-site token of the output out of range.
@@ -396,11 +376,13 @@ Rejection decode_tape(const u8* bytes, std::size_t len, Tape& tape) {
   return Rejection::Accepted;
 }
 
-void append_notation(String& out, const Tape& tape, u32 first, u32 last) {
+bool append_notation(String& out, const Tape& tape, u32 first, u32 last) {
   bool glue = true;  // no blank before the next token
-  auto sep = [&] {
-    if (!glue) out.add(' ');
+  // The token's text, after a blank unless glued to the one before.
+  const auto put = [&](Text text) {
+    const bool ok = (glue || out.add(' ')) && out.add(text);
     glue = false;
+    return ok;
   };
   // A group's delimiters print at its entry and at its End entry; the End
   // entries of groups opened before `first` print nothing.
@@ -411,34 +393,29 @@ void append_notation(String& out, const Tape& tape, u32 first, u32 last) {
                        : t.delimiter == Delimiter::Brace     ? "{}"
                        : t.delimiter == Delimiter::Bracket   ? "[]"
                                                              : nullptr;
+    bool ok = true;
     switch (t.kind) {
       case Kind::Group:
         ++depth;
-        if (pair != nullptr) {
-          sep();
-          out.add(pair[0]);
-        }
+        if (pair != nullptr) ok = put(Text(pair, 1));
         break;
       case Kind::End:
         if (depth == 0) break;
         --depth;
-        if (pair != nullptr) {
-          sep();
-          out.add(pair[1]);
-        }
+        if (pair != nullptr) ok = put(Text(pair + 1, 1));
         break;
       case Kind::Ident:
       case Kind::Literal:
-        sep();
-        out.add(tape.text(t));
+        ok = put(tape.text(t));
         break;
       case Kind::Punct:
-        sep();
-        out.add(t.ch);
+        ok = put(Text(&t.ch, 1));
         if (t.spacing == Spacing::Joint) glue = true;
         break;
     }
+    if (!ok) return false;
   }
+  return true;
 }
 
 }  // namespace tolvane

@@ -2,14 +2,12 @@
 // give unbounded parameters their bound.
 #include "tolvane/where_clause.hpp"
 
-#include "tolvane/error.hpp"
-
 namespace tolvane {
 namespace {
 
 u32 count_trait_bounds(const Parser& p, Slice bounds) {
   u32 n = 0;
-  for (u32 i = 0; i < bounds.count; ++i) n += p.bounds[bounds.first + i].is_trait ? 1 : 0;
+  for (u32 i = 0; i < bounds.count; ++i) n += p.bounds[bounds.first + i].is_trait ? 1u : 0u;
   return n;
 }
 
@@ -48,29 +46,29 @@ void append_type_predicate(Writer& w, const Parser& p, const WherePredicate& pre
 
 }  // namespace
 
-void type_params_of(const Parser& p, const Generics& generics, Buf<u32>& out) {
+bool type_params_of(const Parser& p, const Generics& generics, Buf<u32>& out) {
   for (u32 i = 0; i < generics.params.count; ++i)
-    if (p.params[generics.params.first + i].kind == GenericParamKind::Type)
-      out.push(generics.params.first + i);
+    if (p.params[generics.params.first + i].kind == GenericParamKind::Type &&
+        !out.push(generics.params.first + i))
+      return false;
+  return true;
 }
 
-void extract_trait_constraints_from_source(const Parser& p, const WhereClause& where_clause,
+bool extract_trait_constraints_from_source(const Parser& p, const WhereClause& where_clause,
                                            const Buf<u32>& params, ConstraintTable& table) {
   Buf<Text> names;
   Buf<u32> order;
-  for (u32 k = 0; k < params.size(); ++k) {
-    names.push(p.tape.text(p.params[params[k]].ident));
-    order.push(k);
-  }
-  sort_by_text(order, names);
+  for (u32 k = 0; k < params.size(); ++k)
+    if (!names.push(p.tape.text(p.params[params[k]].ident)) || !order.push(k)) return false;
+  if (!sort_by_text(order, names)) return false;
   // Of equal names, the last declared replaces the earlier entries whole.
   for (u32 k = 0; k < order.size(); ++k) {
     const GenericParam& param = p.params[params[order[k]]];
     const ParamConstraints entry{names[order[k]], param.ident, count_trait_bounds(p, param.bounds)};
     if (!table.empty() && table.back().name == entry.name)
       table.back() = entry;
-    else
-      table.push(entry);
+    else if (!table.push(entry))
+      return false;
   }
   for (u32 i = 0; i < where_clause.predicates.count; ++i) {
     const WherePredicate& pred = p.predicates[where_clause.predicates.first + i];
@@ -78,15 +76,16 @@ void extract_trait_constraints_from_source(const Parser& p, const WhereClause& w
     const u32 found = find(table, p.tape.text(pred.bare_ident));
     if (found != none) table[found].trait_bounds += count_trait_bounds(p, pred.bounds);
   }
+  return true;
 }
 
-void ensure_where_clause_has_display_for_all_unconstrained_members(const Parser& p,
+bool ensure_where_clause_has_display_for_all_unconstrained_members(const Parser& p,
                                                                    WhereClause& where_clause,
                                                                    const Buf<u32>& params) {
   // The table is read from the clause before any edit, so a bound added here
   // never counts as the programmer's own.
   ConstraintTable table;
-  extract_trait_constraints_from_source(p, where_clause, params, table);
+  if (!extract_trait_constraints_from_source(p, where_clause, params, table)) return false;
   // The first predicate on each name, found once: a search of the clause for
   // every parameter would make many unbounded parameters quadratic.
   Buf<Text> names;
@@ -94,10 +93,11 @@ void ensure_where_clause_has_display_for_all_unconstrained_members(const Parser&
   for (u32 i = 0; i < where_clause.predicates.count; ++i) {
     const WherePredicate& pred = p.predicates[where_clause.predicates.first + i];
     const bool on_name = !pred.is_lifetime && pred.bare_ident != none;
-    names.push(on_name ? p.tape.text(pred.bare_ident) : Text());
-    if (on_name) order.push(i);
+    if (!names.push(on_name ? p.tape.text(pred.bare_ident) : Text()) ||
+        (on_name && !order.push(i)))
+      return false;
   }
-  sort_by_text(order, names);
+  if (!sort_by_text(order, names)) return false;
   u32 next = 0;  // both lists are in name order: walk them together
   for (u32 k = 0; k < table.size(); ++k) {
     const ParamConstraints& entry = table[k];
@@ -105,18 +105,20 @@ void ensure_where_clause_has_display_for_all_unconstrained_members(const Parser&
     if (entry.trait_bounds != 0) continue;
     if (next < order.size() && names[order[next]] == entry.name)
       where_clause.add_display[order[next]] = 1;
-    else
-      where_clause.new_params.push(entry.ident);
+    else if (!where_clause.new_params.push(entry.ident))
+      return false;
   }
+  return true;
 }
 
-void generate_where_clause(const Parser& p, const Generics& generics, WhereClause& out) {
+bool generate_where_clause(const Parser& p, const Generics& generics, WhereClause& out) {
   out.where_token = generics.where_token;
   out.predicates = generics.predicates;
-  for (u32 i = 0; i < out.predicates.count; ++i) out.add_display.push(0);
+  for (u32 i = 0; i < out.predicates.count; ++i)
+    if (!out.add_display.push(0)) return false;
   Buf<u32> params;
-  type_params_of(p, generics, params);
-  ensure_where_clause_has_display_for_all_unconstrained_members(p, out, params);
+  return type_params_of(p, generics, params) &&
+         ensure_where_clause_has_display_for_all_unconstrained_members(p, out, params);
 }
 
 void append_where_clause(Writer& w, const Parser& p, const WhereClause& clause) {
@@ -148,7 +150,7 @@ void append_where_clause(Writer& w, const Parser& p, const WhereClause& clause) 
 }
 
 void join_paths(Writer& w, const Text* names, u32 count, PathStart start) {
-  if (count == 0) fail(empty_path_message);
+  if (count == 0) return w.fail(empty_path_message);
   for (u32 i = 0; i < count; ++i) {
     if (i > 0 || start == PathStart::Absolute) {
       w.punct(':', Spacing::Joint, Span::call_site());

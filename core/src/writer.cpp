@@ -19,8 +19,12 @@ constexpr Delimiter delimiter_of(char c) {
 
 }  // namespace
 
+void Writer::fail(Text message) {
+  if (!failed()) failure = message;
+}
+
 void Writer::text(Text t, Span span) {
-  for (std::size_t i = 0; i < t.size;) {
+  for (usize i = 0; i < t.size && !failed();) {
     const char c = t[i];
     if (c == ' ') {
       ++i;
@@ -31,24 +35,24 @@ void Writer::text(Text t, Span span) {
       close_group();
       ++i;
     } else if (c == '"') {
-      std::size_t end = i + 1;
+      usize end = i + 1;
       while (end < t.size && t[end] != '"') ++end;
       OutToken lit;
       lit.kind = Kind::Literal;
       lit.span = span;
       lit.stable = t.data + i;
       lit.len = static_cast<u32>(end + 1 - i);
-      tokens.push(lit);
+      if (!tokens.push(lit)) return fail(out_of_memory_message);
       i = end + 1;
     } else if (is_word_char(c)) {
-      std::size_t end = i;
+      usize end = i;
       while (end < t.size && is_word_char(t[end])) ++end;
       OutToken id;
       id.kind = Kind::Ident;
       id.span = span;
       id.stable = t.data + i;
       id.len = static_cast<u32>(end - i);
-      tokens.push(id);
+      if (!tokens.push(id)) return fail(out_of_memory_message);
       i = end;
     } else {
       const bool joint = i + 1 < t.size && wire::is_rust_punct(t[i + 1]);
@@ -59,14 +63,17 @@ void Writer::text(Text t, Span span) {
 }
 
 void Writer::copy(u32 ref) {
+  if (failed()) return;
   const u32 index = ref & ~alone_flag;
   const Token& first = tape[index];
   const u32 last = first.kind == Kind::Group ? first.end : index;
   const u32 base = tokens.size();
-  tokens.reserve(base + (last - index) + 1);
+  OutToken* out = tokens.extend(last - index + 1);
+  if (out == nullptr) return fail(out_of_memory_message);
   for (u32 i = index; i <= last; ++i) {
     const Token& t = tape[i];
-    OutToken o;
+    OutToken& o = out[i - index];
+    o = OutToken{};
     o.kind = t.kind;
     o.ch = t.ch;
     o.spacing = t.spacing;
@@ -75,9 +82,8 @@ void Writer::copy(u32 ref) {
     o.stable = tape.source + t.text;
     o.len = t.len;
     o.end = t.kind == Kind::Group ? base + (t.end - index) : 0;
-    tokens.push(o);
   }
-  if ((ref & alone_flag) != 0 && first.kind == Kind::Punct) tokens[base].spacing = Spacing::Alone;
+  if ((ref & alone_flag) != 0 && first.kind == Kind::Punct) out[0].spacing = Spacing::Alone;
 }
 
 void Writer::copy(const Parser& p, const Piece& piece) {
@@ -93,60 +99,65 @@ void copy_bounds(Writer& w, const Parser& p, Slice bounds) {
 }
 
 void Writer::ident(Text name, Span span) {
+  if (failed()) return;
   OutToken id;
   id.kind = Kind::Ident;
   id.span = span;
   id.text = arena.bytes.size();
   id.len = static_cast<u32>(name.size);
-  arena.add(name);
-  tokens.push(id);
+  if (!arena.add(name) || !tokens.push(id)) return fail(out_of_memory_message);
 }
 
 void Writer::punct(char ch, Spacing spacing, Span span) {
+  if (failed()) return;
   OutToken p;
   p.kind = Kind::Punct;
   p.ch = ch;
   p.spacing = spacing;
   p.span = span;
-  tokens.push(p);
+  if (!tokens.push(p)) return fail(out_of_memory_message);
 }
 
 void Writer::string_literal(Text value, Span span) {
+  if (failed()) return;
   OutToken lit;
   lit.kind = Kind::Literal;
   lit.span = span;
   lit.text = arena.bytes.size();
-  append_string_literal(arena, value);
+  if (!append_string_literal(arena, value)) return fail(out_of_memory_message);
   lit.len = arena.bytes.size() - lit.text;
-  tokens.push(lit);
+  if (!tokens.push(lit)) return fail(out_of_memory_message);
 }
 
 void Writer::open_group(Delimiter delimiter, Span span) {
+  if (failed()) return;
   OutToken g;
   g.kind = Kind::Group;
   g.delimiter = delimiter;
   g.span = span;
-  open.push(tokens.size());
-  tokens.push(g);
+  if (!open.push(tokens.size()) || !tokens.push(g)) return fail(out_of_memory_message);
 }
 
 void Writer::close_group() {
+  if (failed()) return;
   const u32 group = open.back();
   open.shrink(open.size() - 1);
   tokens[group].end = tokens.size();
   OutToken end;
   end.delimiter = tokens[group].delimiter;
-  tokens.push(end);
+  if (!tokens.push(end)) return fail(out_of_memory_message);
 }
 
 Span Writer::located_resolved(Span located, Span resolved) {
   // Derived ids follow the input's; a span count so large that they would
   // not fit keeps the located span, which is what the id would stand for.
   const u32 k = derived.size() / 2;
-  if (tape.span_count >= 0xFFFFFFFFu - k) return located;
+  if (failed() || tape.span_count >= 0xFFFFFFFFu - k) return located;
   const Span span{tape.span_count + k};
-  derived.push(located.id);
-  derived.push(resolved.id);
+  if (!derived.push(located.id) || !derived.push(resolved.id)) {
+    fail(out_of_memory_message);
+    return located;
+  }
   return span;
 }
 
@@ -181,12 +192,12 @@ namespace {
 constexpr u32 min_text_run = 8;
 
 struct Encoder {
-  const Writer& w;
+  Writer& w;  // failed when the output cannot be encoded
   Buf<u8>& out;
   // Per token: how many trees its subtree has when the subtree can stand in
   // a text run at its place, else 0.
   Buf<u32> text_size;
-  std::size_t bound = 16;  // bytes the encoding can take at most
+  usize bound = 16;  // bytes the encoding can take at most
 
   [[nodiscard]] Text text_of(const OutToken& t) const {
     return {t.stable != nullptr ? t.stable : w.arena.bytes.data() + t.text, t.len};
@@ -207,7 +218,7 @@ struct Encoder {
     at += 4;
   }
   void raw(Text t) {
-    if (t.size > 0) std::memcpy(at, t.data, t.size);
+    if (t.size > 0) copy_bytes(at, t.data, t.size);
     at += t.size;
   }
   void bytes(Text t) {
@@ -216,7 +227,7 @@ struct Encoder {
   }
 
   static bool is_plain_ascii(Text t) {
-    for (std::size_t i = 0; i < t.size; ++i)
+    for (usize i = 0; i < t.size; ++i)
       if (t[i] < 0x20 || t[i] >= 0x7F) return false;
     return true;
   }
@@ -225,7 +236,7 @@ struct Encoder {
   // escaped ones.
   static bool is_plain_string_literal(Text r) {
     if (r.size < 2 || r[0] != '"' || r[r.size - 1] != '"' || !is_plain_ascii(r)) return false;
-    for (std::size_t i = 1; i + 1 < r.size; ++i) {
+    for (usize i = 1; i + 1 < r.size; ++i) {
       if (r[i] == '\\') {
         if (++i + 1 >= r.size) return false;  // the closing quote escaped
       } else if (r[i] == '"') {
@@ -242,8 +253,10 @@ struct Encoder {
       case Kind::Literal: return is_plain_string_literal(text_of(t)) ? 1 : 0;
       // An alone `'` would start a character literal.
       case Kind::Punct: return t.ch == '\'' && t.spacing == Spacing::Alone ? 0 : 1;
-      default: return 0;
+      case Kind::Group:
+      case Kind::End: break;
     }
+    return 0;
   }
 
   // Whether a joint punctuation `p` that `next` follows is joint again in text.
@@ -256,20 +269,20 @@ struct Encoder {
   // Right to left, one frame per open group: a tree's text size needs the
   // sibling after it (a joint punctuation goes into text only before a tree
   // that does and that it joins), a group's needs all of its children.
-  void plan() {
+  [[nodiscard]] bool plan() {
     const u32 n = w.tokens.size();
-    text_size.extend(n);
+    if (text_size.extend(n) == nullptr) return no_room();
     struct Frame {
       bool all = true;
       u32 next = none;
       u32 sum = 0;
     };
     Buf<Frame> frames;
-    frames.push(Frame{});
+    if (!frames.push(Frame{})) return no_room();
     for (u32 i = n; i-- > 0;) {
       const OutToken& t = w.tokens[i];
       if (t.kind == Kind::End) {
-        frames.push(Frame{});
+        if (!frames.push(Frame{})) return no_room();
         bound += 2;  // a closer and its blank in text
         continue;
       }
@@ -279,7 +292,10 @@ struct Encoder {
         const Frame inner = frames.back();
         frames.shrink(frames.size() - 1);
         // The group's depth is the number of streams open around its own.
-        if (frames.size() > max_nesting_depth) fail(wire::nesting_limit_message);
+        if (frames.size() > max_nesting_depth) {
+          w.fail(wire::nesting_limit_message);
+          return false;
+        }
         size = 1 + inner.sum;
         if (inner.all && t.span == Span::call_site() && t.delimiter != Delimiter::None) text = size;
       } else {
@@ -297,6 +313,7 @@ struct Encoder {
       parent.sum += size;
       parent.next = i;
     }
+    return true;
   }
 
   // The end of the text run starting at `i` in a stream ending at `end`, or
@@ -360,18 +377,19 @@ struct Encoder {
         u8_(static_cast<u8>(t.ch));
         u8_(static_cast<u8>(t.spacing));
         break;
-      default: break;
+      case Kind::Group:  // put_stream writes groups
+      case Kind::End: break;
     }
   }
 
   // Iterative, like every walk over tokens: one frame per open group.
-  void put_stream() {
+  [[nodiscard]] bool put_stream() {
     struct Frame {
       u32 pos;
       u32 end;
     };
     Buf<Frame> stack;
-    stack.push(Frame{0, w.tokens.size()});
+    if (!stack.push(Frame{0, w.tokens.size()})) return no_room();
     u32_(count_entries(0, w.tokens.size()));
     while (!stack.empty()) {
       Frame& top = stack.back();
@@ -396,26 +414,36 @@ struct Encoder {
       u32_(t.span.id);
       u8_(static_cast<u8>(t.delimiter));
       u32_(count_entries(i + 1, t.end));
-      stack.push(Frame{i + 1, t.end});
+      if (!stack.push(Frame{i + 1, t.end})) return no_room();
     }
+    return true;
+  }
+
+  bool no_room() {
+    w.fail(out_of_memory_message);
+    return false;
   }
 };
 
-void put_magic(Buf<u8>& out, u8 status) {
-  for (char c : wire::magic) out.push(static_cast<u8>(c));
-  out.push(status);
+[[nodiscard]] bool put_magic(Buf<u8>& out, u8 status) {
+  const u8 head[5] = {static_cast<u8>(wire::magic[0]), static_cast<u8>(wire::magic[1]),
+                      static_cast<u8>(wire::magic[2]), static_cast<u8>(wire::magic[3]), status};
+  return out.append(head, 5);
 }
 
 }  // namespace
 
-void encode_result(const Writer& w, Buf<u8>& out) {
+bool encode_result(Writer& w, Buf<u8>& out) {
   out.clear();
-  out.reserve(2048);
-  put_magic(out, wire::status_tokens);
   Encoder e{w, out, {}};
-  e.plan();
+  if (!out.reserve(2048) || !put_magic(out, wire::status_tokens)) return e.no_room();
+  if (!e.plan()) return false;
   const u32 start = out.size();
-  u8* const base = out.extend(static_cast<u32>(e.bound + 4 + 4 * w.derived.size()));
+  const usize size = e.bound + 4 + 4 * static_cast<usize>(w.derived.size());
+  // A result longer than a u32 counts cannot be written.
+  if (size > 0xFFFFFFFFu - start) return e.no_room();
+  u8* const base = out.extend(static_cast<u32>(size));
+  if (base == nullptr) return e.no_room();
   e.at = base;
   if (!w.derived.empty()) {
     // Derived spans come first, so every id is known before it is used.
@@ -423,21 +451,20 @@ void encode_result(const Writer& w, Buf<u8>& out) {
     e.u32_(w.derived.size() / 2);
     for (u32 k = 0; k < w.derived.size(); ++k) e.u32_(w.derived[k]);
   }
-  e.put_stream();
+  if (!e.put_stream()) return false;
   out.shrink(start + static_cast<u32>(e.at - base));
+  return true;
 }
 
-void encode_failure(Text message, Buf<u8>& out) {
+bool encode_failure(Text message, Buf<u8>& out) {
   out.clear();
-  put_magic(out, wire::status_failure);
   String valid;
-  append_valid_utf8(valid, message);
+  if (!put_magic(out, wire::status_failure) || !append_valid_utf8(valid, message)) return false;
   const Text t = valid.text();
   const u32 n = static_cast<u32>(t.size);
   const u8 len[4] = {static_cast<u8>(n), static_cast<u8>(n >> 8), static_cast<u8>(n >> 16),
                      static_cast<u8>(n >> 24)};
-  out.append(len, 4);
-  out.append(reinterpret_cast<const u8*>(t.data), n);
+  return out.append(len, 4) && out.append(reinterpret_cast<const u8*>(t.data), n);
 }
 
 }  // namespace tolvane

@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
-#include <new>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,15 +20,18 @@
 #include "test_derive.hpp"
 #include "test_tokens.hpp"
 #include "tolvane/abi.h"
+#include "tolvane/error.hpp"
 #include "tolvane/host/derive.hpp"
 #include "tolvane/host/lex.hpp"
 #include "tolvane/host/wire.hpp"
 
 // ---- allocation failure on demand
 //
-// The replaced global operator new throws std::bad_alloc at the armed
-// allocation (counted from 0), and also at every one after it when `sticky`.
-// Disarmed, it is malloc; the test framework allocates only while disarmed.
+// The core takes its memory from malloc. This executable is linked with
+// `--wrap=malloc` (CMakeLists.txt: TOLVANE_WRAP_MALLOC), so every malloc call
+// linked into it, the core's included, comes here first: armed, the call
+// counted from 0 fails, and also every one after it when `sticky`. Disarmed,
+// it is malloc; the test framework allocates only while disarmed.
 namespace {
 
 struct AllocationFault {
@@ -40,27 +43,23 @@ struct AllocationFault {
 
 AllocationFault fault;
 
-void* allocate(std::size_t size) {
+}  // namespace
+
+#ifdef TOLVANE_WRAP_MALLOC
+extern "C" void* __real_malloc(std::size_t size);  // NOLINT: the linker's name
+
+extern "C" void* __wrap_malloc(std::size_t size) {  // NOLINT: the linker's name
   if (fault.armed) {
     ++fault.seen;
     if (fault.countdown == 0) {
       if (!fault.sticky) fault.armed = false;
-      throw std::bad_alloc();
+      return nullptr;
     }
     --fault.countdown;
   }
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
+  return __real_malloc(size);
 }
-
-}  // namespace
-
-void* operator new(std::size_t size) { return allocate(size); }
-void* operator new[](std::size_t size) { return allocate(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#endif
 
 namespace tolvane::host {
 namespace {
@@ -318,34 +317,60 @@ TEST(Robustness, ManyFieldsAndVariantsDerive) {
             std::string::npos);
 }
 
-// Every allocation of a derive, failed in turn: each run ends in a result
-// that decodes and says it ran out of memory, never in an escaped exception.
+// Every allocation of a derive, failed in turn, on items that end in each
+// way (tokens, an error's compile_error! tokens, a misuse failure): each run
+// ends in a result that decodes and is a failure, never in a crash or in a
+// result that carries on as if nothing had failed. With one allocation
+// failing, the failure is the out-of-memory one, or for an item that fails
+// anyway its own failure when that was found first; with every later one
+// failing too, or when the failing one was the failure result's own, there
+// is no room for any message but the static one, which also says so.
 TEST(Robustness, EveryAllocationFailureIsAnOutOfMemoryFailure) {
-  const TokenStream input = tokens(
+#ifndef TOLVANE_WRAP_MALLOC
+  GTEST_SKIP() << "needs a linker with --wrap (CMakeLists.txt: TOLVANE_WRAP_MALLOC)";
+#endif
+  const std::string_view items[] = {
       "# [ doc = \" Disk {name} of {size:?}\" ] pub struct Disk < T > where T : Clone "
-      "{ name : T , size : u64 }");
-  const std::vector<std::uint8_t> bytes = wire::encode_input(input, 64);
+      "{ name : T , size : u64 }",
+      "# [ doc = \" Disk\" ] # [ prefix_enum_doc_attributes ] enum E < 'a , T > "
+      "{ # [ doc = \" full {0}\" ] Full ( & 'a T ) , # [ tolvane ( \"at {at}\" ) ] Bad { at : u8 } }",
+      "# [ doc = \" x\" ] union U { a : u8 , b : u16 }",
+      "# [ tolvane ( 1 ) ] struct S ;",
+  };
+  for (std::string_view item : items) {
+    const std::vector<std::uint8_t> bytes = wire::encode_input(tokens(item), 64);
 
-  fault = {true, false, static_cast<std::size_t>(-1), 0};
-  const tolvane_buffer clean = tolvane_derive(bytes.data(), bytes.size());
-  const std::size_t allocations = fault.seen;
-  fault = {};
-  tolvane_free(clean);
-  ASSERT_GT(allocations, 10u);
+    fault = {true, false, static_cast<std::size_t>(-1), 0};
+    const tolvane_buffer clean = tolvane_derive(bytes.data(), bytes.size());
+    const std::size_t allocations = fault.seen;
+    fault = {};
+    const auto own = wire::decode_outcome(std::span<const std::uint8_t>(clean.data, clean.len), 64);
+    tolvane_free(clean);
+    ASSERT_TRUE(own) << item;
+    ASSERT_GT(allocations, 5u) << item;
 
-  for (const bool sticky : {false, true}) {
-    for (std::size_t n = 0; n < allocations; ++n) {
-      fault = {true, sticky, n, 0};
-      const tolvane_buffer result = tolvane_derive(bytes.data(), bytes.size());
-      fault = {};
-      const auto outcome =
-          wire::decode_outcome(std::span<const std::uint8_t>(result.data, result.len), 64);
-      tolvane_free(result);
-      ASSERT_TRUE(outcome) << "allocation " << n << (sticky ? " on" : "");
-      ASSERT_TRUE(outcome->failure) << "allocation " << n << (sticky ? " on" : "")
-                                    << " failed unnoticed";
-      EXPECT_NE(outcome->failure->find("out of memory"), std::string::npos)
-          << "allocation " << n << ": " << *outcome->failure;
+    for (const bool sticky : {false, true}) {
+      for (std::size_t n = 0; n < allocations; ++n) {
+        fault = {true, sticky, n, 0};
+        const tolvane_buffer result = tolvane_derive(bytes.data(), bytes.size());
+        fault = {};
+        const auto outcome =
+            wire::decode_outcome(std::span<const std::uint8_t>(result.data, result.len), 64);
+        tolvane_free(result);
+        const std::string where = std::string(item) + ": allocation " + std::to_string(n) +
+                                  (sticky ? " and on" : "");
+        ASSERT_TRUE(outcome) << where;
+        ASSERT_TRUE(outcome->failure) << where << " failed unnoticed";
+        if (sticky || own->failure) {
+          // The item's own failure result needs room too: without it, the
+          // static message.
+          if (outcome->failure == own->failure) continue;
+          EXPECT_NE(outcome->failure->find("out of memory"), std::string::npos)
+              << where << ": " << *outcome->failure;
+        } else {
+          EXPECT_EQ(*outcome->failure, tolvane::out_of_memory_message) << where;
+        }
+      }
     }
   }
 }

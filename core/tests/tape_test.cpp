@@ -46,7 +46,7 @@ TEST(Tape, PrintsAsTheStreamItWasEncodedFrom) {
     decode(notation, d);
     ASSERT_EQ(d.rejection, tolvane::Rejection::Accepted) << notation;
     tolvane::String printed;
-    tolvane::append_notation(printed, d.tape, 0, d.tape.tokens.size());
+    ASSERT_TRUE(tolvane::append_notation(printed, d.tape, 0, d.tape.tokens.size()));
     EXPECT_EQ(view(printed), notation);
     // Every group's end is an End entry; the last entry ends the stream.
     for (tolvane::u32 i = 0; i < d.tape.tokens.size(); ++i) {
@@ -82,22 +82,22 @@ TEST(StringValue, DecodesAndEscapesRoundTrip) {
   };
   for (const auto& [repr, value] : rows) {
     tolvane::String decoded;
-    ASSERT_TRUE(tolvane::string_value(text(repr), decoded)) << repr;
+    ASSERT_EQ(tolvane::string_value(text(repr), decoded), tolvane::StringValue::Read) << repr;
     EXPECT_EQ(view(decoded), value) << repr;
     // A literal made of the value decodes to it again.
     tolvane::String made;
-    tolvane::append_string_literal(made, text(value));
+    ASSERT_TRUE(tolvane::append_string_literal(made, text(value)));
     tolvane::String again;
-    ASSERT_TRUE(tolvane::string_value(made.text(), again)) << view(made);
+    ASSERT_EQ(tolvane::string_value(made.text(), again), tolvane::StringValue::Read) << view(made);
     EXPECT_EQ(view(again), value) << view(made);
   }
   for (std::string_view bad : {"42", R"(b"x")", R"("\q")", R"("\u{D800}")", R"(r#"open")"}) {
     tolvane::String out;
-    EXPECT_FALSE(tolvane::string_value(text(bad), out)) << bad;
+    EXPECT_EQ(tolvane::string_value(text(bad), out), tolvane::StringValue::NotAString) << bad;
     EXPECT_TRUE(out.bytes.empty()) << bad << ": a refused value leaves nothing behind";
   }
   tolvane::String control;
-  tolvane::append_string_literal(control, text("\x01\x7F"));
+  ASSERT_TRUE(tolvane::append_string_literal(control, text("\x01\x7F")));
   EXPECT_EQ(view(control), R"("\u{1}\u{7f}")");
 }
 
@@ -111,7 +111,7 @@ TEST(DocText, CleaningTrimsLinesAndLeadingStars) {
   };
   for (const auto& [value, cleaned] : rows) {
     tolvane::String out;
-    tolvane::clean_doc_text(text(value), out);
+    ASSERT_TRUE(tolvane::clean_doc_text(text(value), out));
     EXPECT_EQ(view(out), cleaned) << value;
   }
 }
@@ -129,12 +129,13 @@ TEST(JoinPaths, RelativePathsAndNoNames) {
   EXPECT_EQ(w.tokens[1].span, tolvane::Span::call_site());
   EXPECT_EQ(w.tokens[2].span, tolvane::Span::mixed_site());
   EXPECT_EQ(w.tokens[3].kind, tolvane::Kind::Ident);
-  try {
-    tolvane::join_paths(w, names, 0, tolvane::PathStart::Absolute);
-    ADD_FAILURE() << "an empty path made no failure";
-  } catch (const tolvane::Failure& f) {
-    EXPECT_EQ(view(f.message), tolvane::empty_path_message);
-  }
+  ASSERT_FALSE(w.failed());
+  tolvane::join_paths(w, names, 0, tolvane::PathStart::Absolute);
+  ASSERT_TRUE(w.failed()) << "an empty path made no failure";
+  EXPECT_EQ(std::string_view(w.failure.data, w.failure.size), tolvane::empty_path_message);
+  // A failed writer writes nothing more.
+  tolvane::join_paths(w, names, 2, tolvane::PathStart::Relative);
+  EXPECT_EQ(w.tokens.size(), 4u);
 }
 
 }  // namespace

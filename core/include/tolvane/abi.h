@@ -4,12 +4,21 @@
  *
  * The core is compiled with hidden visibility; TOLVANE_EXPORT gives these two
  * functions default visibility, so no C++ symbol of the core can clash with
- * another C++ library inside the compiler's process. */
+ * another C++ library inside the compiler's process.
+ *
+ * No header is included, not even <stddef.h>: with MSVC that one comes from
+ * the SDK, which a build may not be able to find. tolvane_size is size_t,
+ * spelled with the compiler's own type (Rust's usize on the other side). */
 #ifndef TOLVANE_ABI_H
 #define TOLVANE_ABI_H
 
-#include <stddef.h>
-#include <stdint.h>
+#if defined(__SIZE_TYPE__)
+typedef __SIZE_TYPE__ tolvane_size;
+#elif defined(_WIN64)
+typedef unsigned __int64 tolvane_size;
+#else
+typedef unsigned int tolvane_size;
+#endif
 
 #if defined(__GNUC__) || defined(__clang__)
 #define TOLVANE_EXPORT __attribute__((visibility("default")))
@@ -25,15 +34,16 @@ extern "C" {
 #endif
 
 typedef struct tolvane_buffer {
-  uint8_t* data;
-  size_t len;
+  unsigned char* data;
+  tolvane_size len;
 } tolvane_buffer;
 
-/* Runs the derive on an encoded input stream. Never throws, never aborts:
+/* Runs the derive on an encoded input stream. Never unwinds, never aborts:
  * every outcome, failures included, is an encoded result buffer (out of
  * memory too: then a static failure buffer). The caller still validates the
  * result and reports one that does not decode as an internal error. */
-TOLVANE_EXPORT tolvane_buffer tolvane_derive(const uint8_t* input, size_t len) TOLVANE_NOEXCEPT;
+TOLVANE_EXPORT tolvane_buffer tolvane_derive(const unsigned char* input,
+                                             tolvane_size len) TOLVANE_NOEXCEPT;
 
 /* Frees a buffer returned by tolvane_derive. */
 TOLVANE_EXPORT void tolvane_free(tolvane_buffer buffer) TOLVANE_NOEXCEPT;

@@ -52,22 +52,23 @@ struct AttrsHelper {
   /// Reads the switches from the item's own attributes.
   static AttrsHelper make(const Parser& p, Slice attrs);
 
-  /// The message of one struct, enum or variant (`present` false when
-  /// `attrs` hold neither a `tolvane` nor a doc attribute). Throws Failure
-  /// on misuse.
-  [[nodiscard]] Display display(Parser& p, Slice attrs, Messages& m) const;
+  /// The message of one struct, enum or variant into `out` (`present` false
+  /// when `attrs` hold neither a `tolvane` nor a doc attribute); false, with
+  /// the failure in `p.error`, on misuse or when memory runs out.
+  [[nodiscard]] bool display(Parser& p, Slice attrs, Messages& m, Display& out) const;
 };
 
 /// The text one doc value contributes, appended to `out`: each line trimmed
 /// of white space and leading `*`s, lines joined by line feeds, the whole
-/// trimmed.
-void clean_doc_text(Text value, String& out);
+/// trimmed. False when out of memory.
+[[nodiscard]] bool clean_doc_text(Text value, String& out);
 
 /// Rewrites every placeholder name of the message into an argument, or
 /// leaves the whole message as it was when one placeholder cannot be
 /// rewritten (`{}`, `{:?}`, a `{` at the end, a name running to the end).
+/// False, `m` and `display` as they were, when out of memory.
 ///   value {x:?}  →  value {:?}  with the argument  x
-void expand_shorthand(Messages& m, Display& display);
+[[nodiscard]] bool expand_shorthand(Messages& m, Display& display);
 
 /// Appends `write ! ( formatter , FMT ARGS )` for a message written where
 /// `fields` are bound. An argument that names a binding (a named field, or

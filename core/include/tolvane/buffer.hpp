@@ -1,43 +1,54 @@
-// The core's two containers: a growable array of plain values and a view of
-// text. Deliberately not <vector> and <string>: every user of the crate
-// compiles the core once per clean build, and those headers with their
-// instantiations cost more to compile than the whole derive. Only trivially
-// copyable element types are stored, so growing is one copy.
+// The core's two containers, a growable array of plain values and a view of
+// text, and the integer types everything else is written with.
+//
+// Deliberately not <vector> and <string>, nor any standard header: the core
+// needs nothing but a C++ compiler (no C++ runtime, no exceptions), and every
+// user of the crate compiles it once per clean build. Memory comes from the
+// C library's malloc and free, through buffer.cpp, the one file that declares
+// them. Growing can fail: every operation that allocates says so by its
+// [[nodiscard]] result, and leaves the array as it was when it fails. Only
+// trivially copyable element types are stored, so growing is one copy.
 #pragma once
-
-#include <cstddef>
-#include <cstdint>
-#include <cstring>
-#include <new>
 
 namespace tolvane {
 
-using u8 = std::uint8_t;
-using u32 = std::uint32_t;
+using u8 = unsigned char;
+using u32 = unsigned int;
+using usize = decltype(sizeof 0);
+
+static_assert(static_cast<u8>(-1) == 0xFF, "bytes are 8 bits");
+static_assert(sizeof(u32) == 4, "unsigned int is 32 bits");
 
 /// No index: an absent token, piece or entry.
 inline constexpr u32 none = 0xFFFFFFFFu;
+
+/// malloc, free and the mem* functions of the C library (buffer.cpp).
+[[nodiscard]] void* allocate(usize size);
+void release(void* block);
+void copy_bytes(void* to, const void* from, usize n);
+void move_bytes(void* to, const void* from, usize n);
+[[nodiscard]] int compare_bytes(const void* a, const void* b, usize n);
 
 /// A view of bytes that somebody else owns (the input buffer, an arena, a
 /// string constant). Not NUL-terminated.
 struct Text {
   const char* data = nullptr;
-  std::size_t size = 0;
+  usize size = 0;
 
   constexpr Text() = default;
-  constexpr Text(const char* d, std::size_t n) : data(d), size(n) {}
-  template <std::size_t N>
+  constexpr Text(const char* d, usize n) : data(d), size(n) {}
+  template <usize N>
   constexpr Text(const char (&s)[N]) : data(s), size(N - 1) {}  // NOLINT: literals convert
 
   [[nodiscard]] bool empty() const { return size == 0; }
-  [[nodiscard]] char operator[](std::size_t i) const { return data[i]; }
+  [[nodiscard]] char operator[](usize i) const { return data[i]; }
   [[nodiscard]] bool starts_with(Text p) const {
-    return size >= p.size && std::memcmp(data, p.data, p.size) == 0;
+    return size >= p.size && (p.size == 0 || compare_bytes(data, p.data, p.size) == 0);
   }
-  [[nodiscard]] Text sub(std::size_t from, std::size_t n) const { return {data + from, n}; }
-  [[nodiscard]] Text from(std::size_t i) const { return {data + i, size - i}; }
+  [[nodiscard]] Text sub(usize from, usize n) const { return {data + from, n}; }
+  [[nodiscard]] Text from(usize i) const { return {data + i, size - i}; }
   friend bool operator==(Text a, Text b) {
-    return a.size == b.size && (a.size == 0 || std::memcmp(a.data, b.data, a.size) == 0);
+    return a.size == b.size && (a.size == 0 || compare_bytes(a.data, b.data, a.size) == 0);
   }
 };
 
@@ -49,10 +60,12 @@ class Buf;
 
 /// Sorts `order` (indices into `keys`) by the bytes of their keys, equal
 /// keys kept in their order: a merge sort, since name lists may be long.
-void sort_by_text(Buf<u32>& order, const Buf<Text>& keys);
+/// False, `order` as it was, when out of memory.
+[[nodiscard]] bool sort_by_text(Buf<u32>& order, const Buf<Text>& keys);
 
-/// A growable array of trivially copyable values, allocated with operator
-/// new (so an allocation failure is std::bad_alloc, like anywhere else).
+/// A growable array of trivially copyable values. An operation that needs
+/// more room returns false (or null) when it cannot get it, the array
+/// unchanged: the caller stops there and reports running out of memory.
 template <class T>
 class Buf {
  public:
@@ -63,7 +76,18 @@ class Buf {
     other.data_ = nullptr;
     other.size_ = other.capacity_ = 0;
   }
-  ~Buf() { ::operator delete(data_); }
+  Buf& operator=(Buf&& other) noexcept {
+    if (this != &other) {
+      release(data_);
+      data_ = other.data_;
+      size_ = other.size_;
+      capacity_ = other.capacity_;
+      other.data_ = nullptr;
+      other.size_ = other.capacity_ = 0;
+    }
+    return *this;
+  }
+  ~Buf() { release(data_); }
 
   [[nodiscard]] u32 size() const { return size_; }
   [[nodiscard]] bool empty() const { return size_ == 0; }
@@ -75,45 +99,75 @@ class Buf {
 
   // `value` and `values` may point into this array: the old block is freed
   // only after they are copied.
-  T& push(const T& value) {
+  [[nodiscard]] bool push(const T& value) {
     const T copy = value;
-    if (size_ == capacity_) ::operator delete(grow(size_ + 1));
-    data_[size_] = copy;
-    return data_[size_++];
+    if (size_ == capacity_) {
+      void* old = nullptr;
+      if (!grow(size_, 1, old)) return false;
+      release(old);
+    }
+    data_[size_++] = copy;
+    return true;
   }
   /// Appends `n` values copied from `values`.
-  void append(const T* values, u32 n) {
-    if (n == 0) return;
-    void* old = size_ + n > capacity_ ? grow(size_ + n) : nullptr;
-    std::memcpy(static_cast<void*>(data_ + size_), values, sizeof(T) * n);
+  [[nodiscard]] bool append(const T* values, u32 n) {
+    if (n == 0) return true;
+    void* old = nullptr;
+    if (n > capacity_ - size_ && !grow(size_, n, old)) return false;
+    copy_bytes(static_cast<void*>(data_ + size_), values, sizeof(T) * n);
     size_ += n;
-    ::operator delete(old);
+    release(old);
+    return true;
   }
-  void reserve(u32 n) {
-    if (n > capacity_) ::operator delete(grow(n));
+  /// Room for `n` values in all.
+  [[nodiscard]] bool reserve(u32 n) {
+    if (n <= capacity_) return true;
+    void* old = nullptr;
+    if (!grow(n, 0, old)) return false;
+    release(old);
+    return true;
   }
   /// Makes room for `n` more values and counts them in; returns the first,
-  /// for the caller to write.
-  T* extend(u32 n) {
-    reserve(size_ + n);
+  /// for the caller to write, or null when out of memory (never else: an
+  /// array without a block gets one, even for no values).
+  [[nodiscard]] T* extend(u32 n) {
+    if (n > capacity_ - size_ || data_ == nullptr) {
+      void* old = nullptr;
+      if (!grow(size_, n, old)) return nullptr;
+      release(old);
+    }
     size_ += n;
     return data_ + size_ - n;
   }
   void clear() { size_ = 0; }
   void shrink(u32 n) { size_ = n; }
 
+  /// Hands the block to the caller, who frees it with release(); the array
+  /// is empty after.
+  [[nodiscard]] T* take() {
+    T* block = data_;
+    data_ = nullptr;
+    size_ = capacity_ = 0;
+    return block;
+  }
+
  private:
-  // Moves the values to a larger block; returns the old one, for the caller
-  // to free.
-  [[nodiscard]] void* grow(u32 need) {
+  // Moves the values to a block with room for `base + extra` of them
+  // (refused when that overflows); `old` is the old block, for the caller to
+  // free.
+  [[nodiscard]] bool grow(u32 base, u32 extra, void*& old) {
+    if (extra > 0xFFFFFFFFu - base) return false;
+    const u32 need = base + extra;
     u32 cap = capacity_ < 16 ? 16 : capacity_;
     while (cap < need) cap = cap > 0x7FFFFFFFu ? need : cap * 2;
-    T* fresh = static_cast<T*>(::operator new(sizeof(T) * static_cast<std::size_t>(cap)));
-    if (size_ > 0) std::memcpy(static_cast<void*>(fresh), data_, sizeof(T) * size_);
-    void* old = data_;
+    if (cap > static_cast<usize>(-1) / sizeof(T)) return false;
+    T* fresh = static_cast<T*>(allocate(sizeof(T) * static_cast<usize>(cap)));
+    if (fresh == nullptr) return false;
+    if (size_ > 0) copy_bytes(static_cast<void*>(fresh), data_, sizeof(T) * size_);
+    old = data_;
     data_ = fresh;
     capacity_ = cap;
-    return old;
+    return true;
   }
 
   T* data_ = nullptr;
@@ -125,8 +179,10 @@ class Buf {
 struct String {
   Buf<char> bytes;
 
-  void add(char c) { bytes.push(c); }
-  void add(Text t) { bytes.append(t.data, static_cast<u32>(t.size)); }
+  [[nodiscard]] bool add(char c) { return bytes.push(c); }
+  [[nodiscard]] bool add(Text t) {
+    return t.size <= 0xFFFFFFFFu && bytes.append(t.data, static_cast<u32>(t.size));
+  }
   [[nodiscard]] Text text() const { return {bytes.data(), bytes.size()}; }
 };
 

@@ -15,8 +15,9 @@ inline constexpr char empty_enum_message[] =
     "empty enums cannot be instantiated and thus cannot be printed";
 
 /// Writes the wrapped implementation of a struct or an enum; false, with the
-/// error in `p.error`, for a union or a message missing. Throws Failure on
-/// misuse.
+/// problem in `p.error`, for a union or a message missing (errors), or on
+/// misuse or when memory runs out in reading the messages (failures). What
+/// goes wrong in writing is the writer's failure (writer.hpp).
 [[nodiscard]] bool derive(Parser& p, const Item& item, Writer& w);
 
 /// The struct's implementation, or nothing when it has no message.

@@ -1,6 +1,6 @@
 // The derive's entry: one item's input buffer in, the result buffer out.
-// The C ABI (abi.cpp) calls it; it is the one place where failures are
-// caught and become the failure result.
+// The C ABI (abi.cpp) calls it; it is the one place where errors and
+// failures, returned up from wherever they were found, become the result.
 #pragma once
 
 #include "tolvane/buffer.hpp"
@@ -9,8 +9,8 @@ namespace tolvane {
 
 /// Decodes the input, parses the item and derives into `out`, the encoded
 /// result: the output tokens (an error value as compile-error tokens), or a
-/// failure message. Only an allocation failure while writing that message
-/// escapes, as std::bad_alloc.
-void derive_error(const u8* input, std::size_t len, Buf<u8>& out);
+/// failure message. False, `out` unusable, only when not even the failure
+/// result finds room.
+[[nodiscard]] bool derive_error(const u8* input, usize len, Buf<u8>& out);
 
 }  // namespace tolvane

@@ -139,22 +139,25 @@ struct Parser {
 };
 
 /// Parses the whole tape as one item into `item`; false, with the parser's
-/// error set, when it is no item or tokens follow it ("unexpected token").
+/// error set, when it is no item or tokens follow it ("unexpected token"),
+/// or when memory runs out (an OutOfMemory failure).
 [[nodiscard]] bool parse_item(Parser& p, Item& item);
 
 /// The attribute's arguments read as exactly one string literal: its tape
 /// index, its value appended to `value`; or false with the parser's own
-/// messages in `p.error` (for example "expected string literal").
+/// messages in `p.error` (for example "expected string literal"), or with
+/// the out-of-memory failure there.
 [[nodiscard]] bool parse_string_argument(Parser& p, const Attribute& attr, u32& literal,
                                          String& value);
 
 /// A string literal standing alone in a piece, looking through None groups
-/// (macro fragments): its tape index, its value appended to `value`; or
-/// `none`, `value` as it was.
-[[nodiscard]] u32 as_string_literal(const Parser& p, const Piece& piece, String& value);
+/// (macro fragments): its tape index in `literal`, its value appended to
+/// `value`; or NotAString, `value` as it was.
+[[nodiscard]] StringValue as_string_literal(const Parser& p, const Piece& piece, u32& literal,
+                                            String& value);
 
-/// Sets the parser's error to `message` spanned over `range`; false, for
-/// the caller to return.
+/// Sets the parser's error to `message` spanned over `range` (unless a
+/// failure is there already, which stays); false, for the caller to return.
 bool error_spanned(Parser& p, const SpanRange& range, Text message);
 
 /// Whether the attribute's path is exactly the single identifier `name`.

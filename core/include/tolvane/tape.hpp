@@ -57,14 +57,15 @@ struct Tape {
   [[nodiscard]] Text text(u32 i) const { return text(tokens[i]); }
 };
 
-/// Why an input buffer was refused.
-enum class Rejection : u8 { Accepted, Malformed, TooDeep };
+/// Why an input buffer was refused (OutOfMemory: it was not, but there was
+/// no room to decode it).
+enum class Rejection : u8 { Accepted, Malformed, TooDeep, OutOfMemory };
 
 /// Decodes and checks an input buffer (wire.hpp has the layout): unknown
 /// tags, truncation, trailing bytes, span ids, invalid identifiers or
 /// punctuation, empty literals, text that is not UTF-8 and nesting deeper
 /// than max_nesting_depth are refused, never trusted.
-[[nodiscard]] Rejection decode_tape(const u8* bytes, std::size_t len, Tape& tape);
+[[nodiscard]] Rejection decode_tape(const u8* bytes, usize len, Tape& tape);
 
 /// Whether `text` is an identifier that a front end can build (ASCII rules;
 /// any non-ASCII character is left for the compiler to judge); raw ones are
@@ -75,23 +76,29 @@ enum class Rejection : u8 { Accepted, Malformed, TooDeep };
 /// nothing past U+10FFFF).
 [[nodiscard]] bool is_valid_utf8(Text text);
 
-/// Appends `text` with U+FFFD in place of every ill-formed UTF-8 sequence.
-void append_valid_utf8(String& out, Text text);
+/// Appends `text` with U+FFFD in place of every ill-formed UTF-8 sequence;
+/// false when out of memory.
+[[nodiscard]] bool append_valid_utf8(String& out, Text text);
+
+/// What reading a string literal's value came to.
+enum class StringValue : u8 { Read, NotAString, OutOfMemory };
 
 /// The value of a string literal written as `repr` (normal or raw, escapes
-/// resolved, any suffix ignored) appended to `out`; false, with `out` as it
-/// was, when it is no string literal or its escapes are malformed. Byte and
-/// C strings are not string literals.
-[[nodiscard]] bool string_value(Text repr, String& out);
+/// resolved, any suffix ignored) appended to `out`; NotAString, with `out` as
+/// it was, when it is no string literal or its escapes are malformed (and
+/// OutOfMemory, `out` as it was too, when there is no room). Byte and C
+/// strings are not string literals.
+[[nodiscard]] StringValue string_value(Text repr, String& out);
 
-/// Appends an ordinary string literal whose value is `value`:
+/// Appends an ordinary string literal whose value is `value`; false when
+/// out of memory.
 ///   "a\"b"  for the value  a"b
-void append_string_literal(String& out, Text value);
+[[nodiscard]] bool append_string_literal(String& out, Text value);
 
 /// Token notation of the trees from index `first` up to (not including)
 /// `last`: single blanks between tokens, a joint punctuation directly
 /// followed by the next token, groups as `( ... )`, None groups in place.
-/// For tests and diagnostics.
-void append_notation(String& out, const Tape& tape, u32 first, u32 last);
+/// For tests and diagnostics; false when out of memory.
+[[nodiscard]] bool append_notation(String& out, const Tape& tape, u32 first, u32 last);
 
 }  // namespace tolvane

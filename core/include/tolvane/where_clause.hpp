@@ -37,23 +37,25 @@ enum class PathStart : u8 { Absolute, Relative };
 inline constexpr char empty_path_message[] = "assertion failed: !name_segments.is_empty()";
 
 /// The where clause for the impl header of an item with these generics
-/// (and their where clause). Never fails.
+/// (and their where clause); false only when out of memory.
 ///   <T> where Vec<T>: Debug  →  where Vec < T > : Debug , T : :: core :: fmt :: Display
-void generate_where_clause(const Parser& p, const Generics& generics, WhereClause& out);
+[[nodiscard]] bool generate_where_clause(const Parser& p, const Generics& generics, WhereClause& out);
 
 /// The type parameters of `generics` (indices of Parser::params), in
-/// declaration order.
-void type_params_of(const Parser& p, const Generics& generics, Buf<u32>& out);
+/// declaration order; false when out of memory.
+[[nodiscard]] bool type_params_of(const Parser& p, const Generics& generics, Buf<u32>& out);
 
 /// The constraint table: each parameter's declared trait bounds, then the
 /// trait bounds of every type predicate whose bounded type is exactly that
 /// parameter's name. Of parameters with equal names the later one wins.
-void extract_trait_constraints_from_source(const Parser& p, const WhereClause& where_clause,
+/// False when out of memory.
+[[nodiscard]] bool extract_trait_constraints_from_source(const Parser& p, const WhereClause& where_clause,
                                            const Buf<u32>& params, ConstraintTable& table);
 
 /// Gives every parameter without trait bounds the Display bound, in key
-/// order: on the first type predicate on it, or on a new predicate.
-void ensure_where_clause_has_display_for_all_unconstrained_members(const Parser& p,
+/// order: on the first type predicate on it, or on a new predicate. False
+/// when out of memory.
+[[nodiscard]] bool ensure_where_clause_has_display_for_all_unconstrained_members(const Parser& p,
                                                                    WhereClause& where_clause,
                                                                    const Buf<u32>& params);
 
@@ -62,7 +64,8 @@ void append_where_clause(Writer& w, const Parser& p, const WhereClause& clause);
 
 /// A path of the names at the call-site span, `::` between them and, for an
 /// absolute path, in front. The first colon of each `::` is at call-site, the
-/// second at mixed-site. Throws Failure when there are no names.
+/// second at mixed-site. With no names, the writer fails with
+/// empty_path_message.
 ///   join_paths(w, {"core", "fmt", "Display"}, 3, PathStart::Absolute)  →  :: core :: fmt :: Display
 void join_paths(Writer& w, const Text* names, u32 count, PathStart start);
 

@@ -12,6 +12,10 @@
 // (in the same template or a later one), and `"..."` is a string literal
 // written as it stands. Input trees are copied from the tape by index, with
 // everything inside them; new identifiers and literals go to an arena.
+//
+// Writing cannot fail where it is called: a write that runs out of memory
+// marks the writer failed, every later write is a no-op, and whoever owns
+// the writer checks once, at the end, so generators read as straight lines.
 #pragma once
 
 #include "tolvane/syntax.hpp"
@@ -45,6 +49,14 @@ struct Writer {
   /// Spans located at one span and resolved at another, as pairs of ids;
   /// the k-th has the id span_count + k (wire.hpp).
   Buf<u32> derived;
+  /// The first failure while writing (a string constant), or none: then
+  /// the tokens are incomplete and only the failure counts.
+  Text failure;
+
+  [[nodiscard]] bool failed() const { return failure.data != nullptr; }
+  /// Marks the writer failed with `message` (a string constant), unless it
+  /// failed already.
+  void fail(Text message);
 
   /// A span at the place of `located` that resolves names as `resolved`
   /// (`located` itself when the input's span count leaves no room for
@@ -63,7 +75,8 @@ struct Writer {
   void string_literal(Text value, Span span);
   void open_group(Delimiter delimiter, Span span);
   void close_group();
-  /// Forgets everything written (an error replaces the output).
+  /// Forgets everything written (an error replaces the output); a failure
+  /// stays.
   void clear();
 };
 
@@ -72,11 +85,12 @@ void copy_bounds(Writer& w, const Parser& p, Slice bounds);
 
 /// Encodes the writer's tokens as a result stream ("TLV1", status 0, the
 /// stream) into `out`. Runs of call-site trees that source text spells
-/// exactly cross as text. Throws Failure when the output nests deeper than
-/// max_nesting_depth.
-void encode_result(const Writer& w, Buf<u8>& out);
+/// exactly cross as text. False, with the writer failed, when the output
+/// nests deeper than max_nesting_depth or memory runs out.
+[[nodiscard]] bool encode_result(Writer& w, Buf<u8>& out);
 
-/// A failure result: "TLV1", status 1, the message (made valid UTF-8).
-void encode_failure(Text message, Buf<u8>& out);
+/// A failure result: "TLV1", status 1, the message (made valid UTF-8);
+/// false when out of memory.
+[[nodiscard]] bool encode_failure(Text message, Buf<u8>& out);
 
 }  // namespace tolvane

@@ -1,0 +1,58 @@
+// The C library functions the core calls, declared here and nowhere else: a
+// header that declared malloc would clash with the C library's own
+// declaration in a file that includes both (the host library, the tests).
+// Also the byte order of names and the sort the Display bounds are ordered by.
+#include "tolvane/buffer.hpp"
+
+extern "C" {
+void* malloc(decltype(sizeof 0) size);
+void free(void* block);
+void* memcpy(void* to, const void* from, decltype(sizeof 0) n);
+void* memmove(void* to, const void* from, decltype(sizeof 0) n);
+int memcmp(const void* a, const void* b, decltype(sizeof 0) n);
+}
+
+namespace tolvane {
+
+void* allocate(usize size) { return malloc(size); }
+void release(void* block) { free(block); }
+void copy_bytes(void* to, const void* from, usize n) { memcpy(to, from, n); }
+void move_bytes(void* to, const void* from, usize n) { memmove(to, from, n); }
+int compare_bytes(const void* a, const void* b, usize n) { return memcmp(a, b, n); }
+
+int compare(Text a, Text b) {
+  const usize n = a.size < b.size ? a.size : b.size;
+  const int c = n == 0 ? 0 : compare_bytes(a.data, b.data, n);
+  if (c != 0) return c;
+  return a.size < b.size ? -1 : a.size > b.size ? 1 : 0;
+}
+
+bool sort_by_text(Buf<u32>& order, const Buf<Text>& keys) {
+  const u32 n = order.size();
+  if (n < 2) return true;
+  Buf<u32> scratch;
+  u32* to = scratch.extend(n);
+  if (to == nullptr) return false;
+  u32* from = order.data();
+  for (u32 width = 1; width < n; width *= 2) {
+    for (u32 lo = 0; lo < n; lo += 2 * width) {
+      const u32 mid = lo + width < n ? lo + width : n;
+      const u32 hi = lo + 2 * width < n ? lo + 2 * width : n;
+      u32 a = lo;
+      u32 b = mid;
+      for (u32 k = lo; k < hi; ++k) {
+        if (a < mid && (b >= hi || compare(keys[from[a]], keys[from[b]]) <= 0))
+          to[k] = from[a++];
+        else
+          to[k] = from[b++];
+      }
+    }
+    u32* t = from;
+    from = to;
+    to = t;
+  }
+  if (from != order.data()) copy_bytes(order.data(), from, sizeof(u32) * n);
+  return true;
+}
+
+}  // namespace tolvane
