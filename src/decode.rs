@@ -120,32 +120,12 @@ impl<'a> Reader<'a> {
     }
 
     fn u32(&mut self) -> Result<u32, Malformed> {
-        let b = self.bytes;
         let i = self.pos;
-        if b.len() - i < 4 {
+        if self.bytes.len() - i < 4 {
             return Err("truncated");
         }
         self.pos = i + 4;
-        Ok(b[i] as u32 | (b[i + 1] as u32) << 8 | (b[i + 2] as u32) << 16 | (b[i + 3] as u32) << 24)
-    }
-
-    /// A tree's tag and span id, checked against the span table: the first
-    /// read of every tree, so one bounds check covers both.
-    fn head(&mut self) -> Result<(u8, usize), Malformed> {
-        let b = self.bytes;
-        let i = self.pos;
-        if b.len() - i < 5 {
-            return Err("truncated");
-        }
-        self.pos = i + 5;
-        let id = b[i + 1] as usize
-            | (b[i + 2] as usize) << 8
-            | (b[i + 3] as usize) << 16
-            | (b[i + 4] as usize) << 24;
-        if id >= self.spans.len() {
-            return Err("span id out of range");
-        }
-        Ok((b[i], id))
+        Ok(le_u32(self.bytes, i))
     }
 
     fn text(&mut self) -> Result<&'a str, Malformed> {
@@ -207,30 +187,65 @@ impl<'a> Reader<'a> {
     }
 
     /// Reads one entry of a stream at `depth`: a tree, or none for a text
-    /// entry, which is left in `self.text`.
+    /// entry, which is left in `self.text`. Its fixed fields are read in
+    /// place after one bounds check, the hottest path of the decoder.
     fn tree(&mut self, depth: usize) -> Result<Option<TokenTree>, Malformed> {
-        let (tag, span_id) = self.head()?;
+        let b = self.bytes;
+        let i = self.pos;
+        // Tag, span id and two more bytes: the smallest entry, a punct.
+        if b.len() - i < 7 {
+            return Err("truncated");
+        }
+        let tag = b[i];
+        let span_id = le_u32(b, i + 1) as usize;
+        if span_id >= self.spans.len() {
+            return Err("span id out of range");
+        }
         let span = self.spans[span_id];
-        Ok(Some(match tag {
-            TAG_GROUP => {
-                let delimiter = delimiter(self.u8()?)?;
-                if depth > MAX_NESTING_DEPTH {
-                    return Err("groups nested too deeply");
-                }
-                let mut group = Group::new(delimiter, self.stream(depth + 1)?);
-                group.set_span(span);
-                TokenTree::Group(group)
+        if tag == TAG_PUNCT {
+            self.pos = i + 7;
+            return Ok(Some(TokenTree::Punct(punct(b[i + 5], b[i + 6], span)?)));
+        }
+        if tag == TAG_GROUP {
+            self.pos = i + 6;
+            let delimiter = delimiter(b[i + 5])?;
+            if depth > MAX_NESTING_DEPTH {
+                return Err("groups nested too deeply");
             }
-            TAG_IDENT => TokenTree::Ident(ident(self.text()?, span)?),
-            TAG_PUNCT => TokenTree::Punct(punct(self.u8()?, self.u8()?, span)?),
-            TAG_LITERAL => TokenTree::Literal(literal(self.text()?, span)?),
+            let mut group = Group::new(delimiter, self.stream(depth + 1)?);
+            group.set_span(span);
+            return Ok(Some(TokenTree::Group(group)));
+        }
+        if tag > TAG_TEXT {
+            return Err("unknown token tag");
+        }
+        // Then a text: its length and its bytes.
+        if b.len() - i < 9 {
+            return Err("truncated");
+        }
+        let n = le_u32(b, i + 5) as usize;
+        let start = i + 9;
+        if b.len() - start < n {
+            return Err("truncated");
+        }
+        self.pos = start + n;
+        let text = std::str::from_utf8(&b[start..start + n]).map_err(|_| "text that is not UTF-8")?;
+        Ok(Some(match tag {
+            TAG_IDENT => TokenTree::Ident(ident(text, span)?),
+            TAG_LITERAL => TokenTree::Literal(literal(text, span)?),
             TAG_TEXT => {
-                self.text = Some(text_run(self.text()?, span_id)?);
+                self.text = Some(text_run(text, span_id)?);
                 return Ok(None);
             }
             _ => return Err("unknown token tag"),
         }))
     }
+}
+
+/// The little-endian u32 at `b[i..i + 4]`, which the caller has checked is
+/// in the buffer.
+fn le_u32(b: &[u8], i: usize) -> u32 {
+    b[i] as u32 | (b[i + 1] as u32) << 8 | (b[i + 2] as u32) << 16 | (b[i + 3] as u32) << 24
 }
 
 fn delimiter(value: u8) -> Result<Delimiter, Malformed> {
