@@ -8,14 +8,20 @@ for the derived crate and the hand-written one, and prints one table:
 
   - the macro-expansion pass (`expand_crate`), derived and hand-written, and
     what the derive adds;
+  - what of it is outside the derive call: invoking the derive, parsing its
+    output and expanding the output's own macro calls; with the viewer
+    tolvane-expand (`--viewer`), the last of these alone, from the pass over
+    the derive's output written out as source, with no macro to run;
   - the derive call (`derive_error`) and its three phases: encoding the input,
-    the C ABI call into the core, decoding the result; each split into the
-    bridge crate's own code (the `.so` of the macro, with the generic code it
-    instantiates at its opt-level) and everything else it calls (the
-    compiler's side of `proc_macro`, the standard library, the C++ core).
+    the C ABI call into the core, decoding the result; each split into what
+    runs in the macro's `.so` (the bridge, with the generic code it
+    instantiates at its opt-level, proc_macro's client side, the C++ core)
+    and everything else (the compiler's side of `proc_macro`, the standard
+    library, the allocator).
 
     python3 bench/breakdown.py                    # 200 items, this repository
     python3 bench/breakdown.py --tolvane ../other # another checkout of the crate
+    python3 bench/breakdown.py --detail tolvane::decode::decode   # inside one function
 
 Needs valgrind and cargo. Scratch crates go to bench/target/breakdown/.
 Instruction counts do not depend on the machine's load, so one run is enough.
@@ -96,6 +102,9 @@ def main():
     parser.add_argument("--items", type=int, default=200)
     parser.add_argument("--tolvane", default=os.path.dirname(HERE), help="the crate to measure")
     parser.add_argument("--target", default=os.path.join(HERE, "target", "breakdown"))
+    parser.add_argument("--viewer", default=os.path.join(os.path.dirname(HERE), "build", "g++", "core", "tools",
+                                                          "tolvane-expand"),
+                        help="tolvane-expand, for the output written out (skipped when missing)")
     parser.add_argument("--detail", metavar="FUNCTION",
                         help="instead of the table, the 40 costliest functions inside FUNCTION (its own cost)")
     args = parser.parse_args()
@@ -123,7 +132,8 @@ def main():
     k = lambda v: f"{v / n / 1000:.1f}k"  # noqa: E731
     print(f"{args.items} items, {os.path.abspath(args.tolvane)}; instructions per item")
     print()
-    print("| part | total | in the macro's .so (bridge, proc_macro's client side, C++ core) | outside it (compiler, std) |")
+    print("| part | total | in the macro's .so (bridge, proc_macro's client side, C++ core) "
+          "| outside it (compiler, std, allocator) |")
     print("| --- | --- | --- | --- |")
     print(f"| the compiler process, derived − hand-written | {k(total_d - total_h)} | | |")
     exp_d, exp_h = inclusive_of(derive, EXPAND), inclusive_of(hand, EXPAND)
@@ -131,6 +141,11 @@ def main():
     call = inclusive_of(derive, "tolvane::derive_error")
     print(f"| of it: outside the derive call (invoking it, parsing and expanding its output) "
           f"| {k(exp_d - exp_h - call)} | | |")
+    if os.path.exists(args.viewer):
+        gen.write_expanded(crates, args.viewer)
+        _, expanded = profile(os.path.join(crates, "expanded"), target, wrapper, True)
+        print(f"| of that: expanding the output's macro calls (output written out, no macro: its pass "
+              f"− hand-written) | {k(inclusive_of(expanded, EXPAND) - exp_h)} | | |")
     for label, function in PHASES:
         phase, rows = profile(os.path.join(crates, "derive"), target, wrapper, False, toggle=function)
         own = sum(c for c, _, obj in rows if os.path.basename(obj).startswith("libtolvane"))
