@@ -229,7 +229,8 @@ impl<'a> Reader<'a> {
             return Err("truncated");
         }
         self.pos = start + n;
-        let text = std::str::from_utf8(&b[start..start + n]).map_err(|_| "text that is not UTF-8")?;
+        let text =
+            std::str::from_utf8(&b[start..start + n]).map_err(|_| "text that is not UTF-8")?;
         Ok(Some(match tag {
             TAG_IDENT => TokenTree::Ident(ident(text, span)?),
             TAG_LITERAL => TokenTree::Literal(literal(text, span)?),
