@@ -5,7 +5,7 @@
 use proc_macro::{Delimiter, Group, Ident, Literal, Punct, Spacing, Span, TokenStream, TokenTree};
 
 use crate::wire::{
-    MAGIC, MIN_TREE_SIZE, STATUS_DERIVED_SPANS, STATUS_FAILURE, STATUS_TOKENS, TAG_GROUP,
+    MAGIC, MAX_NESTING_DEPTH, STATUS_DERIVED_SPANS, STATUS_FAILURE, STATUS_TOKENS, TAG_GROUP,
     TAG_IDENT, TAG_LITERAL, TAG_PUNCT, TAG_TEXT,
 };
 
@@ -25,6 +25,8 @@ pub(crate) fn decode(bytes: &[u8], spans: &mut Vec<Span>) -> Result<Outcome, Mal
         bytes,
         pos: 0,
         spans: &[],
+        fault: None,
+        text: None,
     };
     if header.take(MAGIC.len())? != MAGIC {
         return Err("no result header");
@@ -37,9 +39,11 @@ pub(crate) fn decode(bytes: &[u8], spans: &mut Vec<Span>) -> Result<Outcome, Mal
         bytes,
         pos: header.pos,
         spans,
+        fault: None,
+        text: None,
     };
     let outcome = match status {
-        STATUS_TOKENS | STATUS_DERIVED_SPANS => Outcome::Tokens(input.stream()?),
+        STATUS_TOKENS | STATUS_DERIVED_SPANS => Outcome::Tokens(input.stream(1)?),
         STATUS_FAILURE => Outcome::Failure(input.text()?.to_string()),
         _ => return Err("unknown status"),
     };
@@ -52,33 +56,43 @@ pub(crate) fn decode(bytes: &[u8], spans: &mut Vec<Span>) -> Result<Outcome, Mal
 /// The buffer and a read position. The macro is built with the user's
 /// profile, unoptimised in a dev build, so the per-token reads index the
 /// buffer directly instead of going through slice helpers whose layers an
-/// unoptimised build pays for on every byte.
+/// unoptimised build pays for on every byte, and each stream's trees go
+/// straight into the compiler's stream as they are read, with no list of
+/// their own in between.
 struct Reader<'a> {
     bytes: &'a [u8],
     pos: usize,
     spans: &'a [Span],
+    /// The first fault found by `Trees`, which cannot return it.
+    fault: Option<Malformed>,
+    /// A text entry that ended a run of trees (see `stream`).
+    text: Option<TokenStream>,
 }
 
-/// A group being read: its trees so far and how many are still to come.
-/// Text entries arrive as whole streams: `pieces` holds what precedes
-/// `trees`, in order.
-struct Frame {
-    delimiter: Delimiter,
-    span: Span,
-    remaining: u32,
-    trees: Vec<TokenTree>,
-    pieces: Vec<TokenStream>,
+/// The trees of one stream from the reader, up to its end or to a text
+/// entry, which ends the run: `TokenStream`'s `FromIterator` takes them one
+/// by one.
+struct Trees<'r, 'a> {
+    reader: &'r mut Reader<'a>,
+    remaining: &'r mut u32,
+    depth: usize,
 }
 
-impl Frame {
-    fn into_stream(mut self) -> TokenStream {
-        if self.pieces.is_empty() {
-            return self.trees.into_iter().collect();
+impl Iterator for Trees<'_, '_> {
+    type Item = TokenTree;
+
+    fn next(&mut self) -> Option<TokenTree> {
+        if *self.remaining == 0 {
+            return None;
         }
-        if !self.trees.is_empty() {
-            self.pieces.push(self.trees.into_iter().collect());
+        *self.remaining -= 1;
+        match self.reader.tree(self.depth) {
+            Ok(tree) => tree,
+            Err(malformed) => {
+                self.reader.fault = Some(malformed);
+                None
+            }
         }
-        self.pieces.into_iter().collect()
     }
 }
 
@@ -88,31 +102,30 @@ impl<'a> Reader<'a> {
     }
 
     fn take(&mut self, n: usize) -> Result<&'a [u8], Malformed> {
-        if self.remaining() < n {
+        let start = self.pos;
+        if self.bytes.len() - start < n {
             return Err("truncated");
         }
-        let start = self.pos;
-        self.pos += n;
+        self.pos = start + n;
         Ok(&self.bytes[start..self.pos])
     }
 
     fn u8(&mut self) -> Result<u8, Malformed> {
-        if self.pos >= self.bytes.len() {
+        let i = self.pos;
+        if i >= self.bytes.len() {
             return Err("truncated");
         }
-        let b = self.bytes[self.pos];
-        self.pos += 1;
-        Ok(b)
+        self.pos = i + 1;
+        Ok(self.bytes[i])
     }
 
     fn u32(&mut self) -> Result<u32, Malformed> {
-        if self.remaining() < 4 {
+        let i = self.pos;
+        if self.bytes.len() - i < 4 {
             return Err("truncated");
         }
-        let b = self.bytes;
-        let i = self.pos;
-        self.pos += 4;
-        Ok(b[i] as u32 | (b[i + 1] as u32) << 8 | (b[i + 2] as u32) << 16 | (b[i + 3] as u32) << 24)
+        self.pos = i + 4;
+        Ok(le_u32(self.bytes, i))
     }
 
     fn text(&mut self) -> Result<&'a str, Malformed> {
@@ -141,69 +154,99 @@ impl<'a> Reader<'a> {
         Ok(())
     }
 
-    fn frame(&mut self, delimiter: Delimiter, span: Span) -> Result<Frame, Malformed> {
-        let remaining = self.u32()?;
-        let trees = Vec::with_capacity((remaining as usize).min(self.remaining() / MIN_TREE_SIZE));
-        Ok(Frame {
-            delimiter,
-            span,
-            remaining,
-            trees,
-            pieces: Vec::new(),
-        })
-    }
-
-    /// Reads a stream and everything nested in it. Iterative: each open group
-    /// is a frame on the heap, not a call on the stack.
-    fn stream(&mut self) -> Result<TokenStream, Malformed> {
-        let mut current = self.frame(Delimiter::None, Span::call_site())?;
-        let mut parents = Vec::new();
+    /// Reads a stream with everything nested in it; `depth` counts the
+    /// streams open around it. Runs of trees and text entries alternate:
+    /// each becomes a piece, and the pieces are joined at the end.
+    /// Recursive, one call per open group, bounded by the nesting limit the
+    /// core keeps to.
+    fn stream(&mut self, depth: usize) -> Result<TokenStream, Malformed> {
+        let mut remaining = self.u32()?;
+        let mut pieces: Vec<TokenStream> = Vec::new();
         loop {
-            if current.remaining == 0 {
-                let delimiter = current.delimiter;
-                let span = current.span;
-                let stream = current.into_stream();
-                let parent = match parents.pop() {
-                    Some(parent) => parent,
-                    None => return Ok(stream),
-                };
-                let mut group = Group::new(delimiter, stream);
-                group.set_span(span);
-                current = parent;
-                current.trees.push(TokenTree::Group(group));
-                continue;
+            let trees: TokenStream = Trees {
+                reader: self,
+                remaining: &mut remaining,
+                depth,
             }
-            current.remaining -= 1;
-            let tag = self.u8()?;
-            let span_id = self.u32()? as usize;
-            if span_id >= self.spans.len() {
-                return Err("span id out of range");
+            .collect();
+            if let Some(malformed) = self.fault.take() {
+                return Err(malformed);
             }
-            let span = self.spans[span_id];
-            let tree = match tag {
-                TAG_GROUP => {
-                    let delimiter = delimiter(self.u8()?)?;
-                    let inner = self.frame(delimiter, span)?;
-                    parents.push(std::mem::replace(&mut current, inner));
-                    continue;
+            match self.text.take() {
+                Some(text) => {
+                    pieces.push(trees);
+                    pieces.push(text);
                 }
-                TAG_IDENT => TokenTree::Ident(ident(self.text()?, span)?),
-                TAG_PUNCT => TokenTree::Punct(punct(self.u8()?, self.u8()?, span)?),
-                TAG_LITERAL => TokenTree::Literal(literal(self.text()?, span)?),
-                TAG_TEXT => {
-                    let stream = text_run(self.text()?, span_id)?;
-                    if !current.trees.is_empty() {
-                        let trees = std::mem::take(&mut current.trees);
-                        current.pieces.push(trees.into_iter().collect());
-                    }
-                    current.pieces.push(stream);
-                    continue;
+                None if pieces.is_empty() => return Ok(trees),
+                None => {
+                    pieces.push(trees);
+                    return Ok(pieces.into_iter().collect());
                 }
-                _ => return Err("unknown token tag"),
-            };
-            current.trees.push(tree);
+            }
         }
     }
+
+    /// Reads one entry of a stream at `depth`: a tree, or none for a text
+    /// entry, which is left in `self.text`. Its fixed fields are read in
+    /// place after one bounds check, the hottest path of the decoder.
+    fn tree(&mut self, depth: usize) -> Result<Option<TokenTree>, Malformed> {
+        let b = self.bytes;
+        let i = self.pos;
+        // Tag, span id and two more bytes: the smallest entry, a punct.
+        if b.len() - i < 7 {
+            return Err("truncated");
+        }
+        let tag = b[i];
+        let span_id = le_u32(b, i + 1) as usize;
+        if span_id >= self.spans.len() {
+            return Err("span id out of range");
+        }
+        let span = self.spans[span_id];
+        if tag == TAG_PUNCT {
+            self.pos = i + 7;
+            return Ok(Some(TokenTree::Punct(punct(b[i + 5], b[i + 6], span)?)));
+        }
+        if tag == TAG_GROUP {
+            self.pos = i + 6;
+            let delimiter = delimiter(b[i + 5])?;
+            if depth > MAX_NESTING_DEPTH {
+                return Err("groups nested too deeply");
+            }
+            let mut group = Group::new(delimiter, self.stream(depth + 1)?);
+            group.set_span(span);
+            return Ok(Some(TokenTree::Group(group)));
+        }
+        if tag > TAG_TEXT {
+            return Err("unknown token tag");
+        }
+        // Then a text: its length and its bytes.
+        if b.len() - i < 9 {
+            return Err("truncated");
+        }
+        let n = le_u32(b, i + 5) as usize;
+        let start = i + 9;
+        if b.len() - start < n {
+            return Err("truncated");
+        }
+        self.pos = start + n;
+        let text =
+            std::str::from_utf8(&b[start..start + n]).map_err(|_| "text that is not UTF-8")?;
+        Ok(Some(match tag {
+            TAG_IDENT => TokenTree::Ident(ident(text, span)?),
+            TAG_LITERAL => TokenTree::Literal(literal(text, span)?),
+            TAG_TEXT => {
+                self.text = Some(text_run(text, span_id)?);
+                return Ok(None);
+            }
+            _ => return Err("unknown token tag"),
+        }))
+    }
+}
+
+/// The little-endian u32 at `b[i..i + 4]`, which the caller has checked is
+/// in the buffer.
+fn le_u32(b: &[u8], i: usize) -> u32 {
+    b[i] as u32 | (b[i + 1] as u32) << 8 | (b[i + 2] as u32) << 16 | (b[i + 3] as u32) << 24
 }
 
 fn delimiter(value: u8) -> Result<Delimiter, Malformed> {
@@ -221,26 +264,25 @@ fn delimiter(value: u8) -> Result<Delimiter, Malformed> {
 /// ASCII rules, other characters left to the compiler. A loop over bytes: a
 /// UTF-8 sequence's bytes are all non-ASCII, so they pass as the rule says.
 fn ident(text: &str, span: Span) -> Result<Ident, Malformed> {
-    let (raw, body) = match text.strip_prefix("r#") {
-        Some(body) => (true, body),
-        None => (false, text),
-    };
-    let bytes = body.as_bytes();
-    let mut valid_body = !bytes.is_empty() && !matches!(bytes[0], b'0'..=b'9');
-    let mut i = 0;
-    while valid_body && i < bytes.len() {
-        valid_body = matches!(bytes[i], 0x80.. | b'a'..=b'z' | b'A'..=b'Z' | b'0'..=b'9' | b'_');
+    let bytes = text.as_bytes();
+    let raw = bytes.len() > 2 && bytes[0] == b'r' && bytes[1] == b'#';
+    let mut i = if raw { 2 } else { 0 };
+    let mut valid = i < bytes.len() && !matches!(bytes[i], b'0'..=b'9');
+    while valid && i < bytes.len() {
+        valid = matches!(bytes[i], 0x80.. | b'a'..=b'z' | b'A'..=b'Z' | b'0'..=b'9' | b'_');
         i += 1;
     }
-    let unrawable = matches!(body, "_" | "crate" | "self" | "super" | "Self");
-    if !valid_body || (raw && unrawable) {
+    if !valid {
         return Err("an invalid identifier");
     }
-    Ok(if raw {
-        Ident::new_raw(body, span)
-    } else {
-        Ident::new(body, span)
-    })
+    if !raw {
+        return Ok(Ident::new(text, span));
+    }
+    let body = &text[2..];
+    if matches!(body, "_" | "crate" | "self" | "super" | "Self") {
+        return Err("an invalid identifier");
+    }
+    Ok(Ident::new_raw(body, span))
 }
 
 fn punct(ch: u8, spacing: u8, span: Span) -> Result<Punct, Malformed> {

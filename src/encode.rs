@@ -1,6 +1,8 @@
 //! Encoding of the compiler's tokens into the core's input buffer (layout in
 //! wire.rs).
 
+use std::fmt::{self, Write};
+
 use proc_macro::{Delimiter, Spacing, Span, TokenStream, TokenTree};
 
 use crate::wire::{MAGIC, TAG_GROUP, TAG_IDENT, TAG_LITERAL, TAG_PUNCT};
@@ -15,19 +17,25 @@ pub(crate) struct Input {
 /// Walks `input` once; every token tree gets the next span id.
 ///
 /// The macro is built with the user's profile, unoptimised in a dev build,
-/// so the walk does little per token: a tree's fixed fields are written as
-/// one slice, and a stream's count is patched in after its trees rather than
-/// collecting them first to count them.
+/// where every layer of a generic helper is a real call and the standard
+/// library's copies check their preconditions on each use. So the walk
+/// writes bytes one at a time into a boxed slice (whose indexing is built
+/// in), has identifiers and literals print themselves straight into it with
+/// no string of their own, and patches a stream's count in after its trees
+/// rather than collecting them first to count them.
 pub(crate) fn encode(input: TokenStream) -> Input {
     let mut out = Writer {
-        bytes: Vec::with_capacity(4096),
+        bytes: vec![0; 1024].into_boxed_slice(),
+        at: 0,
         spans: Vec::with_capacity(256),
     };
     out.spans.push(Span::call_site());
     out.spans.push(Span::mixed_site());
-    out.bytes.extend_from_slice(MAGIC);
+    for &b in MAGIC {
+        out.byte(b);
+    }
     // The span count is known only at the end; patched then.
-    out.bytes.extend_from_slice(&[0; 4]);
+    out.u32(0);
     // Iterative: one level of the stack per open group, however deep.
     let mut stack = vec![out.stream(input)];
     while let Some(top) = stack.last_mut() {
@@ -41,39 +49,49 @@ pub(crate) fn encode(input: TokenStream) -> Input {
             }
         };
         top.count += 1;
+        out.room(16);
         let span = out.span(tree.span());
         match tree {
             TokenTree::Group(group) => {
-                let s = span.to_le_bytes();
-                let delimiter = delimiter_value(group.delimiter());
-                out.bytes.extend_from_slice(&[TAG_GROUP, s[0], s[1], s[2], s[3], delimiter]);
+                out.head(TAG_GROUP, span);
+                out.byte(delimiter_value(group.delimiter()));
                 let inner = out.stream(group.stream());
                 stack.push(inner);
             }
-            TokenTree::Ident(ident) => out.text(TAG_IDENT, span, &ident.to_string()),
+            TokenTree::Ident(ident) => {
+                out.head(TAG_IDENT, span);
+                out.text(format_args!("{ident}"));
+            }
             TokenTree::Punct(punct) => {
-                let s = span.to_le_bytes();
+                out.head(TAG_PUNCT, span);
                 // Punctuation characters are ASCII.
-                let ch = punct.as_char() as u8;
-                let spacing = match punct.spacing() {
+                out.byte(punct.as_char() as u8);
+                out.byte(match punct.spacing() {
                     Spacing::Alone => 0,
                     Spacing::Joint => 1,
-                };
-                out.bytes.extend_from_slice(&[TAG_PUNCT, s[0], s[1], s[2], s[3], ch, spacing]);
+                });
             }
-            TokenTree::Literal(literal) => out.text(TAG_LITERAL, span, &literal.to_string()),
+            TokenTree::Literal(literal) => {
+                out.head(TAG_LITERAL, span);
+                out.text(format_args!("{literal}"));
+            }
         }
     }
     let span_count = length(out.spans.len());
     out.patch(MAGIC.len(), span_count);
+    let mut bytes = out.bytes.into_vec();
+    bytes.truncate(out.at);
     Input {
-        bytes: out.bytes,
+        bytes,
         spans: out.spans,
     }
 }
 
+/// The buffer, written up to `at`, and the spans named so far. Every write
+/// is preceded by a `room` call that makes space for it.
 struct Writer {
-    bytes: Vec<u8>,
+    bytes: Box<[u8]>,
+    at: usize,
     spans: Vec<Span>,
 }
 
@@ -86,24 +104,64 @@ struct Frame {
 }
 
 impl Writer {
-    /// A tree with a text field: tag, span, length and the text.
-    fn text(&mut self, tag: u8, span: u32, text: &str) {
-        let s = span.to_le_bytes();
-        let n = length(text.len()).to_le_bytes();
-        self.bytes
-            .extend_from_slice(&[tag, s[0], s[1], s[2], s[3], n[0], n[1], n[2], n[3]]);
-        self.bytes.extend_from_slice(text.as_bytes());
+    /// Makes room for `n` more bytes.
+    fn room(&mut self, n: usize) {
+        if self.bytes.len() - self.at >= n {
+            return;
+        }
+        let mut grown = vec![0; (self.bytes.len() + n) * 2].into_boxed_slice();
+        grown[..self.at].copy_from_slice(&self.bytes[..self.at]);
+        self.bytes = grown;
     }
 
+    fn byte(&mut self, b: u8) {
+        self.bytes[self.at] = b;
+        self.at += 1;
+    }
+
+    fn u32(&mut self, v: u32) {
+        let at = self.at;
+        self.bytes[at] = v as u8;
+        self.bytes[at + 1] = (v >> 8) as u8;
+        self.bytes[at + 2] = (v >> 16) as u8;
+        self.bytes[at + 3] = (v >> 24) as u8;
+        self.at = at + 4;
+    }
+
+    /// A tree's tag and span id.
+    fn head(&mut self, tag: u8, span: u32) {
+        let at = self.at;
+        self.bytes[at] = tag;
+        self.bytes[at + 1] = span as u8;
+        self.bytes[at + 2] = (span >> 8) as u8;
+        self.bytes[at + 3] = (span >> 16) as u8;
+        self.bytes[at + 4] = (span >> 24) as u8;
+        self.at = at + 5;
+    }
+
+    /// A text field: its length, then what `text` prints.
+    fn text(&mut self, text: fmt::Arguments) {
+        let length_at = self.at;
+        self.u32(0);
+        // Writing into the buffer cannot fail.
+        let _ = self.write_fmt(text);
+        let n = length(self.at - length_at - 4);
+        self.patch(length_at, n);
+    }
+
+    /// The next span id. It fits: the span count checks, at the end, that
+    /// every id did.
     fn span(&mut self, span: Span) -> u32 {
+        let id = self.spans.len() as u32;
         self.spans.push(span);
-        length(self.spans.len() - 1)
+        id
     }
 
     /// Reserves the count of `stream`'s trees and returns them to be walked.
     fn stream(&mut self, stream: TokenStream) -> Frame {
-        let count_at = self.bytes.len();
-        self.bytes.extend_from_slice(&[0; 4]);
+        self.room(4);
+        let count_at = self.at;
+        self.u32(0);
         Frame {
             trees: stream.into_iter(),
             count_at,
@@ -112,11 +170,32 @@ impl Writer {
     }
 
     fn patch(&mut self, at: usize, value: u32) {
-        let value = value.to_le_bytes();
-        self.bytes[at] = value[0];
-        self.bytes[at + 1] = value[1];
-        self.bytes[at + 2] = value[2];
-        self.bytes[at + 3] = value[3];
+        let end = self.at;
+        self.at = at;
+        self.u32(value);
+        self.at = end;
+    }
+}
+
+impl Write for Writer {
+    fn write_str(&mut self, s: &str) -> fmt::Result {
+        let s = s.as_bytes();
+        let n = s.len();
+        self.room(n);
+        let at = self.at;
+        self.at = at + n;
+        if n > 32 {
+            self.bytes[at..at + n].copy_from_slice(s);
+            return Ok(());
+        }
+        // Most texts are a few bytes, for which this loop is cheaper than a
+        // copy that checks its preconditions.
+        let mut i = 0;
+        while i < n {
+            self.bytes[at + i] = s[i];
+            i += 1;
+        }
+        Ok(())
     }
 }
 

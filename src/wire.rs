@@ -31,6 +31,7 @@ pub(crate) const TAG_PUNCT: u8 = 2;
 pub(crate) const TAG_LITERAL: u8 = 3;
 pub(crate) const TAG_TEXT: u8 = 4;
 
-/// The smallest encoded tree (a punct), which bounds what a count read from
-/// a buffer may reserve.
-pub(crate) const MIN_TREE_SIZE: usize = 7;
+/// Groups nested deeper than this never come from the core (its
+/// `max_nesting_depth`): the decoder, which reads a group by a call of its
+/// own, refuses them.
+pub(crate) const MAX_NESTING_DEPTH: usize = 256;
