@@ -32,7 +32,6 @@ Needs cargo and `cargo +nightly`. Scratch files go to bench/target/floor/.
 import argparse
 import os
 import shutil
-import statistics
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -160,12 +159,10 @@ def main():
     print("| crate | seconds | / hand-written |")
     print("| --- | --- | --- |")
     for label, series in rows:
-        hand = series.values["hand"]
         for flavour in series.flavours:
-            v = series.values[flavour]
-            r = [a / b for a, b in zip(v, hand)]
-            print(f"| {label.format(items=f'{args.items:,}')}: {flavour} | {statistics.median(v):.3f} "
-                  f"[{min(v):.3f}–{max(v):.3f}] | {statistics.median(r):.2f}× [{min(r):.2f}–{max(r):.2f}] |")
+            view = series.led_by(flavour, ("hand",))
+            print(f"| {label.format(items=f'{args.items:,}')}: {flavour} | {view.cell('derive', digits=3)} "
+                  f"| {view.ratio_cell('hand')} |")
 
 
 if __name__ == "__main__":

@@ -21,27 +21,22 @@ pub(crate) type Malformed = &'static str;
 /// Decodes a result buffer, its span ids indexing `spans`. The derived spans
 /// of a result that has them are appended to `spans`, after the input's.
 pub(crate) fn decode(bytes: &[u8], spans: &mut Vec<Span>) -> Result<Outcome, Malformed> {
-    let mut header = Reader {
+    let mut input = Reader {
         bytes,
         pos: 0,
+        // Given once the derived spans, if any, are appended.
         spans: &[],
         fault: None,
         text: None,
     };
-    if header.take(MAGIC.len())? != MAGIC {
+    if input.take(MAGIC.len())? != MAGIC {
         return Err("no result header");
     }
-    let status = header.u8()?;
+    let status = input.u8()?;
     if status == STATUS_DERIVED_SPANS {
-        header.derived_spans(spans)?;
+        input.derived_spans(spans)?;
     }
-    let mut input = Reader {
-        bytes,
-        pos: header.pos,
-        spans,
-        fault: None,
-        text: None,
-    };
+    input.spans = spans;
     let outcome = match status {
         STATUS_TOKENS | STATUS_DERIVED_SPANS => Outcome::Tokens(input.stream(1)?),
         STATUS_FAILURE => Outcome::Failure(input.text()?.to_string()),
