@@ -292,7 +292,9 @@ fn unity_units(mut sources: Vec<PathBuf>, dir: &Path, jobs: usize) -> Vec<PathBu
         largest = largest.max(size);
         sizes.push(size);
     }
-    let count = jobs.min(sources.len()).min((total + largest - 1) / largest).max(1);
+    // At most one unit per source: their total is at most their count
+    // times the largest.
+    let count = jobs.min((total + largest - 1) / largest).max(1);
     let mut weights = Vec::new();
     let mut texts = Vec::new();
     for _ in 0..count {
