@@ -88,19 +88,13 @@ const CL_FREESTANDING: &[&str] = &["/std:c++17", "/EHs-c-", "/GR-", "/Zl"];
 const CL_HOSTED: &[&str] = &["/std:c++20", "/EHsc"];
 
 /// Builds `library` from the repository at `root` (relative to the package's
-/// directory) and prints the lines that link it.
+/// directory), with `-D` definitions (`NAME=VALUE`) for every source, and
+/// prints the lines that link it.
 ///
 /// The build script of a procedural macro is built and run for the host,
 /// and the CARGO_CFG_TARGET_* variables that cargo gives it describe the
 /// host as well, also under `--target`.
-#[allow(dead_code)] // each build script calls one of the two
-pub fn build(root: &str, library: &Library) {
-    build_defining(root, library, &[]);
-}
-
-/// As build(), with `-D` definitions (`NAME=VALUE`) for every source.
-#[allow(dead_code)]
-pub fn build_defining(root: &str, library: &Library, defines: &[String]) {
+pub fn build(root: &str, library: &Library, defines: &[String]) {
     let out_dir = PathBuf::from(required("OUT_DIR"));
     let host = required("HOST");
     let root = repository(root);
