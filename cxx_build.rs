@@ -701,11 +701,14 @@ fn find_cl(host: &str) -> PathBuf {
     };
     let installation = String::from_utf8_lossy(&installation);
     let installation = trimmed(&installation);
+    if installation.is_empty() {
+        return PathBuf::from("cl.exe");
+    }
     let default = ["VC", "Auxiliary", "Build", "Microsoft.VCToolsVersion.default.txt"];
     let version = fs::read_to_string(path_of(installation, &default)).unwrap_or_default();
     let version = trimmed(&version);
     let cl = path_of(installation, &["VC", "Tools", "MSVC", version, "bin", &tools, arch, "cl.exe"]);
-    if installation.is_empty() || version.is_empty() || !cl.is_file() {
+    if version.is_empty() || !cl.is_file() {
         return PathBuf::from("cl.exe");
     }
     cl
