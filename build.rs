@@ -7,5 +7,5 @@ mod cxx_build;
 fn main() {
     println!("cargo:rerun-if-changed=build.rs");
     println!("cargo:rerun-if-changed=cxx_build.rs");
-    cxx_build::build(".", &cxx_build::MACRO_CORE);
+    cxx_build::build(".", &cxx_build::MACRO_CORE, &[]);
 }

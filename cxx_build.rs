@@ -88,19 +88,13 @@ const CL_FREESTANDING: &[&str] = &["/std:c++17", "/EHs-c-", "/GR-", "/Zl"];
 const CL_HOSTED: &[&str] = &["/std:c++20", "/EHsc"];
 
 /// Builds `library` from the repository at `root` (relative to the package's
-/// directory) and prints the lines that link it.
+/// directory), with `-D` definitions (`NAME=VALUE`) for every source, and
+/// prints the lines that link it.
 ///
 /// The build script of a procedural macro is built and run for the host,
 /// and the CARGO_CFG_TARGET_* variables that cargo gives it describe the
 /// host as well, also under `--target`.
-#[allow(dead_code)] // each build script calls one of the two
-pub fn build(root: &str, library: &Library) {
-    build_defining(root, library, &[]);
-}
-
-/// As build(), with `-D` definitions (`NAME=VALUE`) for every source.
-#[allow(dead_code)]
-pub fn build_defining(root: &str, library: &Library, defines: &[String]) {
+pub fn build(root: &str, library: &Library, defines: &[String]) {
     let out_dir = PathBuf::from(required("OUT_DIR"));
     let host = required("HOST");
     let root = repository(root);
@@ -292,7 +286,9 @@ fn unity_units(mut sources: Vec<PathBuf>, dir: &Path, jobs: usize) -> Vec<PathBu
         largest = largest.max(size);
         sizes.push(size);
     }
-    let count = jobs.min(sources.len()).min((total + largest - 1) / largest).max(1);
+    // At most one unit per source: their total is at most their count
+    // times the largest.
+    let count = jobs.min((total + largest - 1) / largest).max(1);
     let mut weights = Vec::new();
     let mut texts = Vec::new();
     for _ in 0..count {
@@ -705,11 +701,14 @@ fn find_cl(host: &str) -> PathBuf {
     };
     let installation = String::from_utf8_lossy(&installation);
     let installation = trimmed(&installation);
+    if installation.is_empty() {
+        return PathBuf::from("cl.exe");
+    }
     let default = ["VC", "Auxiliary", "Build", "Microsoft.VCToolsVersion.default.txt"];
     let version = fs::read_to_string(path_of(installation, &default)).unwrap_or_default();
     let version = trimmed(&version);
     let cl = path_of(installation, &["VC", "Tools", "MSVC", version, "bin", &tools, arch, "cl.exe"]);
-    if installation.is_empty() || version.is_empty() || !cl.is_file() {
+    if version.is_empty() || !cl.is_file() {
         return PathBuf::from("cl.exe");
     }
     cl

@@ -230,7 +230,8 @@ found path path PATH="$vs/path:$PATH" "ProgramFiles(x86)=$vs/x86"
 found vswhere installed/VC/Tools/MSVC/14.99.1/bin/HostX64/x64 "ProgramFiles(x86)=$vs/x86"
 
 # --- The GNU dialect, on this machine.
-on "$(rustc -vV | sed -n 's/^host: //p')"
+host=$(rustc -vV | sed -n 's/^host: //p')
+on "$host"
 
 # One job: the one unity unit that holds every source, which only small
 # machines compile; warnings are errors, as in our CI.
@@ -259,7 +260,6 @@ failed_saying "unknown warning option '-Wduplicated-branches'" "failed"
 
 # A procedural macro runs on the host: the host's variables win over CXX
 # (and CXXFLAGS), the most specific first.
-host=$(rustc -vV | sed -n 's/^host: //p')
 run host-cxx HOST_CXX="$work/bin/ccache c++" CXX=/nonexistent/c++ \
   HOST_CXXFLAGS="$quick_gnu -DHOST_FLAG" CXXFLAGS=-DTARGET_FLAG
 succeeded

@@ -12,7 +12,7 @@ fn main() {
     println!("cargo:rerun-if-changed=../../cxx_build.rs");
     println!("cargo:rerun-if-changed=../../Cargo.toml");
     let version = crate_version();
-    cxx_build::build_defining("../..", &cxx_build::VIEWER, &[format!("TOLVANE_VERSION={version}")]);
+    cxx_build::build("../..", &cxx_build::VIEWER, &[format!("TOLVANE_VERSION={version}")]);
 }
 
 /// The version `--version` prints: the crate's, which CMake reads from the
