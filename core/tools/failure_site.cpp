@@ -9,13 +9,6 @@
 namespace tolvane::viewer {
 namespace {
 
-// Outer attributes and a visibility from i: the index after them.
-std::size_t after_attributes(const TokenStream& ts, std::size_t i) {
-  while (is_punct(ts, i, '#') && is_group(ts, i + 1, Delimiter::Bracket)) i += 2;
-  if (is_ident(ts, i, "pub")) i += is_group(ts, i + 1, Delimiter::Parenthesis) ? 2 : 1;
-  return i;
-}
-
 // Whether a variant starts at i: attributes, a visibility, then a name
 // followed by the end, `,`, `=` or its fields. Tells the commas between
 // variants from those in a discriminant's generic arguments
