@@ -40,10 +40,12 @@ std::vector<Variant> split_variants(const TokenStream& body) {
   return variants;
 }
 
-// The item with its body's stream replaced by `stream`.
+// The item with its body's stream replaced by `stream`. The body itself is
+// not copied: this runs once per variant.
 TokenStream with_body(const SourceItem& item, TokenStream stream) {
-  TokenStream out = item.tokens;
-  std::get<Group>(out.back()).stream = std::move(stream);
+  const Group& body = std::get<Group>(item.tokens.back());
+  TokenStream out(item.tokens.begin(), item.tokens.end() - 1);
+  out.push_back(Group{body.delimiter, std::move(stream), body.span});
   return out;
 }
 
