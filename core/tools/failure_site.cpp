@@ -9,13 +9,6 @@
 namespace tolvane::viewer {
 namespace {
 
-// Outer attributes and a visibility from i: the index after them.
-std::size_t after_attributes(const TokenStream& ts, std::size_t i) {
-  while (is_punct(ts, i, '#') && is_group(ts, i + 1, Delimiter::Bracket)) i += 2;
-  if (is_ident(ts, i, "pub")) i += is_group(ts, i + 1, Delimiter::Parenthesis) ? 2 : 1;
-  return i;
-}
-
 // Whether a variant starts at i: attributes, a visibility, then a name
 // followed by the end, `,`, `=` or its fields. Tells the commas between
 // variants from those in a discriminant's generic arguments
@@ -47,10 +40,12 @@ std::vector<Variant> split_variants(const TokenStream& body) {
   return variants;
 }
 
-// The item with its body's stream replaced by `stream`.
+// The item with its body's stream replaced by `stream`. The body itself is
+// not copied: this runs once per variant.
 TokenStream with_body(const SourceItem& item, TokenStream stream) {
-  TokenStream out = item.tokens;
-  std::get<Group>(out.back()).stream = std::move(stream);
+  const Group& body = std::get<Group>(item.tokens.back());
+  TokenStream out(item.tokens.begin(), item.tokens.end() - 1);
+  out.push_back(Group{body.delimiter, std::move(stream), body.span});
   return out;
 }
 

@@ -94,6 +94,12 @@ bool is_adt_keyword(const TokenStream& ts, std::size_t i) {
   return is_ident(ts, i, "union") && is_ident(ts, i + 1);
 }
 
+// A visibility at i: `pub`, `pub(crate)`, `pub(in path)`; the index after it.
+std::size_t after_visibility(const TokenStream& ts, std::size_t i) {
+  if (!is_ident(ts, i, "pub")) return i;
+  return is_group(ts, i + 1, Delimiter::Parenthesis) ? i + 2 : i + 1;
+}
+
 // `mod name { ... }` at i: its body, or nothing (`mod name;` included).
 const Group* module_body(const TokenStream& ts, std::size_t i) {
   if (!is_ident(ts, i, "mod") || !is_ident(ts, i + 1) || !is_group(ts, i + 2, Delimiter::Brace))
@@ -142,11 +148,7 @@ void collect(const TokenStream& ts, const std::string& module, Selection selecti
     bool derived = false;
     for (; is_attribute(ts, i, false); i += 2)
       derived = derived || derives_display(*group_at(ts, i + 1));
-    std::size_t head = i;
-    if (is_ident(ts, head, "pub")) {
-      ++head;
-      if (is_group(ts, head, Delimiter::Parenthesis)) ++head;
-    }
+    const std::size_t head = after_visibility(ts, i);
     if (const Group* body = module_body(ts, head)) {
       collect(body->stream, module + ident_at(ts, head + 1)->text + "::", selection, items);
       i = head + 3;
@@ -167,6 +169,11 @@ void collect(const TokenStream& ts, const std::string& module, Selection selecti
 }
 
 }  // namespace
+
+std::size_t after_attributes(const TokenStream& ts, std::size_t i) {
+  while (is_attribute(ts, i, false)) i += 2;
+  return after_visibility(ts, i);
+}
 
 std::string path_of(const SourceItem& item) {
   return item.module + (item.name.empty() ? "(unnamed item)" : item.name);

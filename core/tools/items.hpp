@@ -28,6 +28,11 @@ struct SourceItem {
   TokenStream tokens;
 };
 
+/// The index after the outer attributes and the visibility from i, where an
+/// item's keyword or a variant's name is.
+///   after_attributes(`#[a] pub(crate) struct S;`, 0) == 4, at `struct`
+[[nodiscard]] std::size_t after_attributes(const TokenStream& ts, std::size_t i);
+
 /// The item's path in its file: `errors::io::ReadError`, or its modules and
 /// `(unnamed item)` when it has no name.
 [[nodiscard]] std::string path_of(const SourceItem& item);
