@@ -240,6 +240,7 @@ impl<'a> Reader<'a> {
 
 /// The little-endian u32 at `b[i..i + 4]`, which the caller has checked is
 /// in the buffer.
+#[inline(always)]
 fn le_u32(b: &[u8], i: usize) -> u32 {
     b[i] as u32 | (b[i + 1] as u32) << 8 | (b[i + 2] as u32) << 16 | (b[i + 3] as u32) << 24
 }
@@ -313,14 +314,16 @@ fn literal(text: &str, span: Span) -> Result<Literal, Malformed> {
     Ok(literal)
 }
 
-/// A text entry: call-site tokens as ASCII source text, lexed by the
-/// compiler, which gives them the call-site span. The core writes only text
-/// that lexes back into the tokens it stands for; what is checked here is
-/// that it claims the call-site span and stays in ASCII.
+/// A text entry: call-site tokens as source text, lexed by the compiler,
+/// which gives them the call-site span. The core writes only ASCII text that
+/// lexes back into the tokens it stands for; what is checked here is that it
+/// claims the call-site span. Its bytes are not looked at once more: any
+/// UTF-8 text lexes into tokens or is refused, and an unoptimised build would
+/// pay for the look at each of its bytes.
 fn text_run(text: &str, span_id: usize) -> Result<TokenStream, Malformed> {
     // Span id 0 is call-site (encode.rs).
-    if text.is_empty() || !text.is_ascii() || span_id != 0 {
-        return Err("a text entry that is not call-site ASCII text");
+    if text.is_empty() || span_id != 0 {
+        return Err("a text entry that is not call-site text");
     }
     text.parse().map_err(|_| "a text entry that does not lex")
 }

@@ -105,6 +105,7 @@ struct Frame {
 
 impl Writer {
     /// Makes room for `n` more bytes.
+    #[inline(always)]
     fn room(&mut self, n: usize) {
         if self.bytes.len() - self.at >= n {
             return;
@@ -114,11 +115,13 @@ impl Writer {
         self.bytes = grown;
     }
 
+    #[inline(always)]
     fn byte(&mut self, b: u8) {
         self.bytes[self.at] = b;
         self.at += 1;
     }
 
+    #[inline(always)]
     fn u32(&mut self, v: u32) {
         let at = self.at;
         self.bytes[at] = v as u8;
@@ -129,6 +132,7 @@ impl Writer {
     }
 
     /// A tree's tag and span id.
+    #[inline(always)]
     fn head(&mut self, tag: u8, span: u32) {
         let at = self.at;
         self.bytes[at] = tag;
