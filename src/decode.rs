@@ -150,33 +150,26 @@ impl<'a> Reader<'a> {
     }
 
     /// Reads a stream with everything nested in it; `depth` counts the
-    /// streams open around it. Runs of trees and text entries alternate:
-    /// each becomes a piece, and the pieces are joined at the end.
-    /// Recursive, one call per open group, bounded by the nesting limit the
-    /// core keeps to.
+    /// streams open around it. Runs of trees and text entries alternate;
+    /// each is appended to the stream in turn, which hands a stream that
+    /// begins with a text entry its trees without a call into the compiler
+    /// and never copies what is already in the stream. Recursive, one call
+    /// per open group, bounded by the nesting limit the core keeps to.
     fn stream(&mut self, depth: usize) -> Result<TokenStream, Malformed> {
         let mut remaining = self.u32()?;
-        let mut pieces: Vec<TokenStream> = Vec::new();
+        let mut stream = TokenStream::new();
         loop {
-            let trees: TokenStream = Trees {
+            stream.extend(Trees {
                 reader: self,
                 remaining: &mut remaining,
                 depth,
-            }
-            .collect();
+            });
             if let Some(malformed) = self.fault.take() {
                 return Err(malformed);
             }
             match self.text.take() {
-                Some(text) => {
-                    pieces.push(trees);
-                    pieces.push(text);
-                }
-                None if pieces.is_empty() => return Ok(trees),
-                None => {
-                    pieces.push(trees);
-                    return Ok(pieces.into_iter().collect());
-                }
+                Some(text) => stream.extend(Some(text)),
+                None => return Ok(stream),
             }
         }
     }
