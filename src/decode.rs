@@ -65,8 +65,8 @@ struct Reader<'a> {
 }
 
 /// The trees of one stream from the reader, up to its end or to a text
-/// entry, which ends the run: `TokenStream`'s `FromIterator` takes them one
-/// by one.
+/// entry, which ends the run: `TokenStream`'s `Extend` takes them one by
+/// one.
 struct Trees<'r, 'a> {
     reader: &'r mut Reader<'a>,
     remaining: &'r mut u32,
@@ -150,11 +150,12 @@ impl<'a> Reader<'a> {
     }
 
     /// Reads a stream with everything nested in it; `depth` counts the
-    /// streams open around it. Runs of trees and text entries alternate;
-    /// each is appended to the stream in turn, which hands a stream that
-    /// begins with a text entry its trees without a call into the compiler
-    /// and never copies what is already in the stream. Recursive, one call
-    /// per open group, bounded by the nesting limit the core keeps to.
+    /// streams open around it. Runs of trees and text entries alternate,
+    /// and each is appended to the stream in turn: a text entry that opens
+    /// the stream becomes the stream with no call into the compiler, and
+    /// appending never copies what the stream holds already (joining the
+    /// runs at the end did). Recursive, one call per open group, bounded by
+    /// the nesting limit the core keeps to.
     fn stream(&mut self, depth: usize) -> Result<TokenStream, Malformed> {
         let mut remaining = self.u32()?;
         let mut stream = TokenStream::new();
