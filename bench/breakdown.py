@@ -36,6 +36,7 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 import gen  # noqa: E402
+import run  # noqa: E402
 
 # The phases of the derive call, as callgrind's --toggle-collect names them.
 PHASES = (
@@ -60,15 +61,6 @@ exec "$rustc" "$@"
 LINE = re.compile(r"^\s*([0-9,]+)\s+[^:\s]*:(.+?)(?: \[(.*)\])?\s*$")
 
 
-def run(cmd, cwd, env):
-    full = dict(os.environ)
-    full.update(env)
-    proc = subprocess.run(cmd, cwd=cwd, env=full, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-    if proc.returncode != 0:
-        sys.stderr.write(proc.stdout.decode(errors="replace") + proc.stderr.decode(errors="replace"))
-        raise SystemExit(f"breakdown.py: `{' '.join(cmd)}` failed in {cwd}")
-
-
 def profile(crate, target, wrapper, inclusive, toggle=None):
     """Runs callgrind on the compiler process of one `cargo check` of CRATE
     (only inside TOGGLE's calls, when given); returns the program's total and
@@ -77,8 +69,8 @@ def profile(crate, target, wrapper, inclusive, toggle=None):
     env = {"CARGO_TARGET_DIR": target, "RUSTC_WRAPPER": wrapper,
            "BREAKDOWN_CRATE": "bench_" + os.path.basename(crate), "BREAKDOWN_OUT": out,
            "BREAKDOWN_TOGGLE": f"--toggle-collect={toggle}" if toggle else ""}
-    os.utime(os.path.join(crate, "src", "lib.rs"))
-    run(["cargo", "check", "--offline", "-q"], crate, env)
+    run.touch(os.path.join(crate, "src", "lib.rs"))
+    run.run(["cargo", "check", "--offline", "-q"], crate, env)
     ann = subprocess.run(["callgrind_annotate", f"--inclusive={'yes' if inclusive else 'no'}", "--threshold=100",
                           "--show-percs=no", "--auto=no", out], stdout=subprocess.PIPE, check=True)
     total, rows = 0, []
@@ -117,7 +109,7 @@ def main():
     os.chmod(wrapper, 0o755)
     target = os.path.join(args.target, "cargo-target")
     for flavour in ("derive", "hand"):  # dependencies built, untouched after
-        run(["cargo", "check", "--offline", "-q"], os.path.join(crates, flavour),
+        run.run(["cargo", "check", "--offline", "-q"], os.path.join(crates, flavour),
             {"CARGO_TARGET_DIR": target, "RUSTC_WRAPPER": wrapper, "BREAKDOWN_CRATE": "none"})
 
     if args.detail:

@@ -134,13 +134,8 @@ impl Writer {
     /// A tree's tag and span id.
     #[inline(always)]
     fn head(&mut self, tag: u8, span: u32) {
-        let at = self.at;
-        self.bytes[at] = tag;
-        self.bytes[at + 1] = span as u8;
-        self.bytes[at + 2] = (span >> 8) as u8;
-        self.bytes[at + 3] = (span >> 16) as u8;
-        self.bytes[at + 4] = (span >> 24) as u8;
-        self.at = at + 5;
+        self.byte(tag);
+        self.u32(span);
     }
 
     /// A text field: its length, then what `text` prints.

@@ -216,8 +216,10 @@ bool take_path_sep(Cursor& c) {
   return true;
 }
 
-// The two tokens of the lifetime at `c` (peek_lifetime), pushed as refs.
+// The two tokens of a lifetime, pushed as refs; "expected lifetime" when
+// there is none at `c`.
 bool take_lifetime(Parser& p, Cursor& c) {
+  if (!peek_lifetime(c)) return expected(p, c, "lifetime");
   return keep(p, p.refs, take_punct(c, '\'')) && keep(p, p.refs, take_any_ident(c));
 }
 
@@ -534,7 +536,6 @@ bool parse_lifetime_bounds(Parser& p, Cursor& c, Slice& out) {
 bool parse_lifetime_param(Parser& p, Cursor& c, GenericParam& param) {
   param.kind = GenericParamKind::Lifetime;
   const u32 first = p.refs.size();
-  if (!peek_lifetime(c)) return expected(p, c, "lifetime");
   if (!take_lifetime(p, c)) return false;
   param.name = piece_from(p, first);
   param.colon = take_punct(c, ':');
@@ -625,7 +626,6 @@ bool parse_for_lifetimes(Parser& p, Cursor& c, Piece& out) {
 bool parse_lifetime_predicate(Parser& p, Cursor& c, WherePredicate& pred) {
   pred.is_lifetime = true;
   const u32 lifetime = p.refs.size();
-  if (!peek_lifetime(c)) return expected(p, c, "lifetime");
   if (!take_lifetime(p, c)) return false;
   pred.colon = take_punct(c, ':');
   if (pred.colon == none) return expected(p, c, "`:`");

@@ -39,7 +39,8 @@ inline constexpr char empty_path_message[] = "assertion failed: !name_segments.i
 /// The where clause for the impl header of an item with these generics
 /// (and their where clause); false only when out of memory.
 ///   <T> where Vec<T>: Debug  →  where Vec < T > : Debug , T : :: core :: fmt :: Display
-[[nodiscard]] bool generate_where_clause(const Parser& p, const Generics& generics, WhereClause& out);
+[[nodiscard]] bool generate_where_clause(const Parser& p, const Generics& generics,
+                                         WhereClause& out);
 
 /// The type parameters of `generics` (indices of Parser::params), in
 /// declaration order; false when out of memory.
@@ -49,15 +50,16 @@ inline constexpr char empty_path_message[] = "assertion failed: !name_segments.i
 /// trait bounds of every type predicate whose bounded type is exactly that
 /// parameter's name. Of parameters with equal names the later one wins.
 /// False when out of memory.
-[[nodiscard]] bool extract_trait_constraints_from_source(const Parser& p, const WhereClause& where_clause,
-                                           const Buf<u32>& params, ConstraintTable& table);
+[[nodiscard]] bool extract_trait_constraints_from_source(const Parser& p,
+                                                         const WhereClause& where_clause,
+                                                         const Buf<u32>& params,
+                                                         ConstraintTable& table);
 
 /// Gives every parameter without trait bounds the Display bound, in key
 /// order: on the first type predicate on it, or on a new predicate. False
 /// when out of memory.
-[[nodiscard]] bool ensure_where_clause_has_display_for_all_unconstrained_members(const Parser& p,
-                                                                   WhereClause& where_clause,
-                                                                   const Buf<u32>& params);
+[[nodiscard]] bool ensure_where_clause_has_display_for_all_unconstrained_members(
+    const Parser& p, WhereClause& where_clause, const Buf<u32>& params);
 
 /// `where` and the predicates; nothing when there are none.
 void append_where_clause(Writer& w, const Parser& p, const WhereClause& clause);
