@@ -1,11 +1,24 @@
-// Build script: compiles the macro's C++ core (cxx_build.rs says which
-// sources, the same set as CMakeLists.txt) into a static library and links
-// it into the macro.
+// Build script: compiles the macro's C++ core into a static library that is
+// linked into the macro. The core's sources (core/src, which CMake compiles
+// one by one) reach the compiler grouped in the units of core/unity/.
 
 mod cxx_build;
 
 fn main() {
     println!("cargo:rerun-if-changed=build.rs");
-    println!("cargo:rerun-if-changed=cxx_build.rs");
-    cxx_build::build(".", &cxx_build::MACRO_CORE, &[]);
+    println!("cargo:rerun-if-changed=cxx_build");
+    println!("cargo:rerun-if-changed=core/src");
+    println!("cargo:rerun-if-changed=core/include");
+    println!("cargo:rerun-if-changed=core/unity");
+    cxx_build::build(&cxx_build::Library {
+        name: "tolvane_core",
+        units: &["core/unity/syntax.cpp", "core/unity/output.cpp", "core/unity/derive.cpp"],
+        include: &["core/include"],
+        // Freestanding: no exceptions, no RTTI, no C++ runtime to link.
+        gnu: &["-std=c++17", "-fno-exceptions", "-fno-rtti"],
+        // /Zl: the objects name no C runtime library, so the core links
+        // against whichever one Rust links.
+        cl: &["/std:c++17", "/EHs-c-", "/GR-", "/Zl"],
+        defines: &[],
+    });
 }

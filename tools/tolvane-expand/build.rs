@@ -1,39 +1,96 @@
 // Build script: compiles the viewer's C++ (the core, the lexer and
 // core/tools/, whose `main` is the program's) into a static library that the
-// binary links.
+// binary links, with the C++ runtime: the hosted settings that only this
+// build needs live here, the shared compile in ../../cxx_build.
 
-#[path = "../../cxx_build.rs"]
+#[path = "../../cxx_build/mod.rs"]
 mod cxx_build;
 
-use std::process;
+use std::fs;
+
+/// Every .cpp is compiled on its own: the host library and the viewer are
+/// not written to share translation units.
+const SOURCES: &[&str] = &["../../core/src", "../../core/host/src", "../../core/tools"];
 
 fn main() {
     println!("cargo:rerun-if-changed=build.rs");
-    println!("cargo:rerun-if-changed=../../cxx_build.rs");
+    println!("cargo:rerun-if-changed=../../cxx_build");
     println!("cargo:rerun-if-changed=../../Cargo.toml");
-    let version = crate_version();
-    cxx_build::build("../..", &cxx_build::VIEWER, &[format!("TOLVANE_VERSION={version}")]);
+    println!("cargo:rerun-if-changed=../../core/include");
+    println!("cargo:rerun-if-changed=../../core/host/include");
+    let mut sources = Vec::new();
+    for dir in SOURCES {
+        // Cargo looks through a directory itself: adding, changing or
+        // removing a file anywhere under one reruns the script.
+        println!("cargo:rerun-if-changed={dir}");
+        walk(dir, &mut sources);
+    }
+    sources.sort();
+    let units: Vec<&str> = sources.iter().map(String::as_str).collect();
+    let version = format!("TOLVANE_VERSION={}", crate_version());
+    cxx_build::build(&cxx_build::Library {
+        name: "tolvane_expand",
+        units: &units,
+        include: &["../../core/include", "../../core/host/include", "../../core/tools"],
+        gnu: &["-std=c++20"],
+        cl: &["/std:c++20", "/EHsc"],
+        defines: &[&version],
+    });
+    // The C++ runtime is the system's shared one, as for any C++ program
+    // there; cl's objects name theirs themselves.
+    if cxx_build::required("CARGO_CFG_TARGET_ENV") != "msvc" {
+        if let Some(runtime) = cxx_runtime() {
+            println!("cargo:rustc-link-lib=dylib={runtime}");
+        }
+    }
+}
+
+/// The .cpp files under `dir`, as paths relative to this package.
+fn walk(dir: &str, files: &mut Vec<String>) {
+    let entries = fs::read_dir(dir).unwrap_or_else(|e| cxx_build::fail(&format!("cannot read {dir}: {e}")));
+    for entry in entries {
+        let entry = entry.unwrap_or_else(|e| cxx_build::fail(&format!("cannot read {dir}: {e}")));
+        let name = entry.file_name().to_string_lossy().into_owned();
+        let path = format!("{dir}/{name}");
+        if entry.path().is_dir() {
+            walk(&path, files);
+        } else if name.ends_with(".cpp") {
+            files.push(path);
+        }
+    }
+}
+
+/// The C++ runtime to link: CXXSTDLIB if set (empty: none), else the
+/// platform's usual one. The build script runs for the host, and so do
+/// the target variables that cargo gives it.
+fn cxx_runtime() -> Option<String> {
+    let host = cxx_build::required("HOST");
+    let set = cxx_build::host_var(&host, "CXXSTDLIB");
+    if !set.name.is_empty() {
+        return if set.value.is_empty() { None } else { Some(set.value) };
+    }
+    let os = cxx_build::required("CARGO_CFG_TARGET_OS");
+    if cxx_build::required("CARGO_CFG_TARGET_VENDOR") == "apple" || os == "freebsd" || os == "openbsd" {
+        Some(String::from("c++"))
+    } else {
+        Some(String::from("stdc++"))
+    }
 }
 
 /// The version `--version` prints: the crate's, which CMake reads from the
 /// same line of ../../Cargo.toml. This package's own version must be it.
 fn crate_version() -> String {
-    let manifest = std::fs::read_to_string("../../Cargo.toml")
-        .unwrap_or_else(|e| fail(&format!("cannot read ../../Cargo.toml for the crate's version: {e}")));
+    let manifest = fs::read_to_string("../../Cargo.toml")
+        .unwrap_or_else(|e| cxx_build::fail(&format!("cannot read ../../Cargo.toml for the crate's version: {e}")));
     let version = manifest
         .lines()
         .find_map(|line| line.strip_prefix("version = \"")?.strip_suffix('"'))
-        .unwrap_or_else(|| fail("no `version = \"...\"` line in ../../Cargo.toml"));
+        .unwrap_or_else(|| cxx_build::fail("no `version = \"...\"` line in ../../Cargo.toml"));
     let own = std::env::var("CARGO_PKG_VERSION").unwrap_or_default();
     if own != version {
-        fail(&format!(
+        cxx_build::fail(&format!(
             "its version {own} (tools/tolvane-expand/Cargo.toml) is not the crate's {version} (Cargo.toml): make them equal"
         ));
     }
     version.to_string()
-}
-
-fn fail(message: &str) -> ! {
-    eprintln!("tolvane-expand: {message}");
-    process::exit(1);
 }
