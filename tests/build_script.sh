@@ -4,20 +4,22 @@
 # real core: cl's dialect through clang-cl and llvm-lib, cl.exe found the
 # ways Windows offers it, the flags and link lines of each dialect,
 # warnings that stay warnings unless TOLVANE_WERROR=1 (also with CI=true),
-# the single unity unit of a one-job build, and the messages for a missing
-# compiler and for objects made for another machine.
+# the units of core/unity, the user's flags (after ours, but not where they
+# cannot work), sccache from RUSTC_WRAPPER, a ccache that serves another
+# checkout, and the messages for a missing compiler, a standard older than
+# C++17 and objects made for another machine.
 #
 # Each run starts from an empty environment plus what cargo would set, so
 # the caller's CXX, CXXFLAGS or CI do not leak in. The tools come from
-# Debian's clang, clang-tools-14, llvm and g++ (installed with apt-get when
-# missing).
+# Debian's clang, clang-tools-14, llvm, g++ and ccache (installed with
+# apt-get when missing).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 say() { echo "build_script.sh: $*" >&2; }
 
 clang_cl=/usr/lib/llvm-14/bin/clang-cl
-tools=("$clang_cl" llvm-lib llvm-nm llvm-readobj llvm-objdump llvm-ar clang clang++ g++ c++)
+tools=("$clang_cl" llvm-lib llvm-nm llvm-readobj llvm-objdump llvm-ar clang clang++ g++ c++ ccache)
 missing() {
   for tool in "${tools[@]}"; do
     command -v "$tool" >/dev/null || return 0
@@ -25,27 +27,26 @@ missing() {
   return 1
 }
 if missing && [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null; then
-  say "installing clang, clang-tools-14, llvm and g++ with apt-get"
-  (apt-get update -qq && apt-get install -y -qq clang clang-tools-14 llvm g++ >/dev/null) ||
+  say "installing clang, clang-tools-14, llvm, g++ and ccache with apt-get"
+  (apt-get update -qq && apt-get install -y -qq clang clang-tools-14 llvm g++ ccache >/dev/null) ||
     say "apt-get could not install them"
 fi
 for tool in "${tools[@]}"; do
-  command -v "$tool" >/dev/null || { say "$tool is needed (Debian: apt-get install clang clang-tools-14 llvm g++)"; exit 1; }
+  command -v "$tool" >/dev/null || { say "$tool is needed (Debian: apt-get install clang clang-tools-14 llvm g++ ccache)"; exit 1; }
 done
 
 work="${CARGO_TARGET_DIR:-$PWD/target}/build-script"
 rm -rf "$work"
 mkdir -p "$work/bin"
-rustc --edition 2021 --crate-name build_script_build -o "$work/build-script" build.rs
+# --cfg test: with the search for cl.exe, which only Windows compiles.
+rustc --edition 2021 --crate-name build_script_build --cfg test -o "$work/build-script" build.rs
 
-# A compiler wrapper by ccache's name (which the build script looks
-# through) that records each command line, one per line, in $COMMANDS.
-cat >"$work/bin/ccache" <<'SH'
-#!/bin/sh
-echo "$*" >>"$COMMANDS"
-exec "$@"
-SH
-chmod +x "$work/bin/ccache"
+# Compiler wrappers by ccache's and sccache's names (which the build script
+# looks through) that record each command line, one per line, in $COMMANDS.
+for wrapper in ccache sccache; do
+  printf '#!/bin/sh\necho "%s $*" >>"$COMMANDS"\nexec "$@"\n' "$wrapper" >"$work/bin/$wrapper"
+  chmod +x "$work/bin/$wrapper"
+done
 
 # on TRIPLE [RUSTC-FLAG...]: the variables cargo gives the build script of
 # a crate built for TRIPLE (on the machine of that triple), into $platform;
@@ -62,8 +63,10 @@ on() {
 }
 
 # run NAME VAR=VALUE...: runs the build script on $platform with the given
-# variables. Its output goes to $work/NAME/, OUT_DIR is $out, the compile
-# commands a ccache in CXX saw are in $commands, its exit status is $status.
+# variables, in the package directory $package (the checkout by default).
+# Its output goes to $work/NAME/, OUT_DIR is $out, the compile commands a
+# wrapper in CXX saw are in $commands, its exit status is $status.
+package=$PWD
 run() {
   local name=$1
   shift
@@ -73,8 +76,8 @@ run() {
   mkdir -p "$out"
   : >"$commands"
   status=0
-  env -i PATH="$PATH" HOME="$HOME" COMMANDS="$commands" "${platform[@]}" OUT_DIR="$out" "$@" \
-    "$work/build-script" >"$dir/stdout" 2>"$dir/stderr" || status=$?
+  (cd "$package" && env -i PATH="$PATH" HOME="$HOME" COMMANDS="$commands" "${platform[@]}" OUT_DIR="$out" "$@" \
+    "$work/build-script") >"$dir/stdout" 2>"$dir/stderr" || status=$?
 }
 
 # The last run failed to build: say so with its output, and end.
@@ -117,18 +120,19 @@ flags() {
   done <"$commands"
 }
 
-# user_flags_last FLAG COMPILE-WORD: the user's FLAG came right before the
-# compile, after every flag of ours.
+# user_flags_last FLAG NEXT: the user's FLAG came right before NEXT (the
+# compile, or the flags that must come after the user's), after every flag
+# of ours.
 user_flags_last() {
   grep -qvF -- "$1 $2 " "$commands" || return 0
   broken "CXXFLAGS ($1) did not come last, before $2: $(grep -vF -- "$1 $2 " "$commands" | head -1)"
 }
 
-# The build script's own rerun-if-changed lines: its two files and the
-# core's two directories, not each file in them.
+# The build script's own rerun-if-changed lines: its files and the core's
+# directories, not each file in them.
 reruns() {
   local want
-  want=$(printf 'cargo:rerun-if-changed=%s\n' build.rs cxx_build.rs "$PWD/core/src" "$PWD/core/include")
+  want=$(printf 'cargo:rerun-if-changed=%s\n' build.rs cxx_build core/src core/include core/unity)
   [ "$(grep '^cargo:rerun-if-changed=' "$dir/stdout")" = "$want" ] ||
     broken "its rerun-if-changed lines are not"$'\n'"$want"
 }
@@ -145,7 +149,15 @@ symbols() {
   fi
 }
 
-core_units=$(find core/src -name '*.cpp' | wc -l)
+units=$(grep -o '"core/unity/[a-z_]*\.cpp"' build.rs | wc -l)
+# Every source of core/src is in exactly one of the units build.rs names,
+# and each unit is one build.rs names.
+included=$(sed -n 's|^#include "\.\./src/\(.*\)"$|core/src/\1|p' core/unity/*.cpp | sort)
+[ "$included" = "$(find core/src -name '*.cpp' | sort)" ] ||
+  { say "core/unity/*.cpp do not include each source of core/src once:"; diff <(echo "$included") <(find core/src -name '*.cpp' | sort) >&2; exit 1; }
+for unit in core/unity/*.cpp; do
+  grep -qF "\"$unit\"" build.rs || { say "build.rs does not compile $unit"; exit 1; }
+done
 
 # Runs that check how the script finds and drives a compiler, not what the
 # compiler makes of the core, turn optimisation off (CXXFLAGS come last):
@@ -175,7 +187,7 @@ other=$(symbols undefined "$lib" | grep -vxE 'malloc|free|memcpy|memmove|memcmp|
 # The command lines of cl's dialect, through a wrapper, with llvm-lib found
 # beside clang-cl (no AR); the C runtime follows crt-static, -Werror only
 # with TOLVANE_WERROR=1.
-cl_flags=(/nologo /c /std:c++17 /O1 /EHs-c- /GR- /W4 /Zl /utf-8 "/I$PWD/core/include")
+cl_flags=(/nologo /c /std:c++17 /O1 /EHs-c- /GR- /W4 /Zl /utf-8 /Icore/include /DTOLVANE_BUILD_MACHINE_x86_64)
 run msvc-flags CXX="$work/bin/ccache $clang_cl --target=x86_64-pc-windows-msvc" CXXFLAGS="$quick_cl /DUSER_FLAG" CI=true
 succeeded
 flags "${cl_flags[@]}" /MD '!/MT' '!/WX' /DUSER_FLAG
@@ -233,16 +245,19 @@ found vswhere installed/VC/Tools/MSVC/14.99.1/bin/HostX64/x64 "ProgramFiles(x86)
 host=$(rustc -vV | sed -n 's/^host: //p')
 on "$host"
 
-# One job: the one unity unit that holds every source, which only small
-# machines compile; warnings are errors, as in our CI.
+# One job: the units one after the other, from paths relative to the
+# package (which a compiler cache can share between checkouts); warnings
+# are errors, as in our CI.
 run one-job NUM_JOBS=1 TOLVANE_WERROR=1 CXX="$work/bin/ccache c++"
 succeeded
 links cargo:rustc-link-lib=static=tolvane_core
 reruns
-[ "$(wc -l <"$commands")" = 1 ] || broken "one job compiled $(wc -l <"$commands") units, not one"
-[ "$(grep -c '^#include ' "$out/unity/unit0.cpp")" = "$core_units" ] ||
-  broken "the one unit does not include the $core_units sources of core/src"
-flags -std=c++17 -fno-exceptions -fno-rtti -Og -fPIC -Wall -Wextra -Wconversion -Werror
+[ "$(wc -l <"$commands")" = "$units" ] || broken "it compiled $(wc -l <"$commands") units, not $units"
+flags -std=c++17 -fno-exceptions -fno-rtti -Og -fPIC -Wall -Wextra -Wconversion -Werror -Icore/include \
+  -DTOLVANE_BUILD_MACHINE_x86_64 -fno-lto -fno-sanitize=all
+# The object goes to OUT_DIR, which a cache does not hash; nothing else may
+# name a directory.
+if sed 's/ -o [^ ]*$//' "$commands" | grep -F -- "$PWD"; then broken "a compile named the checkout's path (above)"; fi
 
 # CI=true leaves warnings warnings, which TOLVANE_WERROR=1 alone makes
 # errors; the user's CXXFLAGS come last. clang warns on every GCC-only
@@ -250,7 +265,10 @@ flags -std=c++17 -fno-exceptions -fno-rtti -Og -fPIC -Wall -Wextra -Wconversion 
 run ci-g++ CI=true CXX="$work/bin/ccache g++" CXXFLAGS="-O2 -Wsign-conversion -Wnull-dereference"
 succeeded
 flags '!-Werror' -Wnull-dereference
-user_flags_last -Wnull-dereference -c
+user_flags_last -Wnull-dereference -fno-lto
+# What cannot work in a library the compiler loads is turned off after the
+# user's flags: link-time optimisation and sanitizers.
+user_flags_last "-fno-lto -fno-sanitize=all" -c
 run ci-clang CI=true CXX="$work/bin/ccache clang++" CXXFLAGS="$quick_gnu -Wsign-conversion -Wnull-dereference -Wduplicated-branches"
 succeeded
 flags '!-Werror'
@@ -272,11 +290,51 @@ run cxx-for-host-underscores "CXX_${host//-/_}=$work/bin/ccache c++" HOST_CXX=/n
 succeeded
 flags "$quick_gnu"
 
-# No compiler: what to install, and CXX; on MSVC after looking for cl.exe
+# sccache as RUSTC_WRAPPER wraps the C++ compiles too, unless CXX has a
+# wrapper of its own.
+run sccache RUSTC_WRAPPER="$work/bin/sccache" CXXFLAGS=$quick_gnu
+succeeded
+flags sccache
+run sccache-and-ccache RUSTC_WRAPPER="$work/bin/sccache" CXX="$work/bin/ccache c++" CXXFLAGS=$quick_gnu
+succeeded
+flags ccache '!sccache'
+
+# Debian's ccache serves a second checkout of the same version, in another
+# directory and with another OUT_DIR, what it compiled for the first.
+copy=$work/checkout
+mkdir -p "$copy/core"
+cp -r core/src core/include core/unity "$copy/core"
+export CCACHE_DIR=$work/ccache
+run ccache-first CXX="ccache c++" CCACHE_DIR="$CCACHE_DIR" CXXFLAGS=$quick_gnu
+succeeded
+package=$copy
+run ccache-other-checkout CXX="ccache c++" CCACHE_DIR="$CCACHE_DIR" CXXFLAGS=$quick_gnu
+package=$PWD
+succeeded
+hits=$(ccache --print-stats | sed -n 's/^direct_cache_hit\t//p')
+[ "$hits" = "$units" ] || broken "ccache served $hits of the $units units to another checkout"
+unset CCACHE_DIR
+
+# A standard older than the core's, in the user's flags: one line that
+# says so, before any compile.
+run old-standard CXX="$work/bin/ccache g++" CXXFLAGS="-O0 -std=c++11"
+failed_saying "needs C++17 or later" "CXXFLAGS has \`-std=c++11\`" "remove it from CXXFLAGS"
+[ ! -s "$commands" ] || broken "it compiled with -std=c++11"
+run old-standard-host CXX="$work/bin/ccache g++" HOST_CXXFLAGS="-std=gnu++14"
+failed_saying "needs C++17 or later" "HOST_CXXFLAGS has \`-std=gnu++14\`"
+run new-standard CXX="$work/bin/ccache g++" CXXFLAGS="-O0 -std=c++11 -std=gnu++20"
+succeeded
+
+# No compiler: what to install and that CXX names one; when CXX named the
+# one that is missing, to correct CXX; on MSVC after looking for cl.exe
 # where Windows keeps it.
-run no-compiler CXX=/nonexistent/c++
-failed_saying "needs a C++17 compiler" "/nonexistent/c++" "g++" "gcc-c++" "xcode-select --install" \
+mkdir -p "$work/empty-path"
+run no-compiler PATH="$work/empty-path"
+failed_saying "needs a C++17 compiler" "\`c++\`" "g++" "gcc-c++" "xcode-select --install" \
   "Visual Studio Build Tools with the C++ workload" "set CXX"
+run no-such-cxx CXX=/nonexistent/c++
+failed_saying "needs a C++17 compiler" "/nonexistent/c++" "CXX=\"/nonexistent/c++\"" "correct CXX"
+if grep -qF "set CXX" "$dir/stderr"; then broken "it advises setting CXX, which names the missing compiler"; fi
 on x86_64-pc-windows-msvc
 run no-cl PATH=/usr/bin:/bin
 failed_saying "needs a C++17 compiler" "cl.exe" "VCToolsInstallDir" "vswhere.exe" "Visual Studio Build Tools" "set CXX"
@@ -290,7 +348,7 @@ wrong_arch() {
   shift 3
   on "$triple"
   run "wrong-arch-$made-on-$triple" CXX="$*" CXXFLAGS="$quick"
-  failed_saying "produced objects for $made, but this build is for x86_64" \
+  failed_saying "does not make code for x86_64, the machine this build is for" \
     "A procedural macro runs on the build machine" "HOST_CXX (and HOST_CXXFLAGS)"
 }
 wrong_arch x86_64-unknown-linux-gnu aarch64 $quick_gnu clang --target=aarch64-linux-gnu
@@ -306,5 +364,5 @@ run macos CXX="$work/bin/ccache clang++ --target=x86_64-apple-darwin" AR=llvm-ar
 succeeded
 links cargo:rustc-link-lib=static=tolvane_core
 flags -mmacosx-version-min=10.14
-llvm-objdump --macho --private-headers "$out"/obj/0-*.o | grep -qE '^ *(minos|version) 10\.14$' ||
+llvm-objdump --macho --private-headers "$out"/0.o | grep -qE '^ *(minos|version) 10\.14$' ||
   broken "the object is not for macOS 10.14"
