@@ -74,7 +74,7 @@ stage "compatibility crates (tests/compat)"
 
 # The package: the crate and its C++ core, nothing else; it builds on its own.
 files=$(cargo package --offline --allow-dirty --list 2>/dev/null)
-for want in build.rs cxx_build.rs src/lib.rs docs/crate.md core/include/tolvane/abi.h core/src/lib.cpp LICENSE-MIT LICENSE-APACHE; do
+for want in build.rs cxx_build/mod.rs cxx_build/cl.rs core/unity/machine.hpp src/lib.rs docs/crate.md core/include/tolvane/abi.h core/src/lib.cpp LICENSE-MIT LICENSE-APACHE; do
   grep -qx "$want" <<<"$files" || { echo "test.sh: the package lacks $want" >&2; exit 1; }
 done
 if grep -E '^(tests|tools|bench|build|target|\.ci|core/(tests|fuzz|tools|host))/' <<<"$files"; then

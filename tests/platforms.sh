@@ -2,8 +2,9 @@
 # The crate and its core on every platform this machine can reach:
 #
 # - the crate built, and a derive run (examples/errors), with each C++
-#   compiler Debian 12 has, then once with CXXFLAGS=-std=c++17, in a target
-#   dir of their own: a change of CXX rebuilds the tolvane crate only;
+#   compiler Debian 12 has, then with CXXFLAGS=-std=c++17, -flto and
+#   -fsanitize=address, in a target dir of their own: a change of CXX
+#   rebuilds the tolvane crate only;
 # - the viewer cross-built for 64-bit Windows (LLP64) with MinGW-w64, static,
 #   and its fixtures (core/tests/viewer) run under wine, headless, compared
 #   with what the Linux build prints (run.cmake: the same but for the
@@ -110,6 +111,10 @@ for cxx in g++-11 g++-12 clang++-13 clang++-14 clang++-15 clang++-16; do
 done
 # Some distributions set this for every C++ build; it comes after our flags.
 derive_with "CXXFLAGS=-std=c++17" "" "-std=c++17" "" || status=1
+# Flags meant for a user's own C++ that a library the compiler loads cannot
+# have: the build turns them off for the core, which still builds and loads.
+derive_with "CXXFLAGS=-flto with g++" "g++" "-flto" "" || status=1
+derive_with "CXXFLAGS=-fsanitize=address" "" "-fsanitize=address" "" || status=1
 say "compilers: $((SECONDS - start)) s"
 
 # --- The viewer on Windows ---------------------------------------------------
