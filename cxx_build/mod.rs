@@ -123,10 +123,14 @@ pub fn build(library: &Library) {
         push_all(&mut flags, GNU_LAST);
     }
 
-    // Cargo sets NUM_JOBS for every build script.
-    let mut jobs = 0;
+    // Cargo sets NUM_JOBS for every build script. Read by hand: str::parse
+    // would cost every build script's compile a large generic function.
+    let mut jobs: usize = 0;
     for digit in required("NUM_JOBS").bytes() {
-        jobs = jobs * 10 + usize::from(digit.wrapping_sub(b'0') % 10);
+        if !digit.is_ascii_digit() {
+            break;
+        }
+        jobs = jobs.saturating_mul(10).saturating_add(usize::from(digit - b'0'));
     }
     let objects = compile_all(&cxx, cl, &flags, library.units, &out_dir, jobs.max(1));
     // Older rustc looks for NAME.lib on MSVC, whatever the archiver.
