@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs every test: the C++ unit tests (g++ and clang++), the viewer's
 # fixtures, the Rust tests through the real compiler and through the oldest
-# supported one, and the packages: the macro's and tolvane-expand's.
+# supported one, and the packages: the macro's, its codec's and
+# tolvane-expand's.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -62,7 +63,7 @@ if ! cargo clippy --version >/dev/null 2>&1; then
 fi
 
 # rust-version in Cargo.toml: nothing of the standard library newer than it.
-TOLVANE_WERROR=1 cargo clippy --offline --all-targets -- -A clippy::all -D clippy::incompatible_msrv
+TOLVANE_WERROR=1 cargo clippy --offline --workspace --all-targets -- -A clippy::all -D clippy::incompatible_msrv
 stage "Clippy's check against rust-version"
 
 # Compatibility crates (tests/compat): strict lints, no_std, every edition,
@@ -72,21 +73,32 @@ TOLVANE_WERROR=1 cargo test "${compat[@]}"
 TOLVANE_WERROR=1 cargo clippy "${compat[@]}" --all-targets -- -D warnings -W clippy::pedantic
 stage "compatibility crates (tests/compat)"
 
-# The package: the crate and its C++ core, nothing else; it builds on its own.
-files=$(cargo package --offline --allow-dirty --list 2>/dev/null)
-for want in build.rs cxx_build/mod.rs cxx_build/cl.rs core/unity/machine.hpp src/lib.rs docs/crate.md core/include/tolvane/abi.h core/src/lib.cpp LICENSE-MIT LICENSE-APACHE; do
+# The packages: the macro crate and its C++ core; its codec (codec/), a
+# crate of its own. Each holds what it needs and nothing else, and builds
+# from its own files: `--workspace` verifies the macro against the codec's
+# package through a local registry, offline.
+files=$(cargo package --offline --allow-dirty -p tolvane --list 2>/dev/null)
+for want in build.rs cxx_build/mod.rs cxx_build/cl.rs core/unity/machine.hpp src/lib.rs src/abi.rs docs/crate.md core/include/tolvane/abi.h core/src/lib.cpp LICENSE-MIT LICENSE-APACHE; do
   grep -qx "$want" <<<"$files" || { echo "test.sh: the package lacks $want" >&2; exit 1; }
 done
-if grep -E '^(tests|tools|bench|build|target|\.ci|core/(tests|fuzz|tools|host))/' <<<"$files"; then
+if grep -E '^(tests|tools|bench|build|target|codec|\.ci|core/(tests|fuzz|tools|host))/' <<<"$files"; then
   echo "test.sh: the package holds the files above, which it does not need" >&2
   exit 1
 fi
-if ! out=$(TOLVANE_WERROR=1 cargo package --offline --allow-dirty 2>&1); then
-  echo "$out" >&2
-  echo "test.sh: the packaged crate does not build from its own files" >&2
+files=$(cargo package --offline --allow-dirty -p tolvane-codec --list 2>/dev/null)
+for want in src/lib.rs src/encode.rs src/decode.rs src/wire.rs LICENSE-MIT LICENSE-APACHE; do
+  grep -qx "$want" <<<"$files" || { echo "test.sh: the codec's package lacks $want" >&2; exit 1; }
+done
+if grep -Ev '^(src/[a-z_]+\.rs|Cargo\.(toml|toml\.orig|lock)|\.cargo_vcs_info\.json|LICENSE-(MIT|APACHE))$' <<<"$files"; then
+  echo "test.sh: the codec's package holds the files above, which it does not need" >&2
   exit 1
 fi
-stage "the package"
+if ! out=$(TOLVANE_WERROR=1 cargo package --offline --allow-dirty --workspace 2>&1); then
+  echo "$out" >&2
+  echo "test.sh: the packaged crates do not build from their own files" >&2
+  exit 1
+fi
+stage "the packages"
 
 # tolvane-expand installs the Rust way, with no dependencies, and shows what
 # the CMake build of the same viewer shows, on an item it expands and one it

@@ -14,14 +14,14 @@ for the derived crate and the hand-written one, and prints one table:
     the derive's output written out as source, with no macro to run;
   - the derive call (`derive_error`) and its three phases: encoding the input,
     the C ABI call into the core, decoding the result; each split into what
-    runs in the macro's `.so` (the bridge, with the generic code it
-    instantiates at its opt-level, proc_macro's client side, the C++ core)
-    and everything else (the compiler's side of `proc_macro`, the standard
-    library, the allocator).
+    runs in the macro's `.so` (the bridge and its codec, with the generic
+    code they instantiate at their opt-level, proc_macro's client side, the
+    C++ core) and everything else (the compiler's side of `proc_macro`, the
+    standard library, the allocator).
 
     python3 bench/breakdown.py                    # 200 items, this repository
     python3 bench/breakdown.py --tolvane ../other # another checkout of the crate
-    python3 bench/breakdown.py --detail tolvane::decode::decode   # inside one function
+    python3 bench/breakdown.py --detail tolvane_codec::decode::decode   # inside one function
 
 Needs valgrind and cargo. Scratch crates go to bench/target/breakdown/.
 Instruction counts do not depend on the machine's load, so one run is enough.
@@ -38,12 +38,14 @@ sys.path.insert(0, HERE)
 import gen  # noqa: E402
 import run  # noqa: E402
 
-# The phases of the derive call, as callgrind's --toggle-collect names them.
+# The phases of the derive call, as callgrind's --toggle-collect names them;
+# `tolvane*` is the codec's crate, tolvane_codec, or the macro crate in a
+# checkout from before the codec was a crate of its own (`--tolvane`).
 PHASES = (
     ("the derive call (`derive_error`)", "tolvane::derive_error"),
-    ("of it: encoding the input", "tolvane::encode::encode"),
+    ("of it: encoding the input", "tolvane*::encode::encode"),
     ("of it: the C ABI call (the C++ core)", "tolvane_derive"),
-    ("of it: decoding the result", "tolvane::decode::decode"),
+    ("of it: decoding the result", "tolvane*::decode::decode"),
 )
 EXPAND = "expand_crate"
 

@@ -9,7 +9,8 @@ Crates of gen.py's N items, each timed with the nightly compiler's
   floor   derived by a copy of tolvane whose bridge turns the whole result
           into source text and makes it one `TokenStream::from_str` (every
           span call-site), built at `opt-level = 3` by the crate's
-          `[profile.dev.package.tolvane]`: what the derive costs when
+          `[profile.dev.package.tolvane]` and `.tolvane-codec` (for the
+          encoder it keeps): what the derive costs when
           building its output costs next to nothing, for this output;
   hand    hand-written impls;
   before  with `--before DIR`, derived by the checkout of tolvane in DIR
@@ -99,19 +100,19 @@ def floor_copy(target):
     """A copy of the crate whose derive returns the floor's output."""
     copy = os.path.join(target, "tolvane")
     shutil.rmtree(copy, ignore_errors=True)
-    for part in ("src", "core/src", "core/include", "docs"):
+    for part in ("src", "codec", "cxx_build", "core/src", "core/include", "core/unity", "docs"):
         shutil.copytree(os.path.join(REPO, part), os.path.join(copy, part))
-    for part in ("Cargo.toml", "build.rs", "cxx_build.rs", "README.md"):
+    for part in ("Cargo.toml", "build.rs", "README.md"):
         shutil.copy(os.path.join(REPO, part), os.path.join(copy, part))
     with open(os.path.join(copy, "src", "floor.rs"), "w") as f:
         f.write(FLOOR_RS)
     lib = os.path.join(copy, "src", "lib.rs")
     with open(lib) as f:
         text = f.read()
-    anchor = "    match decode::decode("
+    anchor = "    match codec::decode("
     if anchor not in text:
         raise SystemExit(f"floor.py: no `{anchor.strip()}` in src/lib.rs to replace")
-    text = text.replace("mod wire;", "mod wire;\nmod floor;").replace(anchor, FLOOR_CALL + anchor)
+    text = text.replace("mod abi;", "mod abi;\nmod floor;").replace(anchor, FLOOR_CALL + anchor)
     with open(lib, "w") as f:
         f.write("#![allow(unreachable_code, unused)]\n" + text)
     return copy
@@ -133,7 +134,7 @@ def main():
     shutil.rmtree(floor, ignore_errors=True)
     shutil.copytree(os.path.join(floor_crates, "derive"), floor)
     with open(os.path.join(floor, "Cargo.toml"), "a") as f:
-        f.write("\n[profile.dev.package.tolvane]\nopt-level = 3\n")
+        f.write("\n[profile.dev.package.tolvane]\nopt-level = 3\n\n[profile.dev.package.tolvane-codec]\nopt-level = 3\n")
     derived = ("derive", "floor")
     if args.before:
         before_crates = os.path.join(args.target, "before-crates")

@@ -215,23 +215,26 @@ def bench_rebuild(crates, target_root, rounds, rows, flavours, label="macro buil
 
 
 def package_registry(target_root):
-    """A directory source holding tolvane's package, made by `cargo package`
-    from the repository as it is: the cold build then compiles tolvane as a
-    user who takes it from a registry does (not incrementally, as cargo
-    compiles a path dependency)."""
+    """A directory source holding tolvane's packages (the macro and its
+    codec), made by `cargo package` from the repository as it is: the cold
+    build then compiles tolvane as a user who takes it from a registry does
+    (not incrementally, as cargo compiles a path dependency)."""
     registry = os.path.join(target_root, "registry")
     shutil.rmtree(registry, ignore_errors=True)
     os.makedirs(registry)
     package_dir = os.path.join(target_root, "package-target")
-    run(["cargo", "package", "--offline", "--allow-dirty", "--no-verify", "--target-dir", package_dir], REPO)
     packages = os.path.join(package_dir, "package")
-    crate = next(n for n in sorted(os.listdir(packages)) if n.startswith("tolvane-") and n.endswith(".crate"))
-    with tarfile.open(os.path.join(packages, crate)) as tar:
-        tar.extractall(registry)
-    with open(os.path.join(packages, crate), "rb") as f:
-        digest = hashlib.sha256(f.read()).hexdigest()
-    with open(os.path.join(registry, crate[: -len(".crate")], ".cargo-checksum.json"), "w") as f:
-        f.write(f'{{"package":"{digest}","files":{{}}}}')
+    shutil.rmtree(packages, ignore_errors=True)  # no package of an older version
+    run(["cargo", "package", "--offline", "--allow-dirty", "--no-verify", "--workspace", "--target-dir", package_dir],
+        REPO)
+    crates = [n for n in sorted(os.listdir(packages)) if n.startswith("tolvane") and n.endswith(".crate")]
+    for crate in crates:
+        with tarfile.open(os.path.join(packages, crate)) as tar:
+            tar.extractall(registry)
+        with open(os.path.join(packages, crate), "rb") as f:
+            digest = hashlib.sha256(f.read()).hexdigest()
+        with open(os.path.join(registry, crate[: -len(".crate")], ".cargo-checksum.json"), "w") as f:
+            f.write(f'{{"package":"{digest}","files":{{}}}}')
     return registry
 
 

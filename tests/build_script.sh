@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The build script (build.rs with cxx_build.rs) run as cargo runs it, with
+# The build script (build.rs with cxx_build/) run as cargo runs it, with
 # the environment cargo gives it on Windows (MSVC), macOS and Linux, on the
 # real core: cl's dialect through clang-cl and llvm-lib, cl.exe found the
 # ways Windows offers it, the flags and link lines of each dialect,

@@ -63,7 +63,7 @@ available() {
 
 target=${CARGO_TARGET_DIR:-$PWD/target}/platforms
 host=$(rustc -vV | sed -n 's/^host: //p')
-# Whichever of these is set would win over CXX and CXXFLAGS (cxx_build.rs).
+# Whichever of these is set would win over CXX and CXXFLAGS (cxx_build/).
 unset "HOST_CXX" "HOST_CXXFLAGS"
 unset "CXX_$host" "CXX_${host//-/_}" "CXXFLAGS_$host" "CXXFLAGS_${host//-/_}"
 

@@ -10,17 +10,17 @@ use crate::wire::{
 };
 
 /// What the core produced.
-pub(crate) enum Outcome {
+pub enum Outcome {
     Tokens(TokenStream),
     Failure(String),
 }
 
 /// What is wrong with a result buffer.
-pub(crate) type Malformed = &'static str;
+pub type Malformed = &'static str;
 
 /// Decodes a result buffer, its span ids indexing `spans`. The derived spans
 /// of a result that has them are appended to `spans`, after the input's.
-pub(crate) fn decode(bytes: &[u8], spans: &mut Vec<Span>) -> Result<Outcome, Malformed> {
+pub fn decode(bytes: &[u8], spans: &mut Vec<Span>) -> Result<Outcome, Malformed> {
     let mut input = Reader {
         bytes,
         pos: 0,

@@ -8,7 +8,7 @@ use proc_macro::{Delimiter, Spacing, Span, TokenStream, TokenTree};
 use crate::wire::{MAGIC, TAG_GROUP, TAG_IDENT, TAG_LITERAL, TAG_PUNCT};
 
 /// An encoded input and the spans its ids stand for.
-pub(crate) struct Input {
+pub struct Input {
     pub bytes: Vec<u8>,
     /// Indexed by span id: 0 call-site, 1 mixed-site, then one per token.
     pub spans: Vec<Span>,
@@ -23,7 +23,7 @@ pub(crate) struct Input {
 /// in), has identifiers and literals print themselves straight into it with
 /// no string of their own, and patches a stream's count in after its trees
 /// rather than collecting them first to count them.
-pub(crate) fn encode(input: TokenStream) -> Input {
+pub fn encode(input: TokenStream) -> Input {
     let mut out = Writer {
         bytes: vec![0; 1024].into_boxed_slice(),
         at: 0,
