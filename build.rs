@@ -4,6 +4,8 @@
 
 mod cxx_build;
 
+use cxx_build::Unit;
+
 fn main() {
     println!("cargo:rerun-if-changed=build.rs");
     println!("cargo:rerun-if-changed=cxx_build");
@@ -12,7 +14,11 @@ fn main() {
     println!("cargo:rerun-if-changed=core/unity");
     cxx_build::build(&cxx_build::Library {
         name: "tolvane_core",
-        units: &["core/unity/syntax.cpp", "core/unity/output.cpp", "core/unity/derive.cpp"],
+        units: &[
+            Unit { path: "core/unity/syntax.cpp", optimised: true },
+            Unit { path: "core/unity/output.cpp", optimised: true },
+            Unit { path: "core/unity/derive.cpp", optimised: true },
+        ],
         include: &["core/include"],
         // Freestanding: no exceptions, no RTTI, no C++ runtime to link.
         gnu: &["-std=c++17", "-fno-exceptions", "-fno-rtti"],

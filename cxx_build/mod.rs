@@ -35,7 +35,7 @@ pub struct Library<'a> {
     /// The archive's name: lib<name>.a, or <name>.lib for MSVC.
     pub name: &'a str,
     /// The translation units, each compiled as one process.
-    pub units: &'a [&'a str],
+    pub units: &'a [Unit<'a>],
     /// The `-I` directories.
     pub include: &'a [&'a str],
     /// The language settings for GCC's dialect and for cl's.
@@ -45,11 +45,17 @@ pub struct Library<'a> {
     pub defines: &'a [&'a str],
 }
 
+/// A translation unit and whether it is optimised: compiling unoptimised
+/// costs less, for code that runs little (bench/README.md has the
+/// figures).
+pub struct Unit<'a> {
+    pub path: &'a str,
+    pub optimised: bool,
+}
+
 /// GCC's and clang's flags, before the library's and the user's CXXFLAGS.
-/// The warning set is CMakeLists.txt's. -Og: bench/README.md weighs it
-/// against -O0 and -O1 in compile and run time.
+/// The warning set is CMakeLists.txt's.
 const GNU_FLAGS: &[&str] = &[
-    "-Og",
     "-fvisibility=hidden",
     "-fvisibility-inlines-hidden",
     "-Wall",
@@ -68,7 +74,13 @@ const GNU_LAST: &[&str] = &["-fno-lto", "-fno-sanitize=all"];
 
 /// The same for cl.exe and clang-cl. /utf-8: the sources are UTF-8, which
 /// cl otherwise reads in the system's code page.
-const CL_FLAGS: &[&str] = &["/nologo", "/O1", "/W4", "/utf-8"];
+const CL_FLAGS: &[&str] = &["/nologo", "/W4", "/utf-8"];
+
+/// The optimisation of an optimised unit and of another one, for GCC's
+/// dialect and cl's. -Og against -O1: about half the compile time, and a
+/// few microseconds more an item to run.
+const GNU_OPTIMISED: [&str; 2] = ["-O0", "-Og"];
+const CL_OPTIMISED: [&str; 2] = ["/Od", "/O1"];
 
 /// Builds `library` and prints the lines that link it.
 ///
@@ -115,12 +127,14 @@ pub fn build(library: &Library) {
             flags.push(format!("-mmacosx-version-min={version}"));
         }
     }
+    // The user's flags come after each unit's optimisation, which they can
+    // so override.
     let user = host_var(&host, "CXXFLAGS");
-    let user_start = flags.len();
-    split(&user.value, &mut flags);
-    check_standard(&flags[user_start..], &user.name);
+    let mut after = Vec::new();
+    split(&user.value, &mut after);
+    check_standard(&after, &user.name);
     if !cl {
-        push_all(&mut flags, GNU_LAST);
+        push_all(&mut after, GNU_LAST);
     }
 
     // Cargo sets NUM_JOBS for every build script. Read by hand: str::parse
@@ -132,7 +146,7 @@ pub fn build(library: &Library) {
         }
         jobs = jobs.saturating_mul(10).saturating_add(usize::from(digit - b'0'));
     }
-    let objects = compile_all(&cxx, cl, &flags, library.units, &out_dir, jobs.max(1));
+    let objects = compile_all(&cxx, cl, [&flags, &after], library.units, &out_dir, jobs.max(1));
     // Older rustc looks for NAME.lib on MSVC, whatever the archiver.
     let archive_file = if msvc {
         format!("{out_dir}/{}.lib", library.name)
@@ -250,7 +264,7 @@ fn program_name(command: &str) -> String {
 /// build log that `cargo -vv` shows), so that parallel compiles do not
 /// interleave. The first failure ends the build once the running compiles
 /// are done.
-fn compile_all(cxx: &Tool, cl: bool, flags: &[String], units: &[&str], out_dir: &str, jobs: usize) -> Vec<String> {
+fn compile_all(cxx: &Tool, cl: bool, flags: [&[String]; 2], units: &[Unit], out_dir: &str, jobs: usize) -> Vec<String> {
     let extension = if cl { "obj" } else { "o" };
     let mut objects = Vec::new();
     let mut running = Vec::new();
@@ -258,18 +272,18 @@ fn compile_all(cxx: &Tool, cl: bool, flags: &[String], units: &[&str], out_dir: 
     let mut failure = String::new();
     for i in 0..units.len() {
         if running.len() == jobs {
-            finish(running.remove(0), units[waited], &cxx.words, &mut failure);
+            finish(running.remove(0), units[waited].path, &cxx.words, &mut failure);
             waited += 1;
         }
         if !failure.is_empty() {
             break;
         }
         let object = format!("{out_dir}/{i}.{extension}");
-        running.push(start(cxx, cl, flags, units[i], &object));
+        running.push(start(cxx, cl, flags, &units[i], &object));
         objects.push(object);
     }
     for child in running {
-        finish(child, units[waited], &cxx.words, &mut failure);
+        finish(child, units[waited].path, &cxx.words, &mut failure);
         waited += 1;
     }
     if !failure.is_empty() {
@@ -278,19 +292,27 @@ fn compile_all(cxx: &Tool, cl: bool, flags: &[String], units: &[&str], out_dir: 
     objects
 }
 
-fn start(cxx: &Tool, cl: bool, flags: &[String], unit: &str, object: &str) -> Child {
+/// Starts the compile of `unit`: the compiler's words, `flags[0]`, the
+/// unit's optimisation, `flags[1]`.
+fn start(cxx: &Tool, cl: bool, flags: [&[String]; 2], unit: &Unit, object: &str) -> Child {
     let mut command = Command::new(&cxx.words[0]);
     for word in &cxx.words[1..] {
         command.arg(word.as_str());
     }
-    for flag in flags {
+    for flag in flags[0] {
         command.arg(flag.as_str());
     }
+    let optimisation = if cl { CL_OPTIMISED } else { GNU_OPTIMISED };
+    command.arg(optimisation[usize::from(unit.optimised)]);
+    for flag in flags[1] {
+        command.arg(flag.as_str());
+    }
+    let path = unit.path;
     if cl {
         // /Tp names the source as C++ whatever its path looks like.
-        command.arg("/c").arg(format!("/Tp{unit}")).arg(format!("/Fo{object}"));
+        command.arg("/c").arg(format!("/Tp{path}")).arg(format!("/Fo{object}"));
     } else {
-        command.arg("-c").arg(unit).arg("-o").arg(object);
+        command.arg("-c").arg(path).arg("-o").arg(object);
     }
     command.stdout(Stdio::piped()).stderr(Stdio::piped());
     match command.spawn() {

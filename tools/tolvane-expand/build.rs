@@ -26,7 +26,8 @@ fn main() {
         walk(dir, &mut sources);
     }
     sources.sort();
-    let units: Vec<&str> = sources.iter().map(String::as_str).collect();
+    let units: Vec<cxx_build::Unit> =
+        sources.iter().map(|path| cxx_build::Unit { path, optimised: true }).collect();
     let version = format!("TOLVANE_VERSION={}", crate_version());
     cxx_build::build(&cxx_build::Library {
         name: "tolvane_expand",
