@@ -122,14 +122,14 @@ class Series:
     def cell(self, column, scale=1.0, digits=2):
         """COLUMN is "derive" (the first flavour) or a peer."""
         flavour = self.flavours[0] if column == "derive" else column
-        if flavour not in self.values:
+        if not self.values.get(flavour):
             return "–"
         v = [x * scale for x in self.values[flavour]]
         return f"{statistics.median(v):.{digits}f} [{min(v):.{digits}f}–{max(v):.{digits}f}]"
 
     def ratio_cell(self, peer):
         """The first flavour's figures against PEER's."""
-        if peer not in self.values:
+        if not self.values.get(peer):
             return "–"
         r = [a / b for a, b in zip(self.values[self.flavours[0]], self.values[peer]) if b > 0]
         if not r:
@@ -214,11 +214,11 @@ def bench_rebuild(crates, target_root, rounds, rows, flavours, label="macro buil
         rows.append((f"`cargo {command}`, {{items}} items, {label} (s)", series))
 
 
-def package_registry(target_root):
+def package_registry(target_root, repo=REPO):
     """A directory source holding tolvane's packages (the macro and its
-    codec), made by `cargo package` from the repository as it is: the cold
-    build then compiles tolvane as a user who takes it from a registry does
-    (not incrementally, as cargo compiles a path dependency)."""
+    codec), made by `cargo package` from the repository REPO as it is: the
+    cold build then compiles tolvane as a user who takes it from a registry
+    does (not incrementally, as cargo compiles a path dependency)."""
     registry = os.path.join(target_root, "registry")
     shutil.rmtree(registry, ignore_errors=True)
     os.makedirs(registry)
@@ -226,7 +226,7 @@ def package_registry(target_root):
     packages = os.path.join(package_dir, "package")
     shutil.rmtree(packages, ignore_errors=True)  # no package of an older version
     run(["cargo", "package", "--offline", "--allow-dirty", "--no-verify", "--workspace", "--target-dir", package_dir],
-        REPO)
+        repo)
     crates = [n for n in sorted(os.listdir(packages)) if n.startswith("tolvane") and n.endswith(".crate")]
     for crate in crates:
         with tarfile.open(os.path.join(packages, crate)) as tar:

@@ -10,10 +10,10 @@ fn manifest(path: &str) -> String {
     std::fs::read_to_string(&path).unwrap_or_else(|e| panic!("read {}: {e}", path.display()))
 }
 
-/// The value of the first line `KEY = "VALUE"` of a manifest, the way
-/// tools/tolvane-expand/build.rs reads the crate's version.
-fn first_value<'a>(manifest: &'a str, key: &str) -> Option<&'a str> {
-    manifest.lines().find_map(|line| line.strip_prefix(key)?.strip_prefix(" = \"")?.strip_suffix('"'))
+/// The package's version: the first line `version = "..."` of a manifest,
+/// read the way tools/tolvane-expand/build.rs reads the crate's.
+fn version_of(manifest: &str) -> Option<&str> {
+    manifest.lines().find_map(|line| line.strip_prefix("version = \"")?.strip_suffix('"'))
 }
 
 #[test]
@@ -21,7 +21,7 @@ fn the_codec_is_released_at_the_crates_version_and_pinned_exactly() {
     let version = env!("CARGO_PKG_VERSION");
     let codec = manifest("codec/Cargo.toml");
     assert_eq!(
-        first_value(&codec, "version"),
+        version_of(&codec),
         Some(version),
         "codec/Cargo.toml's version is not the crate's {version} (Cargo.toml): make them equal"
     );
