@@ -18,7 +18,7 @@
 // and 1 are call-site and mixed-site. In a result with derived spans, the id
 // span_count + k is the k-th pair's span: located where `located` is, and
 // resolving names as `resolved` does (the bridge's Span::resolved_at). tape.hpp decodes an input; the Rust
-// bridge (src/encode.rs, src/decode.rs) is the other side.
+// bridge (codec/src/encode.rs, codec/src/decode.rs) is the other side.
 #pragma once
 
 #include "tolvane/buffer.hpp"

@@ -1,6 +1,6 @@
 // The byte layout that crosses the C ABI, host side: the encoder and the
 // validating decoder that front ends, tests and fuzz targets use to talk to
-// the core (core/include/tolvane/abi.h), as src/encode.rs and src/decode.rs
+// the core (core/include/tolvane/abi.h), as codec/src/encode.rs and codec/src/decode.rs
 // do for the Rust bridge.
 //
 //   input:  "TLV1" u32:span_count stream
