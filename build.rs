@@ -15,9 +15,8 @@ fn main() {
     cxx_build::build(&cxx_build::Library {
         name: "tolvane_core",
         units: &[
-            Unit { path: "core/unity/syntax.cpp", optimised: true },
-            Unit { path: "core/unity/output.cpp", optimised: true },
-            Unit { path: "core/unity/derive.cpp", optimised: true },
+            Unit { path: "core/unity/items.cpp", optimised: true },
+            Unit { path: "core/unity/tokens.cpp", optimised: true },
         ],
         include: &["core/include"],
         // Freestanding: no exceptions, no RTTI, no C++ runtime to link.

@@ -1,5 +1,0 @@
-// A unit of the build script's compile of the core (build.rs): see
-// core/unity/README.md for why the sources are grouped so.
-#include "machine.hpp"
-#include "../src/syntax.cpp"
-#include "../src/buffer.cpp"
