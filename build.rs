@@ -15,8 +15,8 @@ fn main() {
     cxx_build::build(&cxx_build::Library {
         name: "tolvane_core",
         units: &[
-            Unit { path: "core/unity/items.cpp", optimised: true },
             Unit { path: "core/unity/tokens.cpp", optimised: true },
+            Unit { path: "core/unity/items.cpp", optimised: false },
         ],
         include: &["core/include"],
         // Freestanding: no exceptions, no RTTI, no C++ runtime to link.
