@@ -30,8 +30,9 @@ constexpr Text keywords[] = {
     "typeof",  "unsafe",   "unsized",  "use",    "virtual", "where", "while",  "yield"};
 
 bool is_keyword(Text text) {
+  // Lengths first: most keywords are not the length of the name.
   for (Text k : keywords)
-    if (k == text) return true;
+    if (k.size == text.size && k == text) return true;
   return false;
 }
 
@@ -41,17 +42,23 @@ bool is_keyword(Text text) {
 // empty `vis` fragment) is not seen at all.
 struct Cursor {
   const Tape* tape;
+  // The tape's entries, read at every step: indexed directly, since the
+  // parser may be compiled unoptimised, where each accessor is a call.
+  const Token* tokens;
   u32 pos;
   u32 scope;      // the End entry of the group the cursor walks
   Span end_span;  // what the end of the scope reads as
 
-  Cursor(const Tape* t, u32 p, u32 s, Span e) : tape(t), pos(p), scope(s), end_span(e) { settle(); }
+  Cursor(const Tape* t, u32 p, u32 s, Span e)
+      : tape(t), tokens(t->tokens.data()), pos(p), scope(s), end_span(e) {
+    settle();
+  }
 
   // Inside the scope, the only End entries a cursor meets are those of None
   // groups it looked through; leaving them is stepping over their end.
   void settle() {
     while (pos != scope) {
-      const Token& here = (*tape)[pos];
+      const Token& here = tokens[pos];
       if (here.kind == Kind::End) {
         ++pos;
       } else if (here.kind == Kind::Group && here.delimiter == Delimiter::None &&
@@ -65,16 +72,16 @@ struct Cursor {
 
   // The tree here as written, a None group being one tree; `none` at the end.
   [[nodiscard]] u32 tree() const { return pos == scope ? none : pos; }
-  [[nodiscard]] const Token* token() const { return pos == scope ? nullptr : &(*tape)[pos]; }
+  [[nodiscard]] const Token* token() const { return pos == scope ? nullptr : tokens + pos; }
   // The token of tree(); only when there is one.
-  [[nodiscard]] const Token& current() const { return (*tape)[pos]; }
+  [[nodiscard]] const Token& current() const { return tokens[pos]; }
   [[nodiscard]] bool at_none_group() const {
-    const Token* t = token();
-    return t != nullptr && t->kind == Kind::Group && t->delimiter == Delimiter::None;
+    return pos != scope && tokens[pos].kind == Kind::Group &&
+           tokens[pos].delimiter == Delimiter::None;
   }
   // Past tree(); only when there is one.
   [[nodiscard]] Cursor next() const {
-    const Token& t = (*tape)[pos];
+    const Token& t = tokens[pos];
     return Cursor(tape, t.kind == Kind::Group ? t.end + 1 : pos + 1, scope, end_span);
   }
   // Inside every None group that starts here.
@@ -85,7 +92,7 @@ struct Cursor {
   }
   // The contents of the group here.
   [[nodiscard]] Cursor enter() const {
-    const Token& t = (*tape)[pos];
+    const Token& t = tokens[pos];
     return Cursor(tape, pos + 1, t.end, t.span);
   }
   [[nodiscard]] bool eof() const { return look_through().pos == scope; }

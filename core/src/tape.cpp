@@ -376,46 +376,4 @@ Rejection decode_tape(const u8* bytes, usize len, Tape& tape) {
   return Rejection::Accepted;
 }
 
-bool append_notation(String& out, const Tape& tape, u32 first, u32 last) {
-  bool glue = true;  // no blank before the next token
-  // The token's text, after a blank unless glued to the one before.
-  const auto put = [&](Text text) {
-    const bool ok = (glue || out.add(' ')) && out.add(text);
-    glue = false;
-    return ok;
-  };
-  // A group's delimiters print at its entry and at its End entry; the End
-  // entries of groups opened before `first` print nothing.
-  u32 depth = 0;
-  for (u32 i = first; i < last; ++i) {
-    const Token& t = tape[i];
-    const char* pair = t.delimiter == Delimiter::Parenthesis ? "()"
-                       : t.delimiter == Delimiter::Brace     ? "{}"
-                       : t.delimiter == Delimiter::Bracket   ? "[]"
-                                                             : nullptr;
-    bool ok = true;
-    switch (t.kind) {
-      case Kind::Group:
-        ++depth;
-        if (pair != nullptr) ok = put(Text(pair, 1));
-        break;
-      case Kind::End:
-        if (depth == 0) break;
-        --depth;
-        if (pair != nullptr) ok = put(Text(pair + 1, 1));
-        break;
-      case Kind::Ident:
-      case Kind::Literal:
-        ok = put(tape.text(t));
-        break;
-      case Kind::Punct:
-        ok = put(Text(&t.ch, 1));
-        if (t.spacing == Spacing::Joint) glue = true;
-        break;
-    }
-    if (!ok) return false;
-  }
-  return true;
-}
-
 }  // namespace tolvane

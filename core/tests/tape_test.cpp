@@ -18,6 +18,46 @@ namespace {
 std::string_view view(const tolvane::String& s) { return {s.bytes.data(), s.bytes.size()}; }
 tolvane::Text text(std::string_view s) { return {s.data(), s.size()}; }
 
+// The tape in token notation: single blanks between tokens, a joint
+// punctuation directly followed by the next token, groups as `( ... )`,
+// None groups in place. The macro never prints a tape, so this lives here.
+std::string notation_of(const tolvane::Tape& tape) {
+  using tolvane::Kind;
+  std::string out;
+  bool glue = true;  // no blank before the next token
+  const auto put = [&](std::string_view token) {
+    if (!glue) out += ' ';
+    out += token;
+    glue = false;
+  };
+  for (tolvane::u32 i = 0; i < tape.tokens.size(); ++i) {
+    const tolvane::Token& t = tape[i];
+    const char* pair = t.delimiter == tolvane::Delimiter::Parenthesis ? "()"
+                       : t.delimiter == tolvane::Delimiter::Brace     ? "{}"
+                       : t.delimiter == tolvane::Delimiter::Bracket   ? "[]"
+                                                                      : nullptr;
+    switch (t.kind) {
+      case Kind::Group:
+        if (pair != nullptr) put({pair, 1});
+        break;
+      case Kind::End:  // the outermost stream's is None and prints nothing
+        if (pair != nullptr) put({pair + 1, 1});
+        break;
+      case Kind::Ident:
+      case Kind::Literal: {
+        const tolvane::Text s = tape.text(t);
+        put({s.data, s.size});
+        break;
+      }
+      case Kind::Punct:
+        put({&t.ch, 1});
+        if (t.spacing == tolvane::Spacing::Joint) glue = true;
+        break;
+    }
+  }
+  return out;
+}
+
 // The tape of the stream that `notation` lexes into, encoded as the bridge
 // would send it.
 struct Decoded {
@@ -45,9 +85,7 @@ TEST(Tape, PrintsAsTheStreamItWasEncodedFrom) {
     Decoded d;
     decode(notation, d);
     ASSERT_EQ(d.rejection, tolvane::Rejection::Accepted) << notation;
-    tolvane::String printed;
-    ASSERT_TRUE(tolvane::append_notation(printed, d.tape, 0, d.tape.tokens.size()));
-    EXPECT_EQ(view(printed), notation);
+    EXPECT_EQ(notation_of(d.tape), notation);
     // Every group's end is an End entry; the last entry ends the stream.
     for (tolvane::u32 i = 0; i < d.tape.tokens.size(); ++i) {
       if (d.tape[i].kind == tolvane::Kind::Group) {

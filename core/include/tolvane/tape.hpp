@@ -95,10 +95,4 @@ enum class StringValue : u8 { Read, NotAString, OutOfMemory };
 ///   "a\"b"  for the value  a"b
 [[nodiscard]] bool append_string_literal(String& out, Text value);
 
-/// Token notation of the trees from index `first` up to (not including)
-/// `last`: single blanks between tokens, a joint punctuation directly
-/// followed by the next token, groups as `( ... )`, None groups in place.
-/// For tests and diagnostics; false when out of memory.
-[[nodiscard]] bool append_notation(String& out, const Tape& tape, u32 first, u32 last);
-
 }  // namespace tolvane
