@@ -1,6 +1,8 @@
 // Build script: compiles the macro's C++ core into a static library that is
 // linked into the macro. The core's sources (core/src, which CMake compiles
-// one by one) reach the compiler grouped in the units of core/unity/.
+// one by one) reach the compiler grouped in the units of core/unity/: what
+// runs most optimised, the rest not (core/unity/README.md has why and the
+// figures).
 
 mod cxx_build;
 
@@ -14,9 +16,17 @@ fn main() {
     println!("cargo:rerun-if-changed=core/unity");
     cxx_build::build(&cxx_build::Library {
         name: "tolvane_core",
-        units: &[
-            Unit { path: "core/unity/tokens.cpp", optimised: true },
-            Unit { path: "core/unity/items.cpp", optimised: false },
+        layouts: &[
+            &[
+                Unit { path: "core/unity/hot.cpp", optimised: true },
+                Unit { path: "core/unity/cold.cpp", optimised: false },
+            ],
+            &[
+                Unit { path: "core/unity/emit.cpp", optimised: true },
+                Unit { path: "core/unity/tape.cpp", optimised: true },
+                Unit { path: "core/unity/syntax.cpp", optimised: false },
+                Unit { path: "core/unity/messages.cpp", optimised: false },
+            ],
         ],
         include: &["core/include"],
         // Freestanding: no exceptions, no RTTI, no C++ runtime to link.

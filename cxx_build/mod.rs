@@ -34,8 +34,11 @@ mod cl;
 pub struct Library<'a> {
     /// The archive's name: lib<name>.a, or <name>.lib for MSVC.
     pub name: &'a str,
-    /// The translation units, each compiled as one process.
-    pub units: &'a [Unit<'a>],
+    /// Ways of grouping the sources into translation units, each unit
+    /// compiled as one process, by their number of units: the build takes
+    /// the one with the most units that its jobs can compile at once (else
+    /// the first).
+    pub layouts: &'a [&'a [Unit<'a>]],
     /// The `-I` directories.
     pub include: &'a [&'a str],
     /// The language settings for GCC's dialect and for cl's.
@@ -146,7 +149,14 @@ pub fn build(library: &Library) {
         }
         jobs = jobs.saturating_mul(10).saturating_add(usize::from(digit - b'0'));
     }
-    let objects = compile_all(&cxx, cl, [&flags, &after], library.units, &out_dir, jobs.max(1));
+    let jobs = jobs.max(1);
+    let mut units = library.layouts[0];
+    for layout in library.layouts {
+        if layout.len() <= jobs {
+            units = layout;
+        }
+    }
+    let objects = compile_all(&cxx, cl, [&flags, &after], units, &out_dir, jobs);
     // Older rustc looks for NAME.lib on MSVC, whatever the archiver.
     let archive_file = if msvc {
         format!("{out_dir}/{}.lib", library.name)

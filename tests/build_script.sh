@@ -128,6 +128,22 @@ user_flags_last() {
   broken "CXXFLAGS ($1) did not come last, before $2: $(grep -vF -- "$1 $2 " "$commands" | head -1)"
 }
 
+# units WORD...: the last run compiled, in this order, these units of
+# core/unity, each with its optimisation (UNIT:-Og, UNIT:-O0; UNIT:/O1 and
+# UNIT:/Od for cl), the first one on its line, which comes before the
+# user's flags.
+units() {
+  local want got
+  want=$(printf '%s\n' "$@")
+  got=$(awk '{ o = ""; u = ""
+    for (i = 1; i <= NF; i++) {
+      if (o == "" && $i ~ /^[-\/]O[0g1d]$/) o = $i
+      if (match($i, /core\/unity\/[a-z]+\.cpp/)) u = substr($i, RSTART + 11, RLENGTH - 15)
+    }
+    print u ":" o }' "$commands")
+  [ "$got" = "$want" ] || broken "it compiled"$'\n'"$got"$'\n'"and not"$'\n'"$want"
+}
+
 # The build script's own rerun-if-changed lines: its files and the core's
 # directories, not each file in them.
 reruns() {
@@ -149,12 +165,28 @@ symbols() {
   fi
 }
 
-units=$(grep -o '"core/unity/[a-z_]*\.cpp"' build.rs | wc -l)
-# Every source of core/src is in exactly one of the units build.rs names,
-# and each unit is one build.rs names.
-included=$(sed -n 's|^#include "\.\./src/\(.*\)"$|core/src/\1|p' core/unity/*.cpp | sort)
-[ "$included" = "$(find core/src -name '*.cpp' | sort)" ] ||
-  { say "core/unity/*.cpp do not include each source of core/src once:"; diff <(echo "$included") <(find core/src -name '*.cpp' | sort) >&2; exit 1; }
+# The units of core/unity: the four that include sources hold each source
+# of core/src once, and so do the two halves, which include those four;
+# build.rs names every unit.
+sources() { # UNIT...: the sources of core/src the units include, one per line
+  local unit line
+  for unit; do
+    while read -r line; do
+      case $line in
+        '#include "../src/'*) line=${line#*../src/} && echo "core/src/${line%\"}" ;;
+        '#include "machine.hpp"') ;;
+        '#include "'*) line=${line#*\"} && sources "core/unity/${line%\"}" ;;
+      esac
+    done <"$unit"
+  done
+}
+all=$(find core/src -name '*.cpp' | sort)
+for layout in "emit tape syntax messages" "hot cold"; do
+  # shellcheck disable=SC2086 # one word per unit
+  included=$(sources $(printf 'core/unity/%s.cpp ' $layout) | sort)
+  [ "$included" = "$all" ] ||
+    { say "core/unity/{${layout// /,}}.cpp do not include each source of core/src once:"; diff <(echo "$included") <(echo "$all") >&2; exit 1; }
+done
 for unit in core/unity/*.cpp; do
   grep -qF "\"$unit\"" build.rs || { say "build.rs does not compile $unit"; exit 1; }
 done
@@ -187,10 +219,11 @@ other=$(symbols undefined "$lib" | grep -vxE 'malloc|free|memcpy|memmove|memcmp|
 # The command lines of cl's dialect, through a wrapper, with llvm-lib found
 # beside clang-cl (no AR); the C runtime follows crt-static, -Werror only
 # with TOLVANE_WERROR=1.
-cl_flags=(/nologo /c /std:c++17 /O1 /EHs-c- /GR- /W4 /Zl /utf-8 /Icore/include /DTOLVANE_BUILD_MACHINE_x86_64)
+cl_flags=(/nologo /c /std:c++17 /EHs-c- /GR- /W4 /Zl /utf-8 /Icore/include /DTOLVANE_BUILD_MACHINE_x86_64)
 run msvc-flags CXX="$work/bin/ccache $clang_cl --target=x86_64-pc-windows-msvc" CXXFLAGS="$quick_cl /DUSER_FLAG" CI=true
 succeeded
 flags "${cl_flags[@]}" /MD '!/MT' '!/WX' /DUSER_FLAG
+units hot:/O1 cold:/Od
 user_flags_last /DUSER_FLAG /c
 [ -f "$out/tolvane_core.lib" ] || broken "it made no tolvane_core.lib with the llvm-lib beside clang-cl"
 # A GCC-style compiler for MSVC keeps its own dialect; the archive is still
@@ -245,19 +278,27 @@ found vswhere installed/VC/Tools/MSVC/14.99.1/bin/HostX64/x64 "ProgramFiles(x86)
 host=$(rustc -vV | sed -n 's/^host: //p')
 on "$host"
 
-# One job: the units one after the other, from paths relative to the
-# package (which a compiler cache can share between checkouts); warnings
-# are errors, as in our CI.
+# One job: the two halves of the core, one after the other, from paths
+# relative to the package (which a compiler cache can share between
+# checkouts); warnings are errors, as in our CI.
 run one-job NUM_JOBS=1 TOLVANE_WERROR=1 CXX="$work/bin/ccache c++"
 succeeded
 links cargo:rustc-link-lib=static=tolvane_core
 reruns
-[ "$(wc -l <"$commands")" = "$units" ] || broken "it compiled $(wc -l <"$commands") units, not $units"
-flags -std=c++17 -fno-exceptions -fno-rtti -Og -fPIC -Wall -Wextra -Wconversion -Werror -Icore/include \
+units hot:-Og cold:-O0
+flags -std=c++17 -fno-exceptions -fno-rtti -fPIC -Wall -Wextra -Wconversion -Werror -Icore/include \
   -DTOLVANE_BUILD_MACHINE_x86_64 -fno-lto -fno-sanitize=all
 # The object goes to OUT_DIR, which a cache does not hash; nothing else may
 # name a directory.
 if sed 's/ -o [^ ]*$//' "$commands" | grep -F -- "$PWD"; then broken "a compile named the checkout's path (above)"; fi
+
+# Four jobs or more: four units, what the C ABI and the output need first.
+run four-jobs NUM_JOBS=4 CXX="$work/bin/ccache c++"
+succeeded
+units emit:-Og tape:-Og syntax:-O0 messages:-O0
+run three-jobs NUM_JOBS=3 CXX="$work/bin/ccache c++" CXXFLAGS=$quick_gnu
+succeeded
+units hot:-Og cold:-O0
 
 # CI=true leaves warnings warnings, which TOLVANE_WERROR=1 alone makes
 # errors; the user's CXXFLAGS come last. clang warns on every GCC-only
@@ -312,7 +353,7 @@ run ccache-other-checkout CXX="ccache c++" CCACHE_DIR="$CCACHE_DIR" CXXFLAGS=$qu
 package=$PWD
 succeeded
 hits=$(ccache --print-stats | sed -n 's/^direct_cache_hit\t//p')
-[ "$hits" = "$units" ] || broken "ccache served $hits of the $units units to another checkout"
+[ "$hits" = 2 ] || broken "ccache served $hits of the 2 units to another checkout"
 unset CCACHE_DIR
 
 # A standard older than the core's, in the user's flags: one line that

@@ -31,7 +31,7 @@ fn main() {
     let version = format!("TOLVANE_VERSION={}", crate_version());
     cxx_build::build(&cxx_build::Library {
         name: "tolvane_expand",
-        units: &units,
+        layouts: &[&units],
         include: &["../../core/include", "../../core/host/include", "../../core/tools"],
         gnu: &["-std=c++20"],
         cl: &["/std:c++20", "/EHsc"],

@@ -1,0 +1,7 @@
+// A unit of the build script's compile of the core (build.rs), optimised:
+// the tokens out, and the C ABI. README.md says why the sources are grouped.
+#include "machine.hpp"
+#include "../src/abi.cpp"
+#include "../src/lib.cpp"
+#include "../src/writer.cpp"
+#include "../src/buffer.cpp"

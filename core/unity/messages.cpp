@@ -1,0 +1,7 @@
+// A unit of the build script's compile of the core (build.rs), not
+// optimised: the messages and the bounds, which run once an item or a
+// variant. README.md says why the sources are grouped.
+#include "machine.hpp"
+#include "../src/attr.cpp"
+#include "../src/expand.cpp"
+#include "../src/where_clause.cpp"
