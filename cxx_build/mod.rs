@@ -163,7 +163,20 @@ pub fn build(library: &Library) {
     } else {
         format!("{out_dir}/lib{}.a", library.name)
     };
-    archive(&archiver(&host, &cxx.words, msvc), &archive_file, &objects);
+    let ar = archiver(&host, &cxx.words, msvc);
+    // GNU ar loads every linker plugin installed (LLVM's among them, a large
+    // library of its own) to read objects that are never plugin objects
+    // here (-fno-lto): told to load none, it archives the core in
+    // milliseconds instead of a tenth of a second. Only the default `ar` of
+    // Linux is asked; one that refuses the option is run again without it.
+    let mut quick = false;
+    if cfg!(target_os = "linux") && ar.len() == 1 && ar[0] == "ar" {
+        let words = [String::from("ar"), String::from("--plugin"), String::from("/dev/null")];
+        quick = archive(&words, &archive_file, &objects, false);
+    }
+    if !quick {
+        archive(&ar, &archive_file, &objects, true);
+    }
     println!("cargo:rustc-link-search=native={out_dir}");
     println!("cargo:rustc-link-lib=static={}", library.name);
 }
@@ -380,7 +393,9 @@ fn finish(child: Child, unit: &str, cxx: &[String], failure: &mut String) {
     }
 }
 
-fn archive(ar: &[String], library: &str, objects: &[String]) {
+/// Archives `objects` into `library`; whether it did, or fails the build
+/// with the archiver's output if `must` is set.
+fn archive(ar: &[String], library: &str, objects: &[String], must: bool) -> bool {
     // `ar crs` adds to an existing archive; start afresh so a removed unit
     // leaves nothing behind.
     let _ = fs::remove_file(library);
@@ -398,18 +413,18 @@ fn archive(ar: &[String], library: &str, objects: &[String]) {
         command.arg(object.as_str());
     }
     let output = match command.output() {
+        Ok(output) if output.status.success() => return true,
+        _ if !must => return false,
         Ok(output) => output,
         Err(e) => fail(&format!("could not run the archiver `{}`: {e}; set AR", ar[0])),
     };
-    if !output.status.success() {
-        let _ = io::stderr().write_all(&output.stdout);
-        let _ = io::stderr().write_all(&output.stderr);
-        fail(&format!(
-            "archiving with `{}` failed ({}); its output is above",
-            command_line(ar),
-            output.status
-        ));
-    }
+    let _ = io::stderr().write_all(&output.stdout);
+    let _ = io::stderr().write_all(&output.stderr);
+    fail(&format!(
+        "archiving with `{}` failed ({}); its output is above",
+        command_line(ar),
+        output.status
+    ))
 }
 
 /// The archiver and its leading arguments: AR read host-first, else for

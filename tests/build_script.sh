@@ -128,19 +128,20 @@ user_flags_last() {
   broken "CXXFLAGS ($1) did not come last, before $2: $(grep -vF -- "$1 $2 " "$commands" | head -1)"
 }
 
-# units WORD...: the last run compiled, in this order, these units of
-# core/unity, each with its optimisation (UNIT:-Og, UNIT:-O0; UNIT:/O1 and
-# UNIT:/Od for cl), the first one on its line, which comes before the
-# user's flags.
+# units WORD...: the last run compiled these units of core/unity into its
+# objects 0, 1, ... (the order of the archive), each with its optimisation
+# (UNIT:-Og, UNIT:-O0; UNIT:/O1 and UNIT:/Od for cl): the first on its line,
+# which comes before the user's flags.
 units() {
   local want got
   want=$(printf '%s\n' "$@")
-  got=$(awk '{ o = ""; u = ""
+  got=$(awk '{ o = ""; u = ""; n = ""
     for (i = 1; i <= NF; i++) {
       if (o == "" && $i ~ /^[-\/]O[0g1d]$/) o = $i
       if (match($i, /core\/unity\/[a-z]+\.cpp/)) u = substr($i, RSTART + 11, RLENGTH - 15)
+      if (match($i, /\/[0-9]+\.o(bj)?$/)) n = substr($i, RSTART + 1) + 0
     }
-    print u ":" o }' "$commands")
+    print n, u ":" o }' "$commands" | sort -n | cut -d' ' -f2)
   [ "$got" = "$want" ] || broken "it compiled"$'\n'"$got"$'\n'"and not"$'\n'"$want"
 }
 
@@ -291,6 +292,20 @@ flags -std=c++17 -fno-exceptions -fno-rtti -fPIC -Wall -Wextra -Wconversion -Wer
 # The object goes to OUT_DIR, which a cache does not hash; nothing else may
 # name a directory.
 if sed 's/ -o [^ ]*$//' "$commands" | grep -F -- "$PWD"; then broken "a compile named the checkout's path (above)"; fi
+
+# The default ar of Linux loads no linker plugin (GNU ar would load every
+# one installed, LLVM's too, which takes longer than archiving); an ar that
+# refuses the option is run again without it.
+mkdir -p "$work/old-ar"
+# shellcheck disable=SC2016 # the script expands $* and $COMMANDS
+printf '#!/bin/sh\necho "ar $*" >>"$COMMANDS"\ncase " $* " in *" --plugin "*) exit 1 ;; esac\nexec /usr/bin/ar "$@"\n' \
+  >"$work/old-ar/ar"
+chmod +x "$work/old-ar/ar"
+run ar-without-plugins PATH="$work/old-ar:$PATH" CXXFLAGS=$quick_gnu
+succeeded
+[ "$(grep '^ar ' "$commands" | sed 's| /.*||')" = "$(printf '%s\n' 'ar --plugin' 'ar crs')" ] ||
+  broken "it did not ask ar for no plugins first, then without: $(grep '^ar ' "$commands")"
+[ -f "$out/libtolvane_core.a" ] || broken "it made no libtolvane_core.a with an ar that refuses --plugin"
 
 # Four jobs or more: four units, what the C ABI and the output need first.
 run four-jobs NUM_JOBS=4 CXX="$work/bin/ccache c++"
