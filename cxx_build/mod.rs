@@ -49,7 +49,7 @@ pub struct Library<'a> {
 }
 
 /// A translation unit and whether it is optimised: compiling unoptimised
-/// costs less, for code that runs little (bench/README.md has the
+/// costs less, for code that runs little (core/unity/README.md has the
 /// figures).
 pub struct Unit<'a> {
     pub path: &'a str,
@@ -79,9 +79,9 @@ const GNU_LAST: &[&str] = &["-fno-lto", "-fno-sanitize=all"];
 /// cl otherwise reads in the system's code page.
 const CL_FLAGS: &[&str] = &["/nologo", "/W4", "/utf-8"];
 
-/// The optimisation of an optimised unit and of another one, for GCC's
-/// dialect and cl's. -Og against -O1: about half the compile time, and a
-/// few microseconds more an item to run.
+/// A unit's optimisation, by `Unit::optimised`, for GCC's dialect and cl's.
+/// -Og against -O1: about half the compile time, and a few microseconds
+/// more an item to run.
 const GNU_OPTIMISED: [&str; 2] = ["-O0", "-Og"];
 const CL_OPTIMISED: [&str; 2] = ["/Od", "/O1"];
 
