@@ -62,16 +62,13 @@ pub fn find_cl(host: &str) -> String {
 /// lib.exe beside the compiler (llvm-lib beside clang-cl or clang++), else
 /// `lib.exe`.
 pub fn lib_beside(compiler: &str) -> String {
-    let path = if compiler.contains('/') || compiler.contains('\\') {
+    let path = if super::file_name_start(compiler) > 0 {
         Some(String::from(compiler))
     } else {
         on_path(compiler)
     };
     if let Some(path) = path {
-        let mut dir = path.len();
-        while dir > 0 && !matches!(path.as_bytes()[dir - 1], b'/' | b'\\') {
-            dir -= 1;
-        }
+        let dir = super::file_name_start(&path);
         for name in &["lib.exe", "llvm-lib.exe", "llvm-lib"] {
             let lib = format!("{}{name}", &path[..dir]);
             if dir > 0 && is_file(&lib) {

@@ -270,16 +270,22 @@ fn compiler_word(cxx: &[String]) -> &str {
 
 /// A command's file name, lower case, without `.exe`.
 fn program_name(command: &str) -> String {
-    let mut start = command.len();
-    while start > 0 && !matches!(command.as_bytes()[start - 1], b'/' | b'\\') {
-        start -= 1;
-    }
-    let name = command[start..].to_ascii_lowercase();
+    let name = command[file_name_start(command)..].to_ascii_lowercase();
     if name.ends_with(".exe") {
         String::from(&name[..name.len() - 4])
     } else {
         name
     }
+}
+
+/// Where the file name in `path` starts: after its last slash of either
+/// kind, whatever the build machine's separator.
+fn file_name_start(path: &str) -> usize {
+    let mut start = path.len();
+    while start > 0 && !matches!(path.as_bytes()[start - 1], b'/' | b'\\') {
+        start -= 1;
+    }
+    start
 }
 
 /// Compiles every unit, up to `jobs` processes at a time. Each compile's
@@ -541,7 +547,7 @@ fn split(text: &str, words: &mut Vec<String>) {
     }
 }
 
-pub fn fail(message: &str) -> ! {
+fn fail(message: &str) -> ! {
     eprintln!("tolvane: {message}");
     process::exit(1);
 }

@@ -360,16 +360,15 @@ flags ccache '!sccache'
 copy=$work/checkout
 mkdir -p "$copy/core"
 cp -r core/src core/include core/unity "$copy/core"
-export CCACHE_DIR=$work/ccache
-run ccache-first CXX="ccache c++" CCACHE_DIR="$CCACHE_DIR" CXXFLAGS=$quick_gnu
+cache=$work/ccache
+run ccache-first CXX="ccache c++" CCACHE_DIR="$cache" CXXFLAGS=$quick_gnu
 succeeded
 package=$copy
-run ccache-other-checkout CXX="ccache c++" CCACHE_DIR="$CCACHE_DIR" CXXFLAGS=$quick_gnu
+run ccache-other-checkout CXX="ccache c++" CCACHE_DIR="$cache" CXXFLAGS=$quick_gnu
 package=$PWD
 succeeded
-hits=$(ccache --print-stats | sed -n 's/^direct_cache_hit\t//p')
+hits=$(CCACHE_DIR=$cache ccache --print-stats | sed -n 's/^direct_cache_hit\t//p')
 [ "$hits" = 2 ] || broken "ccache served $hits of the 2 units to another checkout"
-unset CCACHE_DIR
 
 # A standard older than the core's, in the user's flags: one line that
 # says so, before any compile.

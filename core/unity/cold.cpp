@@ -1,4 +1,3 @@
 // The unoptimised half of the core for a build of one or two jobs.
-#include "machine.hpp"
 #include "syntax.cpp"
 #include "messages.cpp"

@@ -7,6 +7,7 @@
 mod cxx_build;
 
 use std::fs;
+use std::process;
 
 /// Every .cpp is compiled on its own: the host library and the viewer are
 /// not written to share translation units.
@@ -48,9 +49,9 @@ fn main() {
 
 /// The .cpp files under `dir`, as paths relative to this package.
 fn walk(dir: &str, files: &mut Vec<String>) {
-    let entries = fs::read_dir(dir).unwrap_or_else(|e| cxx_build::fail(&format!("cannot read {dir}: {e}")));
+    let entries = fs::read_dir(dir).unwrap_or_else(|e| fail(&format!("cannot read {dir}: {e}")));
     for entry in entries {
-        let entry = entry.unwrap_or_else(|e| cxx_build::fail(&format!("cannot read {dir}: {e}")));
+        let entry = entry.unwrap_or_else(|e| fail(&format!("cannot read {dir}: {e}")));
         let name = entry.file_name().to_string_lossy().into_owned();
         let path = format!("{dir}/{name}");
         if entry.path().is_dir() {
@@ -82,16 +83,21 @@ fn cxx_runtime() -> Option<String> {
 /// same line of ../../Cargo.toml. This package's own version must be it.
 fn crate_version() -> String {
     let manifest = fs::read_to_string("../../Cargo.toml")
-        .unwrap_or_else(|e| cxx_build::fail(&format!("cannot read ../../Cargo.toml for the crate's version: {e}")));
+        .unwrap_or_else(|e| fail(&format!("cannot read ../../Cargo.toml for the crate's version: {e}")));
     let version = manifest
         .lines()
         .find_map(|line| line.strip_prefix("version = \"")?.strip_suffix('"'))
-        .unwrap_or_else(|| cxx_build::fail("no `version = \"...\"` line in ../../Cargo.toml"));
+        .unwrap_or_else(|| fail("no `version = \"...\"` line in ../../Cargo.toml"));
     let own = std::env::var("CARGO_PKG_VERSION").unwrap_or_default();
     if own != version {
-        cxx_build::fail(&format!(
+        fail(&format!(
             "its version {own} (tools/tolvane-expand/Cargo.toml) is not the crate's {version} (Cargo.toml): make them equal"
         ));
     }
     version.to_string()
+}
+
+fn fail(message: &str) -> ! {
+    eprintln!("tolvane-expand: {message}");
+    process::exit(1);
 }
