@@ -29,7 +29,7 @@ for cxx in g++ clang++; do
   stage "C++ unit tests with $cxx"
 done
 
-core/fuzz/check.sh  # unit tests and bounded fuzz runs under ASan and UBSan
+fuzz/check.sh  # unit tests and bounded fuzz runs under ASan and UBSan
 stage "C++ unit tests and fuzz runs under ASan and UBSan"
 
 # Rust: integration tests, compile-fail fixtures, doctests, examples.
@@ -78,10 +78,10 @@ stage "compatibility crates (tests/compat)"
 # from its own files: `--workspace` verifies the macro against the codec's
 # package through a local registry, offline.
 files=$(cargo package --offline --allow-dirty -p tolvane --list 2>/dev/null)
-for want in build.rs cxx_build/mod.rs cxx_build/cl.rs core/unity/machine.hpp src/lib.rs src/abi.rs docs/crate.md core/include/tolvane/abi.h core/src/lib.cpp LICENSE-MIT LICENSE-APACHE; do
+for want in build.rs cxx_build/mod.rs cxx_build/cl.rs core/unity/machine.hpp src/lib.rs src/abi.rs docs/crate.md core/include/tolvane/abi.h core/src/entry.cpp LICENSE-MIT LICENSE-APACHE; do
   grep -qx "$want" <<<"$files" || { echo "test.sh: the package lacks $want" >&2; exit 1; }
 done
-if grep -E '^(tests|tools|bench|build|target|codec|\.ci|core/(tests|fuzz|tools|host))/' <<<"$files"; then
+if grep -E '^(tests|host|viewer|fuzz|bench|build|target|codec|\.ci)/' <<<"$files"; then
   echo "test.sh: the package holds the files above, which it does not need" >&2
   exit 1
 fi
@@ -105,7 +105,7 @@ stage "the packages"
 # reports.
 root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
-TOLVANE_WERROR=1 cargo install --offline --quiet --path tools/tolvane-expand --root "$root" \
+TOLVANE_WERROR=1 cargo install --offline --quiet --path viewer --root "$root" \
   --target-dir "${CARGO_TARGET_DIR:-$PWD/target}/tolvane-expand"
 cat >"$root/disk.rs" <<'RUST'
 /// Disk {name} is full
@@ -128,7 +128,7 @@ view() {
   echo "exit status $status" >>"$2"
 }
 view "$root/bin/tolvane-expand" "$root/installed.out"
-view build/g++/core/tools/tolvane-expand "$root/cmake.out"
+view build/g++/viewer/tolvane-expand "$root/cmake.out"
 if ! grep -qF '"Disk {} is full"' "$root/installed.out" ||
    ! diff -u "$root/cmake.out" "$root/installed.out"; then
   cat "$root/installed.out" >&2

@@ -100,7 +100,7 @@ def floor_copy(target):
     """A copy of the crate whose derive returns the floor's output."""
     copy = os.path.join(target, "tolvane")
     shutil.rmtree(copy, ignore_errors=True)
-    for part in ("src", "codec", "cxx_build", "core/src", "core/include", "core/unity", "docs"):
+    for part in ("src", "codec", "cxx_build", "core", "docs"):
         shutil.copytree(os.path.join(REPO, part), os.path.join(copy, part))
     for part in ("Cargo.toml", "build.rs", "README.md"):
         shutil.copy(os.path.join(REPO, part), os.path.join(copy, part))

@@ -1,5 +1,5 @@
 // The C++ build shared by the build scripts of the macro (build.rs) and of
-// tolvane-expand (tools/tolvane-expand/build.rs): compiles the translation
+// tolvane-expand (viewer/build.rs): compiles the translation
 // units a build script names, with the system C++ compiler, into a static
 // library, and tells cargo to link it. Each build script says what its
 // library is made of and adds what only it needs.

@@ -62,5 +62,5 @@ for example in examples/*.rs; do
   fi
 done
 
-"$cargo" build --offline --manifest-path tools/tolvane-expand/Cargo.toml
+"$cargo" build --offline --manifest-path viewer/Cargo.toml
 "$CARGO_TARGET_DIR/debug/tolvane-expand" --help >/dev/null

@@ -6,7 +6,7 @@
 #   -fsanitize=address, in a target dir of their own: a change of CXX
 #   rebuilds the tolvane crate only;
 # - the viewer cross-built for 64-bit Windows (LLP64) with MinGW-w64, static,
-#   and its fixtures (core/tests/viewer) run under wine, headless, compared
+#   and its fixtures (tests/viewer) run under wine, headless, compared
 #   with what the Linux build prints (run.cmake: the same but for the
 #   separator in names it makes by walking a folder);
 # - the same viewer with the core compiled by clang-cl, as cl.exe would for
@@ -26,7 +26,7 @@ cd "$(dirname "$0")/.."
 
 jobs=$(nproc 2>/dev/null || echo 2)
 build=$PWD/build/platforms
-fixtures=$PWD/core/tests/viewer
+fixtures=$PWD/tests/viewer
 werror=${TOLVANE_WERROR:-0}
 mkdir -p "$build"
 
@@ -169,13 +169,13 @@ rm -rf "$objects"
 if ! find core/src -name '*.cpp' | sort |
     compile "$objects" o "$mingw" -std=c++17 -fno-exceptions -fno-rtti -O1 "${warnings[@]}" \
       -Icore/include ||
-   ! find core/host/src core/tools -name '*.cpp' | sort |
-    compile "$objects" o "$mingw" -std=c++20 -O1 "${warnings[@]}" -Icore/include -Icore/host/include \
+   ! find host/src viewer/src -name '*.cpp' | sort |
+    compile "$objects" o "$mingw" -std=c++20 -O1 "${warnings[@]}" -Icore/include -Ihost/include \
       -DTOLVANE_VERSION="$version"; then
   say "MinGW-w64: the viewer does not compile for Windows (above)"
   exit 1
 fi
-viewer_objects=$(find "$objects/core/host" "$objects/core/tools" -name '*.o' | sort)
+viewer_objects=$(find "$objects/host" "$objects/viewer" -name '*.o' | sort)
 core_objects=$(find "$objects/core/src" -name '*.o' | sort)
 # shellcheck disable=SC2086 # one word per object
 "$mingw" -static $viewer_objects $core_objects -o "$build/tolvane-expand.exe"

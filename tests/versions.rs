@@ -11,7 +11,7 @@ fn manifest(path: &str) -> String {
 }
 
 /// The package's version: the first line `version = "..."` of a manifest,
-/// read the way tools/tolvane-expand/build.rs reads the crate's.
+/// read the way viewer/build.rs reads the crate's.
 fn version_of(manifest: &str) -> Option<&str> {
     manifest.lines().find_map(|line| line.strip_prefix("version = \"")?.strip_suffix('"'))
 }

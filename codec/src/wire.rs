@@ -1,4 +1,4 @@
-//! The byte layout shared with the core, core/include/tolvane/wire.hpp:
+//! The byte layout shared with the core, core/src/wire.hpp:
 //!
 //! ```text
 //! input:   "TLV1" u32:span_count stream

@@ -3,8 +3,8 @@
 // through it but a result buffer.
 #include "tolvane/abi.h"
 
-#include "tolvane/lib.hpp"
-#include "tolvane/wire.hpp"
+#include "entry.hpp"
+#include "wire.hpp"
 
 namespace {
 

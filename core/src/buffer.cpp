@@ -2,7 +2,7 @@
 // header that declared malloc would clash with the C library's own
 // declaration in a file that includes both (the host library, the tests).
 // Also the byte order of names and the sort the Display bounds are ordered by.
-#include "tolvane/buffer.hpp"
+#include "buffer.hpp"
 
 extern "C" {
 void* malloc(decltype(sizeof 0) size);

@@ -5,7 +5,7 @@
 // Each parse function takes the parser and a cursor, moves the cursor past
 // what it read and returns true, or sets the parser's error and returns
 // false; backtracking is keeping a copy of the old cursor.
-#include "tolvane/syntax.hpp"
+#include "syntax.hpp"
 
 namespace tolvane {
 namespace {

@@ -1,6 +1,6 @@
 // Display bounds for type parameters: the constraint table and the edits that
 // give unbounded parameters their bound.
-#include "tolvane/where_clause.hpp"
+#include "where_clause.hpp"
 
 namespace tolvane {
 namespace {

@@ -2,6 +2,7 @@
 // the tokens out, and the C ABI. README.md says why the sources are grouped.
 #include "machine.hpp"
 #include "../src/abi.cpp"
-#include "../src/lib.cpp"
+#include "../src/entry.cpp"
 #include "../src/writer.cpp"
+#include "../src/encode.cpp"
 #include "../src/buffer.cpp"

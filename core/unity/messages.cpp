@@ -2,6 +2,6 @@
 // optimised: the messages and the bounds, which run once an item or a
 // variant. README.md says why the sources are grouped.
 #include "machine.hpp"
-#include "../src/attr.cpp"
-#include "../src/expand.cpp"
+#include "../src/message.cpp"
+#include "../src/derive.cpp"
 #include "../src/where_clause.cpp"

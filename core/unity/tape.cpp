@@ -2,3 +2,4 @@
 // the tokens in. README.md says why the sources are grouped.
 #include "machine.hpp"
 #include "../src/tape.cpp"
+#include "../src/text.cpp"

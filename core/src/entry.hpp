@@ -3,7 +3,7 @@
 // failures, returned up from wherever they were found, become the result.
 #pragma once
 
-#include "tolvane/buffer.hpp"
+#include "buffer.hpp"
 
 namespace tolvane {
 

@@ -2,11 +2,11 @@
 # The sanitizer check: builds the `asan` preset (clang, AddressSanitizer and
 # UndefinedBehaviorSanitizer: core, unit tests, fuzz targets), runs the unit
 # tests under it, then each fuzz target for a bounded time from the seed
-# corpus in core/fuzz/corpus/<target>. Any finding fails the check; the input
+# corpus in fuzz/corpus/<target>. Any finding fails the check; the input
 # that caused it is left in build-fuzz/findings/.
 #
-#   core/fuzz/check.sh                       about 30 s per target
-#   TOLVANE_FUZZ_SECONDS=300 core/fuzz/check.sh
+#   fuzz/check.sh                       about 30 s per target
+#   TOLVANE_FUZZ_SECONDS=300 fuzz/check.sh
 #
 # What a run learns is kept in build-fuzz/corpus/<target>, so later runs start
 # from there; the seed corpus in the repository is only read.
@@ -59,7 +59,7 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 mkdir -p build-fuzz/findings
 status=0
 for target in fuzz_abi fuzz_tokens fuzz_text; do
-  binary="$build/core/fuzz/$target"
+  binary="$build/fuzz/$target"
   if [ ! -x "$binary" ]; then
     say "$target was not built"
     status=1
@@ -70,7 +70,7 @@ for target in fuzz_abi fuzz_tokens fuzz_text; do
   log="build-fuzz/findings/$target.log"
   say "$target: ${seconds}s"
   # -timeout catches a hang in one input, -rss_limit_mb a runaway allocation.
-  if "$binary" "$work" "core/fuzz/corpus/$target" \
+  if "$binary" "$work" "fuzz/corpus/$target" \
       -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=16384 \
       -print_final_stats=1 -artifact_prefix="build-fuzz/findings/$target-" >"$log" 2>&1; then
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")

@@ -1,5 +1,5 @@
 // The viewer's door to the token model: the names it uses and the few
-// lookups it reads streams with. Everything in core/tools reaches the model
+// lookups it reads streams with. Everything in the viewer reaches the model
 // through this header, so moving the model means editing `model` below.
 #pragma once
 

@@ -18,8 +18,8 @@
 // the writer checks once, at the end, so generators read as straight lines.
 #pragma once
 
-#include "tolvane/syntax.hpp"
-#include "tolvane/tape.hpp"
+#include "syntax.hpp"
+#include "tape.hpp"
 
 namespace tolvane {
 
@@ -82,15 +82,5 @@ struct Writer {
 
 /// Copies bounds as written, each with the `+` after it.
 void copy_bounds(Writer& w, const Parser& p, Slice bounds);
-
-/// Encodes the writer's tokens as a result stream ("TLV1", status 0, the
-/// stream) into `out`. Runs of call-site trees that source text spells
-/// exactly cross as text. False, with the writer failed, when the output
-/// nests deeper than max_nesting_depth or memory runs out.
-[[nodiscard]] bool encode_result(Writer& w, Buf<u8>& out);
-
-/// A failure result: "TLV1", status 1, the message (made valid UTF-8);
-/// false when out of memory.
-[[nodiscard]] bool encode_failure(Text message, Buf<u8>& out);
 
 }  // namespace tolvane

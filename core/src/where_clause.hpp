@@ -7,8 +7,8 @@
 // with the bound added to some, followed by new predicates.
 #pragma once
 
-#include "tolvane/syntax.hpp"
-#include "tolvane/writer.hpp"
+#include "syntax.hpp"
+#include "writer.hpp"
 
 namespace tolvane {
 

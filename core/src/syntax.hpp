@@ -9,8 +9,9 @@
 // fragments), so the trees of one piece need not be siblings.
 #pragma once
 
-#include "tolvane/error.hpp"
-#include "tolvane/tape.hpp"
+#include "error.hpp"
+#include "tape.hpp"
+#include "text.hpp"
 
 namespace tolvane {
 

@@ -1,11 +1,12 @@
 // The derive's entry: decode, parse, derive, the compile-error form, encode;
 // and the one place where a failure, returned from wherever it was found,
 // becomes the failure result.
-#include "tolvane/lib.hpp"
+#include "entry.hpp"
 
-#include "tolvane/error.hpp"
-#include "tolvane/expand.hpp"
-#include "tolvane/wire.hpp"
+#include "error.hpp"
+#include "derive.hpp"
+#include "encode.hpp"
+#include "wire.hpp"
 
 namespace tolvane {
 namespace {

@@ -1,8 +1,8 @@
 // The derive: the wrapper, the struct and enum implementations, the impl
 // header with its generics, and the compile-error form of an error.
-#include "tolvane/expand.hpp"
+#include "derive.hpp"
 
-#include "tolvane/where_clause.hpp"
+#include "where_clause.hpp"
 
 namespace tolvane {
 namespace {

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "test_tokens.hpp"
-#include "tolvane/attr.hpp"
+#include "message.hpp"
 #include "tolvane/host/wire.hpp"
-#include "tolvane/tape.hpp"
-#include "tolvane/where_clause.hpp"
+#include "tape.hpp"
+#include "where_clause.hpp"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // Build script: compiles the viewer's C++ (the core, the lexer and
-// core/tools/, whose `main` is the program's) into a static library that the
+// viewer's own src/, whose `main` is the program's) into a static library that the
 // binary links, with the C++ runtime: the hosted settings that only this
-// build needs live here, the shared compile in ../../cxx_build.
+// build needs live here, the shared compile in ../cxx_build.
 
-#[path = "../../cxx_build/mod.rs"]
+#[path = "../cxx_build/mod.rs"]
 mod cxx_build;
 
 use std::fs;
@@ -11,14 +11,14 @@ use std::process;
 
 /// Every .cpp is compiled on its own: the host library and the viewer are
 /// not written to share translation units.
-const SOURCES: &[&str] = &["../../core/src", "../../core/host/src", "../../core/tools"];
+const SOURCES: &[&str] = &["../core/src", "../host/src", "src"];
 
 fn main() {
     println!("cargo:rerun-if-changed=build.rs");
-    println!("cargo:rerun-if-changed=../../cxx_build");
-    println!("cargo:rerun-if-changed=../../Cargo.toml");
-    println!("cargo:rerun-if-changed=../../core/include");
-    println!("cargo:rerun-if-changed=../../core/host/include");
+    println!("cargo:rerun-if-changed=../cxx_build");
+    println!("cargo:rerun-if-changed=../Cargo.toml");
+    println!("cargo:rerun-if-changed=../core/include");
+    println!("cargo:rerun-if-changed=../host/include");
     let mut sources = Vec::new();
     for dir in SOURCES {
         // Cargo looks through a directory itself: adding, changing or
@@ -33,7 +33,7 @@ fn main() {
     cxx_build::build(&cxx_build::Library {
         name: "tolvane_expand",
         layouts: &[&units],
-        include: &["../../core/include", "../../core/host/include", "../../core/tools"],
+        include: &["../core/include", "../host/include", "src"],
         gnu: &["-std=c++20"],
         cl: &["/std:c++20", "/EHsc"],
         defines: &[&version],
@@ -80,18 +80,18 @@ fn cxx_runtime() -> Option<String> {
 }
 
 /// The version `--version` prints: the crate's, which CMake reads from the
-/// same line of ../../Cargo.toml. This package's own version must be it.
+/// same line of ../Cargo.toml. This package's own version must be it.
 fn crate_version() -> String {
-    let manifest = fs::read_to_string("../../Cargo.toml")
-        .unwrap_or_else(|e| fail(&format!("cannot read ../../Cargo.toml for the crate's version: {e}")));
+    let manifest = fs::read_to_string("../Cargo.toml")
+        .unwrap_or_else(|e| fail(&format!("cannot read ../Cargo.toml for the crate's version: {e}")));
     let version = manifest
         .lines()
         .find_map(|line| line.strip_prefix("version = \"")?.strip_suffix('"'))
-        .unwrap_or_else(|| fail("no `version = \"...\"` line in ../../Cargo.toml"));
+        .unwrap_or_else(|| fail("no `version = \"...\"` line in ../Cargo.toml"));
     let own = std::env::var("CARGO_PKG_VERSION").unwrap_or_default();
     if own != version {
         fail(&format!(
-            "its version {own} (tools/tolvane-expand/Cargo.toml) is not the crate's {version} (Cargo.toml): make them equal"
+            "its version {own} (viewer/Cargo.toml) is not the crate's {version} (Cargo.toml): make them equal"
         ));
     }
     version.to_string()

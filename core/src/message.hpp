@@ -4,8 +4,8 @@
 // argument list, and the write calls a message becomes.
 #pragma once
 
-#include "tolvane/syntax.hpp"
-#include "tolvane/writer.hpp"
+#include "syntax.hpp"
+#include "writer.hpp"
 
 namespace tolvane {
 

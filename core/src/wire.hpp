@@ -21,7 +21,7 @@
 // bridge (codec/src/encode.rs, codec/src/decode.rs) is the other side.
 #pragma once
 
-#include "tolvane/buffer.hpp"
+#include "buffer.hpp"
 
 namespace tolvane::wire {
 

@@ -1,6 +1,6 @@
 // Reading messages from attributes, cleaning doc text, the format shorthand,
 // and the write calls.
-#include "tolvane/attr.hpp"
+#include "message.hpp"
 
 namespace tolvane {
 namespace {

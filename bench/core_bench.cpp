@@ -5,7 +5,7 @@
 // Not a test: it checks only that every input derives without a failure, so
 // that what it times is real work.
 //
-//   build-bench/core/bench/tolvane_bench --benchmark_min_time=0.5
+//   build-bench/bench/tolvane_bench --benchmark_min_time=0.5
 #include <benchmark/benchmark.h>
 
 #include <string>

@@ -2,9 +2,9 @@
 // structs and enums, and the wrapper around them.
 #pragma once
 
-#include "tolvane/attr.hpp"
-#include "tolvane/syntax.hpp"
-#include "tolvane/writer.hpp"
+#include "message.hpp"
+#include "syntax.hpp"
+#include "writer.hpp"
 
 namespace tolvane {
 

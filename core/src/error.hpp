@@ -10,7 +10,7 @@
 // it on the way up.
 #pragma once
 
-#include "tolvane/tape.hpp"
+#include "tape.hpp"
 
 namespace tolvane {
 

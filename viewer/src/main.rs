@@ -1,4 +1,4 @@
-//! tolvane-expand: the program is the C++ viewer (core/tools/main.cpp), whose
+//! tolvane-expand: the program is the C++ viewer (main.cpp beside this file), whose
 //! `main` the build script compiles and links; `tolvane-expand --help` says
 //! what it does. There is no Rust `main`.
 

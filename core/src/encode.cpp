@@ -1,0 +1,308 @@
+// The result encoder: the writer's tokens, or a failure message, into the
+// result buffer that crosses the C ABI (tolvane/wire.hpp has the layout).
+#include "encode.hpp"
+
+#include "error.hpp"
+#include "text.hpp"
+#include "wire.hpp"
+
+namespace tolvane {
+
+// Every proc_macro call of the bridge is a round trip into the compiler, and
+// the bridge runs unoptimised in a dev build: building the output token by
+// token costs far more than having the compiler lex it. So a run of
+// consecutive call-site trees that source text spells exactly (each token
+// comes back with the same kind, text and spacing, and the compiler gives
+// lexed text the call-site span) crosses as one text entry, which the bridge
+// hands to `TokenStream::from_str`. Tokens with any other span never go into
+// text, so every token keeps its span.
+//
+// Text form: tokens separated by one blank, except that a joint punctuation
+// is followed directly by the next token. A joint punctuation is allowed only
+// where the lexer makes it joint again: before another punctuation (not `'`,
+// and never `//` or `/*`, which would open a comment), or `'` before an
+// identifier (a lifetime). Identifiers and literals are ASCII; literals are
+// ordinary string literals; groups have delimiters.
+
+namespace {
+
+// Below this many tokens (nested ones counted), a run crosses token by token.
+constexpr u32 min_text_run = 8;
+
+struct Encoder {
+  Writer& w;  // failed when the output cannot be encoded
+  Buf<u8>& out;
+  // Per token: how many trees its subtree has when the subtree can stand in
+  // a text run at its place, else 0.
+  Buf<u32> text_size;
+  usize bound = 16;  // bytes the encoding can take at most
+
+  [[nodiscard]] Text text_of(const OutToken& t) const {
+    return {t.stable != nullptr ? t.stable : w.arena.bytes.data() + t.text, t.len};
+  }
+  [[nodiscard]] u32 after(u32 i) const {
+    return w.tokens[i].kind == Kind::Group ? w.tokens[i].end + 1 : i + 1;
+  }
+
+  // Writing goes through `at` into room made once: plan() bounds the size.
+  u8* at = nullptr;
+
+  void u8_(u8 v) { *at++ = v; }
+  void u32_(u32 v) {
+    at[0] = static_cast<u8>(v);
+    at[1] = static_cast<u8>(v >> 8);
+    at[2] = static_cast<u8>(v >> 16);
+    at[3] = static_cast<u8>(v >> 24);
+    at += 4;
+  }
+  void raw(Text t) {
+    if (t.size > 0) copy_bytes(at, t.data, t.size);
+    at += t.size;
+  }
+  void bytes(Text t) {
+    u32_(static_cast<u32>(t.size));
+    raw(t);
+  }
+
+  static bool is_plain_ascii(Text t) {
+    for (usize i = 0; i < t.size; ++i)
+      if (t[i] < 0x20 || t[i] >= 0x7F) return false;
+    return true;
+  }
+
+  // `"..."` with nothing after the closing quote and no quote inside but
+  // escaped ones.
+  static bool is_plain_string_literal(Text r) {
+    if (r.size < 2 || r[0] != '"' || r[r.size - 1] != '"' || !is_plain_ascii(r)) return false;
+    for (usize i = 1; i + 1 < r.size; ++i) {
+      if (r[i] == '\\') {
+        if (++i + 1 >= r.size) return false;  // the closing quote escaped
+      } else if (r[i] == '"') {
+        return false;
+      }
+    }
+    return true;
+  }
+
+  [[nodiscard]] u32 intrinsic_text_size(const OutToken& t) const {
+    if (!(t.span == Span::call_site())) return 0;
+    switch (t.kind) {
+      case Kind::Ident: return is_plain_ascii(text_of(t)) ? 1 : 0;
+      case Kind::Literal: return is_plain_string_literal(text_of(t)) ? 1 : 0;
+      // An alone `'` would start a character literal.
+      case Kind::Punct: return t.ch == '\'' && t.spacing == Spacing::Alone ? 0 : 1;
+      case Kind::Group:
+      case Kind::End: break;
+    }
+    return 0;
+  }
+
+  // Whether a joint punctuation `p` that `next` follows is joint again in text.
+  [[nodiscard]] bool joins_in_text(const OutToken& p, const OutToken& next) const {
+    if (p.ch == '\'') return next.kind == Kind::Ident && !text_of(next).starts_with("r#");
+    return next.kind == Kind::Punct && next.ch != '\'' &&
+           !(p.ch == '/' && (next.ch == '/' || next.ch == '*'));
+  }
+
+  // Right to left, one frame per open group: a tree's text size needs the
+  // sibling after it (a joint punctuation goes into text only before a tree
+  // that does and that it joins), a group's needs all of its children.
+  [[nodiscard]] bool plan() {
+    const u32 n = w.tokens.size();
+    if (text_size.extend(n) == nullptr) return no_room();
+    struct Frame {
+      bool all = true;
+      u32 next = none;
+      u32 sum = 0;
+    };
+    Buf<Frame> frames;
+    if (!frames.push(Frame{})) return no_room();
+    for (u32 i = n; i-- > 0;) {
+      const OutToken& t = w.tokens[i];
+      if (t.kind == Kind::End) {
+        if (!frames.push(Frame{})) return no_room();
+        bound += 2;  // a closer and its blank in text
+        continue;
+      }
+      u32 size = 1;
+      u32 text = 0;
+      if (t.kind == Kind::Group) {
+        const Frame inner = frames.back();
+        frames.shrink(frames.size() - 1);
+        // The group's depth is the number of streams open around its own.
+        if (frames.size() > max_nesting_depth) {
+          w.fail(wire::nesting_limit_message);
+          return false;
+        }
+        size = 1 + inner.sum;
+        if (inner.all && t.span == Span::call_site() && t.delimiter != Delimiter::None) text = size;
+      } else {
+        text = intrinsic_text_size(t);
+      }
+      Frame& parent = frames.back();
+      if (text != 0 && t.kind == Kind::Punct && t.spacing == Spacing::Joint &&
+          (parent.next == none || text_size[parent.next] == 0 ||
+           !joins_in_text(t, w.tokens[parent.next])))
+        text = 0;
+      text_size[i] = text;
+      // As an entry of its own or inside a text run, never more than this.
+      bound += 14 + t.len;
+      parent.all = parent.all && text != 0;
+      parent.sum += size;
+      parent.next = i;
+    }
+    return true;
+  }
+
+  // The end of the text run starting at `i` in a stream ending at `end`, or
+  // `i` when the trees there are no run long enough.
+  [[nodiscard]] u32 run_end(u32 i, u32 end) const {
+    u32 j = i;
+    u32 count = 0;
+    while (j < end && text_size[j] != 0) {
+      count += text_size[j];
+      j = after(j);
+    }
+    return count >= min_text_run ? j : i;
+  }
+
+  [[nodiscard]] u32 count_entries(u32 i, u32 end) const {
+    u32 count = 0;
+    while (i < end) {
+      const u32 run = run_end(i, end);
+      i = run != i ? run : after(i);
+      ++count;
+    }
+    return count;
+  }
+
+  // The text goes straight into the result, its length patched in after.
+  void put_text(u32 i, u32 end) {
+    u8_(wire::tag_text);
+    u32_(Span::call_site().id);
+    u8* const length_at = at;
+    u32_(0);
+    const auto add = [&](char c) { *at++ = static_cast<u8>(c); };
+    for (u32 k = i; k < end; ++k) {
+      const OutToken& t = w.tokens[k];
+      const int d = t.delimiter == Delimiter::Parenthesis ? 0 : t.delimiter == Delimiter::Bracket ? 1 : 2;
+      switch (t.kind) {
+        case Kind::Group: add("([{"[d]); add(' '); break;
+        case Kind::End: add(")]}"[d]); add(' '); break;
+        case Kind::Ident:
+        case Kind::Literal: {
+          raw(text_of(t));
+          add(' ');
+          break;
+        }
+        case Kind::Punct:
+          add(t.ch);
+          if (t.spacing == Spacing::Alone) add(' ');
+          break;
+      }
+    }
+    const auto n = static_cast<u32>(at - length_at - 4);
+    for (u32 k = 0; k < 4; ++k) length_at[k] = static_cast<u8>(n >> (8 * k));
+  }
+
+  void put_token(const OutToken& t) {
+    switch (t.kind) {
+      case Kind::Ident: u8_(wire::tag_ident); u32_(t.span.id); bytes(text_of(t)); break;
+      case Kind::Literal: u8_(wire::tag_literal); u32_(t.span.id); bytes(text_of(t)); break;
+      case Kind::Punct:
+        u8_(wire::tag_punct);
+        u32_(t.span.id);
+        u8_(static_cast<u8>(t.ch));
+        u8_(static_cast<u8>(t.spacing));
+        break;
+      case Kind::Group:  // put_stream writes groups
+      case Kind::End: break;
+    }
+  }
+
+  // Iterative, like every walk over tokens: one frame per open group.
+  [[nodiscard]] bool put_stream() {
+    struct Frame {
+      u32 pos;
+      u32 end;
+    };
+    Buf<Frame> stack;
+    if (!stack.push(Frame{0, w.tokens.size()})) return no_room();
+    u32_(count_entries(0, w.tokens.size()));
+    while (!stack.empty()) {
+      Frame& top = stack.back();
+      if (top.pos >= top.end) {
+        stack.shrink(stack.size() - 1);
+        continue;
+      }
+      const u32 i = top.pos;
+      const u32 run = run_end(i, top.end);
+      if (run != i) {
+        put_text(i, run);
+        top.pos = run;
+        continue;
+      }
+      const OutToken& t = w.tokens[i];
+      top.pos = after(i);
+      if (t.kind != Kind::Group) {
+        put_token(t);
+        continue;
+      }
+      u8_(wire::tag_group);
+      u32_(t.span.id);
+      u8_(static_cast<u8>(t.delimiter));
+      u32_(count_entries(i + 1, t.end));
+      if (!stack.push(Frame{i + 1, t.end})) return no_room();
+    }
+    return true;
+  }
+
+  bool no_room() {
+    w.fail(out_of_memory_message);
+    return false;
+  }
+};
+
+[[nodiscard]] bool put_magic(Buf<u8>& out, u8 status) {
+  const u8 head[5] = {static_cast<u8>(wire::magic[0]), static_cast<u8>(wire::magic[1]),
+                      static_cast<u8>(wire::magic[2]), static_cast<u8>(wire::magic[3]), status};
+  return out.append(head, 5);
+}
+
+}  // namespace
+
+bool encode_result(Writer& w, Buf<u8>& out) {
+  out.clear();
+  Encoder e{w, out, {}};
+  if (!out.reserve(2048) || !put_magic(out, wire::status_tokens)) return e.no_room();
+  if (!e.plan()) return false;
+  const u32 start = out.size();
+  const usize size = e.bound + 4 + 4 * static_cast<usize>(w.derived.size());
+  // A result longer than a u32 counts cannot be written.
+  if (size > 0xFFFFFFFFu - start) return e.no_room();
+  u8* const base = out.extend(static_cast<u32>(size));
+  if (base == nullptr) return e.no_room();
+  e.at = base;
+  if (!w.derived.empty()) {
+    // Derived spans come first, so every id is known before it is used.
+    out[start - 1] = wire::status_derived_spans;
+    e.u32_(w.derived.size() / 2);
+    for (u32 k = 0; k < w.derived.size(); ++k) e.u32_(w.derived[k]);
+  }
+  if (!e.put_stream()) return false;
+  out.shrink(start + static_cast<u32>(e.at - base));
+  return true;
+}
+
+bool encode_failure(Text message, Buf<u8>& out) {
+  out.clear();
+  String valid;
+  if (!put_magic(out, wire::status_failure) || !append_valid_utf8(valid, message)) return false;
+  const Text t = valid.text();
+  const u32 n = static_cast<u32>(t.size);
+  const u8 len[4] = {static_cast<u8>(n), static_cast<u8>(n >> 8), static_cast<u8>(n >> 16),
+                     static_cast<u8>(n >> 24)};
+  return out.append(len, 4) && out.append(reinterpret_cast<const u8*>(t.data), n);
+}
+
+}  // namespace tolvane
