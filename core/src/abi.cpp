@@ -4,7 +4,7 @@
 #include "tolvane/abi.h"
 
 #include "entry.hpp"
-#include "wire.hpp"
+#include "tolvane/wire.hpp"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The core's two containers, a growable array of plain values and a view of
-// text, and the integer types everything else is written with.
+// text (the integer types they are written with are tolvane/types.hpp's).
 //
 // Deliberately not <vector> and <string>, nor any standard header: the core
 // needs nothing but a C++ compiler (no C++ runtime, no exceptions), and every
@@ -10,14 +10,9 @@
 // trivially copyable element types are stored, so growing is one copy.
 #pragma once
 
+#include "tolvane/types.hpp"
+
 namespace tolvane {
-
-using u8 = unsigned char;
-using u32 = unsigned int;
-using usize = decltype(sizeof 0);
-
-static_assert(static_cast<u8>(-1) == 0xFF, "bytes are 8 bits");
-static_assert(sizeof(u32) == 4, "unsigned int is 32 bits");
 
 /// No index: an absent token, piece or entry.
 inline constexpr u32 none = 0xFFFFFFFFu;

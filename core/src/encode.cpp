@@ -4,30 +4,14 @@
 
 #include "error.hpp"
 #include "text.hpp"
-#include "wire.hpp"
+#include "tolvane/wire.hpp"
 
 namespace tolvane {
 
-// Every proc_macro call of the bridge is a round trip into the compiler, and
-// the bridge runs unoptimised in a dev build: building the output token by
-// token costs far more than having the compiler lex it. So a run of
-// consecutive call-site trees that source text spells exactly (each token
-// comes back with the same kind, text and spacing, and the compiler gives
-// lexed text the call-site span) crosses as one text entry, which the bridge
-// hands to `TokenStream::from_str`. Tokens with any other span never go into
-// text, so every token keeps its span.
-//
-// Text form: tokens separated by one blank, except that a joint punctuation
-// is followed directly by the next token. A joint punctuation is allowed only
-// where the lexer makes it joint again: before another punctuation (not `'`,
-// and never `//` or `/*`, which would open a comment), or `'` before an
-// identifier (a lifetime). Identifiers and literals are ASCII; literals are
-// ordinary string literals; groups have delimiters.
+// Runs of call-site trees cross as text entries; tolvane/wire.hpp has the
+// rule for what a run may hold.
 
 namespace {
-
-// Below this many tokens (nested ones counted), a run crosses token by token.
-constexpr u32 min_text_run = 8;
 
 struct Encoder {
   Writer& w;  // failed when the output cannot be encoded
@@ -64,33 +48,18 @@ struct Encoder {
     raw(t);
   }
 
-  static bool is_plain_ascii(Text t) {
-    for (usize i = 0; i < t.size; ++i)
-      if (t[i] < 0x20 || t[i] >= 0x7F) return false;
-    return true;
-  }
-
-  // `"..."` with nothing after the closing quote and no quote inside but
-  // escaped ones.
-  static bool is_plain_string_literal(Text r) {
-    if (r.size < 2 || r[0] != '"' || r[r.size - 1] != '"' || !is_plain_ascii(r)) return false;
-    for (usize i = 1; i + 1 < r.size; ++i) {
-      if (r[i] == '\\') {
-        if (++i + 1 >= r.size) return false;  // the closing quote escaped
-      } else if (r[i] == '"') {
-        return false;
-      }
-    }
-    return true;
-  }
-
   [[nodiscard]] u32 intrinsic_text_size(const OutToken& t) const {
     if (!(t.span == Span::call_site())) return 0;
     switch (t.kind) {
-      case Kind::Ident: return is_plain_ascii(text_of(t)) ? 1 : 0;
-      case Kind::Literal: return is_plain_string_literal(text_of(t)) ? 1 : 0;
-      // An alone `'` would start a character literal.
-      case Kind::Punct: return t.ch == '\'' && t.spacing == Spacing::Alone ? 0 : 1;
+      case Kind::Ident: {
+        const Text text = text_of(t);
+        return wire::is_plain_ascii(text.data, text.size) ? 1 : 0;
+      }
+      case Kind::Literal: {
+        const Text text = text_of(t);
+        return wire::is_plain_string_literal(text.data, text.size) ? 1 : 0;
+      }
+      case Kind::Punct: return wire::punct_in_text(t.ch, t.spacing == Spacing::Alone) ? 1 : 0;
       case Kind::Group:
       case Kind::End: break;
     }
@@ -99,9 +68,10 @@ struct Encoder {
 
   // Whether a joint punctuation `p` that `next` follows is joint again in text.
   [[nodiscard]] bool joins_in_text(const OutToken& p, const OutToken& next) const {
-    if (p.ch == '\'') return next.kind == Kind::Ident && !text_of(next).starts_with("r#");
-    return next.kind == Kind::Punct && next.ch != '\'' &&
-           !(p.ch == '/' && (next.ch == '/' || next.ch == '*'));
+    if (next.kind == Kind::Punct) return wire::joins_punct_in_text(p.ch, next.ch);
+    if (next.kind != Kind::Ident) return false;
+    const Text text = text_of(next);
+    return wire::joins_ident_in_text(p.ch, text.data, text.size);
   }
 
   // Right to left, one frame per open group: a tree's text size needs the
@@ -129,8 +99,9 @@ struct Encoder {
       if (t.kind == Kind::Group) {
         const Frame inner = frames.back();
         frames.shrink(frames.size() - 1);
-        // The group's depth is the number of streams open around its own.
-        if (frames.size() > max_nesting_depth) {
+        // The streams open around the group's own, the outermost included,
+        // are its depth.
+        if (wire::too_deep(frames.size())) {
           w.fail(wire::nesting_limit_message);
           return false;
         }
@@ -163,7 +134,7 @@ struct Encoder {
       count += text_size[j];
       j = after(j);
     }
-    return count >= min_text_run ? j : i;
+    return count >= wire::min_text_run ? j : i;
   }
 
   [[nodiscard]] u32 count_entries(u32 i, u32 end) const {

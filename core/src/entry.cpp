@@ -6,7 +6,7 @@
 #include "error.hpp"
 #include "derive.hpp"
 #include "encode.hpp"
-#include "wire.hpp"
+#include "tolvane/wire.hpp"
 
 namespace tolvane {
 namespace {

@@ -3,7 +3,7 @@
 #include "tape.hpp"
 
 #include "text.hpp"
-#include "wire.hpp"
+#include "tolvane/wire.hpp"
 
 namespace tolvane {
 namespace {
@@ -46,7 +46,8 @@ Rejection decode_tape(const u8* bytes, usize len, Tape& tape) {
     if (!in.u8_(b) || b != static_cast<u8>(c)) return Rejection::Malformed;
   }
   if (!in.u32_(tape.span_count)) return Rejection::Malformed;
-  // Iterative: one counter of trees left per open group.
+  // Iterative: one counter of trees left per open group; `depth` is the
+  // number of groups open.
   u32 left[max_nesting_depth + 1];
   u32 open_at[max_nesting_depth + 1];
   u32 depth = 0;
@@ -78,7 +79,8 @@ Rejection decode_tape(const u8* bytes, usize len, Tape& tape) {
         u32 inner = 0;
         if (!in.u8_(delimiter) || delimiter > static_cast<u8>(Delimiter::None) || !in.u32_(inner))
           return Rejection::Malformed;
-        if (depth >= max_nesting_depth) return Rejection::TooDeep;
+        // `depth` groups are open around this one.
+        if (wire::too_deep(depth + 1)) return Rejection::TooDeep;
         t.kind = Kind::Group;
         t.delimiter = static_cast<Delimiter>(delimiter);
         open_at[depth + 1] = tape.tokens.size();

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "buffer.hpp"
+#include "tolvane/wire.hpp"
 
 namespace tolvane {
 
@@ -16,20 +17,21 @@ namespace tolvane {
 struct Span {
   u32 id = 0;
 
-  static constexpr Span call_site() { return Span{0}; }
-  static constexpr Span mixed_site() { return Span{1}; }
+  static constexpr Span call_site() { return Span{wire::call_site_span_id}; }
+  static constexpr Span mixed_site() { return Span{wire::mixed_site_span_id}; }
   friend constexpr bool operator==(Span a, Span b) { return a.id == b.id; }
 };
 
-/// The first span id that a front end may give to an input token.
-inline constexpr u32 first_input_span_id = 2;
+using wire::first_input_span_id;
+using wire::max_nesting_depth;
 
-/// Groups nested deeper than this are refused, in the input and the output,
-/// so no walk over tokens can go deeper.
-inline constexpr u32 max_nesting_depth = 256;
-
-enum class Delimiter : u8 { Parenthesis = 0, Brace = 1, Bracket = 2, None = 3 };
-enum class Spacing : u8 { Alone = 0, Joint = 1 };
+enum class Delimiter : u8 {
+  Parenthesis = wire::delimiter_parenthesis,
+  Brace = wire::delimiter_brace,
+  Bracket = wire::delimiter_bracket,
+  None = wire::delimiter_none,
+};
+enum class Spacing : u8 { Alone = wire::spacing_alone, Joint = wire::spacing_joint };
 enum class Kind : u8 { Group, Ident, Punct, Literal, End };
 
 /// One entry of the tape.
@@ -61,10 +63,8 @@ struct Tape {
 /// no room to decode it).
 enum class Rejection : u8 { Accepted, Malformed, TooDeep, OutOfMemory };
 
-/// Decodes and checks an input buffer (wire.hpp has the layout): unknown
-/// tags, truncation, trailing bytes, span ids, invalid identifiers or
-/// punctuation, empty literals, text that is not UTF-8 and nesting deeper
-/// than max_nesting_depth are refused, never trusted.
+/// Decodes and checks an input buffer (tolvane/wire.hpp has the layout and
+/// what a decoder refuses): nothing in it is trusted.
 [[nodiscard]] Rejection decode_tape(const u8* bytes, usize len, Tape& tape);
 
 }  // namespace tolvane

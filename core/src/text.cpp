@@ -1,9 +1,28 @@
 // The text rules every token obeys: identifiers, UTF-8, string literal
-// values and escapes, and the string literals the output writes.
+// values and escapes, and the string literals the output writes. The one
+// implementation of tolvane/wire.hpp's rules: the core uses them through
+// text.hpp, the host library through that header.
 #include "text.hpp"
 
 namespace tolvane {
 namespace {
+
+// The two spellings of the punctuation set agree.
+constexpr bool punctuation_agrees() {
+  usize count = 0;
+  for (int c = 1; c < 0x80; ++c) count += wire::is_rust_punct(static_cast<char>(c)) ? 1 : 0;
+  for (const char* p = wire::rust_punctuation; *p != 0; ++p)
+    if (!wire::is_rust_punct(*p)) return false;
+  return count == sizeof wire::rust_punctuation - 1;
+}
+static_assert(punctuation_agrees(), "rust_punctuation is the set is_rust_punct accepts");
+
+bool put(wire::Sink out, Text t) { return t.size == 0 || out.add(out.to, t.data, t.size); }
+
+bool add_to_string(void* to, const char* data, usize size) {
+  return static_cast<String*>(to)->add(Text(data, size));
+}
+wire::Sink sink(String& s) { return {&s, add_to_string}; }
 
 constexpr bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
 constexpr bool is_ascii_alpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
@@ -55,29 +74,8 @@ usize utf8_sequence_length(Text text, usize i) {
   return len;
 }
 
-bool append_utf8(String& out, u32 cp) {
-  char bytes[4];
-  usize n = 0;
-  if (cp < 0x80) {
-    bytes[n++] = static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    bytes[n++] = static_cast<char>(0xC0 | (cp >> 6));
-    bytes[n++] = static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    bytes[n++] = static_cast<char>(0xE0 | (cp >> 12));
-    bytes[n++] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    bytes[n++] = static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    bytes[n++] = static_cast<char>(0xF0 | (cp >> 18));
-    bytes[n++] = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    bytes[n++] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    bytes[n++] = static_cast<char>(0x80 | (cp & 0x3F));
-  }
-  return out.add(Text(bytes, n));
-}
-
 // The body of a normal string literal, between its quotes.
-StringValue unescape(Text body, String& out) {
+StringValue unescape(Text body, wire::Sink out) {
   constexpr StringValue bad = StringValue::NotAString;
   for (usize i = 0; i < body.size;) {
     const char c = body[i];
@@ -92,7 +90,7 @@ StringValue unescape(Text body, String& out) {
       }
       usize stop = i;
       while (stop < body.size && body[stop] != '\\' && body[stop] != '\r') ++stop;
-      if (!out.add(body.sub(i, stop - i))) return StringValue::OutOfMemory;
+      if (!put(out, body.sub(i, stop - i))) return StringValue::OutOfMemory;
       i = stop;
       continue;
     }
@@ -141,7 +139,8 @@ StringValue unescape(Text body, String& out) {
       default:
         return bad;
     }
-    if (!append_utf8(out, v)) return StringValue::OutOfMemory;
+    char bytes[4];
+    if (!put(out, Text(bytes, wire::encode_utf8(v, bytes)))) return StringValue::OutOfMemory;
   }
   return StringValue::Read;
 }
@@ -153,9 +152,37 @@ usize last_of(Text t, char c) {
   return none;
 }
 
+// Whether `t` is the NUL-terminated `name`.
+bool is_named(Text t, const char* name) {
+  usize n = 0;
+  while (name[n] != 0) ++n;
+  return t == Text(name, n);
+}
+
 }  // namespace
 
-bool is_valid_utf8(Text text) {
+usize wire::encode_utf8(u32 cp, char (&bytes)[4]) {
+  usize n = 0;
+  if (cp < 0x80) {
+    bytes[n++] = static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    bytes[n++] = static_cast<char>(0xC0 | (cp >> 6));
+    bytes[n++] = static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    bytes[n++] = static_cast<char>(0xE0 | (cp >> 12));
+    bytes[n++] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    bytes[n++] = static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    bytes[n++] = static_cast<char>(0xF0 | (cp >> 18));
+    bytes[n++] = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    bytes[n++] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    bytes[n++] = static_cast<char>(0x80 | (cp & 0x3F));
+  }
+  return n;
+}
+
+bool wire::is_valid_utf8(const char* data, usize size) {
+  const Text text(data, size);
   for (usize i = 0; i < text.size;) {
     const usize len = utf8_sequence_length(text, i);
     if (len == 0) return false;
@@ -164,36 +191,39 @@ bool is_valid_utf8(Text text) {
   return true;
 }
 
-bool append_valid_utf8(String& out, Text text) {
+bool wire::add_valid_utf8(Sink out, const char* data, usize size) {
+  const Text text(data, size);
   for (usize i = 0; i < text.size;) {
     const usize len = utf8_sequence_length(text, i);
-    if (!out.add(len == 0 ? Text("\xEF\xBF\xBD") : text.sub(i, len))) return false;
+    if (!put(out, len == 0 ? Text("\xEF\xBF\xBD") : text.sub(i, len))) return false;
     i += len == 0 ? 1 : len;
   }
   return true;
 }
 
-bool is_valid_ident(Text text) {
+bool wire::can_be_raw(const char* name, usize size) {
+  for (const char* reserved : not_raw_names)
+    if (is_named(Text(name, size), reserved)) return false;
+  return true;
+}
+
+bool wire::is_valid_ident(const char* data, usize size) {
+  const Text text(data, size);
   if (text.starts_with("r#")) {
     const Text body = text.from(2);
-    // `r#_`, `r#crate`, `r#self`, `r#super`, `r#Self` cannot be raw.
-    if (body == "_" || body == "crate" || body == "self" || body == "super" || body == "Self")
-      return false;
-    return is_ident_body(body);
+    return can_be_raw(body.data, body.size) && is_ident_body(body);
   }
   return is_ident_body(text);
 }
 
-StringValue string_value(Text r, String& out) {
+StringValue wire::string_value(const char* repr, usize size, Sink out) {
   constexpr StringValue bad = StringValue::NotAString;
-  const u32 mark = out.bytes.size();
+  const Text r(repr, size);
   if (r.starts_with("\"")) {
     const usize close = last_of(r, '"');
     if (close == 0) return bad;
     // Whatever follows the closing quote is a suffix, which does not change the value.
-    const StringValue value = unescape(r.sub(1, close - 1), out);
-    if (value != StringValue::Read) out.bytes.shrink(mark);
-    return value;
+    return unescape(r.sub(1, close - 1), out);
   }
   if (!r.starts_with("r")) return bad;
   usize hashes = 1;
@@ -220,19 +250,16 @@ StringValue string_value(Text r, String& out) {
     usize stop = i;
     while (stop < body.size && !(body[stop] == '\r' && stop + 1 < body.size && body[stop + 1] == '\n'))
       ++stop;
-    if (!out.add(body.sub(i, stop - i))) {
-      out.bytes.shrink(mark);
-      return StringValue::OutOfMemory;
-    }
+    if (!put(out, body.sub(i, stop - i))) return StringValue::OutOfMemory;
     i = stop + 1;  // past the CR of a CR LF, or past the end
   }
   return StringValue::Read;
 }
 
-bool append_string_literal(String& out, Text value) {
+bool wire::add_string_literal(Sink out, const char* data, usize size) {
   static constexpr char hex[] = "0123456789abcdef";
-  if (!out.bytes.reserve(out.bytes.size() + static_cast<u32>(value.size) + 2) || !out.add('"'))
-    return false;
+  const Text value(data, size);
+  if (!put(out, "\"")) return false;
   for (usize i = 0; i < value.size;) {
     usize stop = i;
     while (stop < value.size) {
@@ -240,7 +267,7 @@ bool append_string_literal(String& out, Text value) {
       if (u == '"' || u == '\\' || u < 0x20 || u == 0x7F) break;
       ++stop;
     }
-    if (!out.add(value.sub(i, stop - i))) return false;
+    if (!put(out, value.sub(i, stop - i))) return false;
     if (stop == value.size) break;
     i = stop + 1;
     const char c = value[stop];
@@ -257,12 +284,43 @@ bool append_string_literal(String& out, Text value) {
         // `\u{N}` or `\u{NN}`, lower-case digits
         const char digits[2] = {hex[u >> 4], hex[u & 0xF]};
         const Text shown = (u >> 4) != 0 ? Text(digits, 2) : Text(digits + 1, 1);
-        if (!out.add("\\u{") || !out.add(shown) || !out.add('}')) return false;
+        if (!put(out, "\\u{") || !put(out, shown) || !put(out, "}")) return false;
         continue;
       }
     }
-    if (!out.add(escape)) return false;
+    if (!put(out, escape)) return false;
   }
-  return out.add('"');
+  return put(out, "\"");
 }
+
+bool wire::is_plain_string_literal(const char* repr, usize size) {
+  const Text r(repr, size);
+  if (r.size < 2 || r[0] != '"' || r[r.size - 1] != '"' || !is_plain_ascii(r.data, r.size))
+    return false;
+  for (usize i = 1; i + 1 < r.size; ++i) {
+    if (r[i] == '\\') {
+      if (++i + 1 >= r.size) return false;  // the closing quote escaped
+    } else if (r[i] == '"') {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool append_valid_utf8(String& out, Text text) {
+  return wire::add_valid_utf8(sink(out), text.data, text.size);
+}
+
+StringValue string_value(Text repr, String& out) {
+  const u32 mark = out.bytes.size();
+  const StringValue value = wire::string_value(repr.data, repr.size, sink(out));
+  if (value != StringValue::Read) out.bytes.shrink(mark);
+  return value;
+}
+
+bool append_string_literal(String& out, Text value) {
+  return out.bytes.reserve(out.bytes.size() + static_cast<u32>(value.size) + 2) &&
+         wire::add_string_literal(sink(out), value.data, value.size);
+}
+
 }  // namespace tolvane

@@ -3,7 +3,7 @@
 #include "writer.hpp"
 
 #include "error.hpp"
-#include "wire.hpp"
+#include "tolvane/wire.hpp"
 
 namespace tolvane {
 namespace {

@@ -47,7 +47,7 @@ struct Writer {
   String arena;
   Buf<u32> open;  // the groups not yet closed
   /// Spans located at one span and resolved at another, as pairs of ids;
-  /// the k-th has the id span_count + k (wire.hpp).
+  /// the k-th has the id span_count + k (tolvane/wire.hpp).
   Buf<u32> derived;
   /// The first failure while writing (a string constant), or none: then
   /// the tokens are incomplete and only the failure counts.

@@ -1,6 +1,15 @@
 // Host encoder and validating decoder of the byte layout that crosses the C
-// ABI (wire.hpp). It moves token trees across the boundary and checks them;
-// it knows nothing of items.
+// ABI (tolvane/wire.hpp). It moves token trees across the boundary and
+// checks them; it knows nothing of items.
+//
+// The input decoder and the result encoder (with its text runs) do what the
+// core's tape.cpp and encode.cpp do, over the host's tokens, written apart
+// from them on purpose: they are the independent check that the tests and
+// the fuzzers hold the core to (fuzz/fuzz_abi.cpp predicts the core's
+// answer with decode_input; fuzz/invariants.hpp re-encodes every result with
+// encode_outcome and wants the core's bytes back). What both sides must
+// agree on, the layout's constants, the nesting limit and the text rules, is
+// the contract's, tolvane/wire.hpp, and used from there.
 #include "tolvane/host/wire.hpp"
 
 #include <algorithm>
@@ -9,91 +18,34 @@
 #include <string_view>
 #include <utility>
 
+#include "sink.hpp"
 #include "tolvane/host/failure.hpp"
 
 namespace tolvane::host::wire {
 namespace {
 
-// Integers are written and read byte by byte, so the layout is little-endian
-// on every host; what remains assumed is an 8-bit byte, the enums' values
-// being the wire values, and the limit that nesting_limit_message names.
-static_assert(CHAR_BIT == 8, "the wire counts in 8-bit bytes");
-static_assert(static_cast<std::uint8_t>(Delimiter::Parenthesis) == 0 &&
-                  static_cast<std::uint8_t>(Delimiter::Brace) == 1 &&
-                  static_cast<std::uint8_t>(Delimiter::Bracket) == 2 &&
-                  static_cast<std::uint8_t>(Delimiter::None) == 3,
-              "delimiter values are the wire values");
-static_assert(static_cast<std::uint8_t>(Spacing::Alone) == 0 &&
-                  static_cast<std::uint8_t>(Spacing::Joint) == 1,
-              "spacing values are the wire values");
-static_assert(max_nesting_depth == 256, "nesting_limit_message names the limit");
+namespace contract = tolvane::wire;
 
-constexpr std::uint8_t tag_group = 0;
-constexpr std::uint8_t tag_ident = 1;
-constexpr std::uint8_t tag_punct = 2;
-constexpr std::uint8_t tag_literal = 3;
-constexpr std::uint8_t tag_text = 4;
+// Integers are written and read byte by byte, so the layout is little-endian
+// on every host; what remains assumed is an 8-bit byte.
+static_assert(CHAR_BIT == 8, "the wire counts in 8-bit bytes");
 
 // The smallest encoded tree (a punct: tag, span, char, spacing); bounds how
 // much a count read from the buffer may reserve.
 constexpr std::size_t min_tree_size = 7;
 
-constexpr bool is_rust_punct(char c) {
-  return std::string_view("=<>!~+-*/%^&|@.,;:#$?'").find(c) != std::string_view::npos;
-}
+bool is_valid_utf8(std::string_view text) { return contract::is_valid_utf8(text.data(), text.size()); }
 
-// Length of the UTF-8 sequence starting at `text[i]`, or 0 when it is not a
-// well-formed one (overlong forms, surrogates and values past U+10FFFF are
-// not).
-std::size_t utf8_sequence_length(std::string_view text, std::size_t i) {
-  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-  const unsigned char b0 = byte(i);
-  if (b0 < 0x80) return 1;
-  std::size_t len = 0;
-  unsigned char lo = 0x80;
-  unsigned char hi = 0xBF;
-  if (b0 >= 0xC2 && b0 <= 0xDF) {
-    len = 2;
-  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-    len = 3;
-    if (b0 == 0xE0) lo = 0xA0;
-    if (b0 == 0xED) hi = 0x9F;
-  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-    len = 4;
-    if (b0 == 0xF0) lo = 0x90;
-    if (b0 == 0xF4) hi = 0x8F;
-  } else {
-    return 0;
-  }
-  if (i + len > text.size()) return 0;
-  if (byte(i + 1) < lo || byte(i + 1) > hi) return 0;
-  for (std::size_t k = 2; k < len; ++k)
-    if (byte(i + k) < 0x80 || byte(i + k) > 0xBF) return 0;
-  return len;
-}
+bool is_plain_ascii(std::string_view text) { return contract::is_plain_ascii(text.data(), text.size()); }
 
-bool is_valid_utf8(std::string_view text) {
-  for (std::size_t i = 0; i < text.size();) {
-    const std::size_t len = utf8_sequence_length(text, i);
-    if (len == 0) return false;
-    i += len;
-  }
-  return true;
+bool is_plain_string_literal(std::string_view repr) {
+  return contract::is_plain_string_literal(repr.data(), repr.size());
 }
 
 std::string to_valid_utf8(std::string_view text) {
   std::string out;
   out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size();) {
-    const std::size_t len = utf8_sequence_length(text, i);
-    if (len == 0) {
-      out += "\xEF\xBF\xBD";
-      ++i;
-    } else {
-      out.append(text.substr(i, len));
-      i += len;
-    }
-  }
+  if (!contract::add_valid_utf8(sink(out), text.data(), text.size())) throw std::bad_alloc();
   return out;
 }
 
@@ -123,54 +75,16 @@ void put_magic(std::vector<std::uint8_t>& out) {
   for (char c : magic) out.push_back(static_cast<std::uint8_t>(c));
 }
 
-// ---- call-site text runs
-//
-// Every proc_macro call of the bridge is a round trip into the compiler, and
-// the bridge runs unoptimised in a dev build: building the output token by
-// token costs far more than having the compiler lex it. So a run of
-// consecutive call-site trees that source text spells exactly (each token
-// comes back with the same kind, text and spacing, and the compiler gives
-// lexed text the call-site span) crosses as one text entry, which the bridge
-// hands to `TokenStream::from_str`. Tokens with any other span never go into
-// text, so every token keeps its span.
-//
-// Text form: tokens separated by one blank, except that a joint punctuation
-// is followed directly by the next token. A joint punctuation is allowed only
-// where the lexer makes it joint again: before another punctuation (not `'`,
-// and never `//` or `/*`, which would open a comment), or `'` before an
-// identifier (a lifetime). Identifiers and literals are ASCII; literals are
-// ordinary string literals; groups have delimiters.
+// ---- call-site text runs (tolvane/wire.hpp has the rule)
 
 // Whether an encoder may write text runs: the result may, the input (which
 // the bridge encodes token by token) never has them.
 enum class TextRuns : std::uint8_t { No, Yes };
 
-// Below this many tokens (nested ones counted), a run crosses token by token.
-constexpr std::size_t min_text_run = 8;
-
 constexpr bool is_text_ident_start(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
 }
 constexpr bool is_text_ident_char(char c) { return is_text_ident_start(c) || (c >= '0' && c <= '9'); }
-
-bool is_plain_ascii(std::string_view text) {
-  return std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c < 0x7F; });
-}
-
-// `"..."` with nothing after the closing quote and no quote inside but
-// escaped ones.
-bool is_plain_string_literal(std::string_view repr) {
-  if (repr.size() < 2 || repr.front() != '"' || repr.back() != '"' || !is_plain_ascii(repr))
-    return false;
-  for (std::size_t i = 1; i + 1 < repr.size(); ++i) {
-    if (repr[i] == '\\') {
-      if (++i + 1 >= repr.size()) return false;  // the closing quote escaped
-    } else if (repr[i] == '"') {
-      return false;
-    }
-  }
-  return true;
-}
 
 // What the encoder knows of each tree of a result, in depth-first pre-order
 // (a tree, then everything nested in it, then its next sibling): how many
@@ -183,27 +97,23 @@ struct TreeInfo {
 
 // Whether a joint punctuation `p` that `next` follows is joint again in text.
 bool joins_in_text(const Punct& p, const TokenTree& next) {
-  if (p.ch == '\'') {
-    const auto* i = std::get_if<Ident>(&next);
-    return i != nullptr && !i->text.starts_with("r#");
-  }
-  const auto* q = std::get_if<Punct>(&next);
-  return q != nullptr && q->ch != '\'' && !(p.ch == '/' && (q->ch == '/' || q->ch == '*'));
+  if (const auto* q = std::get_if<Punct>(&next)) return contract::joins_punct_in_text(p.ch, q->ch);
+  const auto* i = std::get_if<Ident>(&next);
+  return i != nullptr && contract::joins_ident_in_text(p.ch, i->text.data(), i->text.size());
 }
 
 std::size_t intrinsic_text_size(const TokenTree& tree) {
   if (span_of(tree) != Span::call_site()) return 0;
   if (const auto* i = std::get_if<Ident>(&tree)) return is_plain_ascii(i->text) ? 1 : 0;
   if (const auto* l = std::get_if<Literal>(&tree)) return is_plain_string_literal(l->repr) ? 1 : 0;
-  // An alone `'` would start a character literal.
   if (const auto* p = std::get_if<Punct>(&tree))
-    return p->ch == '\'' && p->spacing == Spacing::Alone ? 0 : 1;
+    return contract::punct_in_text(p->ch, p->spacing == Spacing::Alone) ? 1 : 0;
   return 0;
 }
 
 // Appends the infos of `stream` and below; returns whether every tree of it
-// can go into text. `depth` is the stream's nesting depth (the root's is 0);
-// below the nesting limit it does not look, as the encoder refuses that.
+// can go into text. `depth` is the depth of the stream's groups; past the
+// nesting limit it does not look, as the encoder refuses that.
 bool add_tree_infos(const TokenStream& stream, std::size_t depth, std::vector<TreeInfo>& infos) {
   std::vector<std::size_t> slots;
   slots.reserve(stream.size());
@@ -212,7 +122,7 @@ bool add_tree_infos(const TokenStream& stream, std::size_t depth, std::vector<Tr
     slots.push_back(slot);
     infos.emplace_back();
     if (const auto* g = std::get_if<Group>(&tree)) {
-      if (depth >= max_nesting_depth) continue;
+      if (contract::too_deep(depth)) continue;
       const bool inside = add_tree_infos(g->stream, depth + 1, infos);
       infos[slot].subtree = infos.size() - slot;
       if (inside && g->span == Span::call_site() && g->delimiter != Delimiter::None)
@@ -280,7 +190,7 @@ Entry next_entry(const TokenStream& stream, Place at, const std::vector<TreeInfo
     end.info += infos[end.info].subtree;
     ++end.tree;
   }
-  if (tokens >= min_text_run) return {end, true};
+  if (tokens >= contract::min_text_run) return {end, true};
   // Not text, or a run too short for it: the tree alone.
   return {{at.tree + 1, at.info + infos[at.info].subtree}, false};
 }
@@ -298,7 +208,7 @@ std::size_t count_entries(const TokenStream& stream, Place at, const std::vector
 // open group.
 void put_stream(std::vector<std::uint8_t>& out, const TokenStream& root, TextRuns runs) {
   std::vector<TreeInfo> infos;
-  if (runs == TextRuns::Yes) add_tree_infos(root, 0, infos);
+  if (runs == TextRuns::Yes) add_tree_infos(root, 1, infos);
   struct Frame {
     const TokenStream* stream;
     Place next;
@@ -319,32 +229,33 @@ void put_stream(std::vector<std::uint8_t>& out, const TokenStream& root, TextRun
     if (entry.text) {
       text.clear();
       for (std::size_t k = at.tree; k < entry.end.tree; ++k) render_text(text, stream[k]);
-      put_u8(out, tag_text);
+      put_u8(out, contract::tag_text);
       put_u32(out, Span::call_site().id);
       put_text(out, text);
       continue;
     }
     const TokenTree& tree = stream[at.tree];
     if (const auto* g = std::get_if<Group>(&tree)) {
-      // The group's depth is the number of frames open around its stream.
-      if (stack.size() > max_nesting_depth) throw Failure(std::string(nesting_limit_message));
-      put_u8(out, tag_group);
+      // The frames open around the group's stream, the root's included, are
+      // its depth.
+      if (contract::too_deep(stack.size())) throw Failure(std::string(nesting_limit_message));
+      put_u8(out, contract::tag_group);
       put_u32(out, g->span.id);
       put_u8(out, static_cast<std::uint8_t>(g->delimiter));
       const Place first{0, at.info + 1};
       put_len(out, count_entries(g->stream, first, infos));
       stack.push_back({&g->stream, first});
     } else if (const auto* i = std::get_if<Ident>(&tree)) {
-      put_u8(out, tag_ident);
+      put_u8(out, contract::tag_ident);
       put_u32(out, i->span.id);
       put_text(out, i->text);
     } else if (const auto* p = std::get_if<Punct>(&tree)) {
-      put_u8(out, tag_punct);
+      put_u8(out, contract::tag_punct);
       put_u32(out, p->span.id);
       put_u8(out, static_cast<std::uint8_t>(p->ch));
       put_u8(out, static_cast<std::uint8_t>(p->spacing));
     } else if (const auto* l = std::get_if<Literal>(&tree)) {
-      put_u8(out, tag_literal);
+      put_u8(out, contract::tag_literal);
       put_u32(out, l->span.id);
       put_text(out, l->repr);
     }
@@ -418,7 +329,7 @@ bool take_text_run(std::string_view text, std::size_t depth, TokenStream& out, R
     if (c == ' ') {
       ++i;
     } else if (c == '(' || c == '[' || c == '{') {
-      if (depth + open.size() > max_nesting_depth) {
+      if (contract::too_deep(depth + open.size() + 1)) {
         why = Rejection::TooDeep;
         return false;
       }
@@ -454,7 +365,7 @@ bool take_text_run(std::string_view text, std::size_t depth, TokenStream& out, R
       if (!is_valid_ident(word)) return false;
       target().emplace_back(Ident{std::string(word), span});
       i = end;
-    } else if (is_rust_punct(c)) {
+    } else if (contract::is_rust_punct(c)) {
       const char next = i + 1 < text.size() ? text[i + 1] : ' ';
       // `'` only as the start of a lifetime, before a non-raw identifier.
       if (c == '\'' && (!is_text_ident_start(next) ||
@@ -462,7 +373,7 @@ bool take_text_run(std::string_view text, std::size_t depth, TokenStream& out, R
         return false;
       // `//` and `/*` would be comments to the compiler's lexer.
       if (c == '/' && (next == '/' || next == '*')) return false;
-      const bool joint = c == '\'' || (is_rust_punct(next) && next != '\'');
+      const bool joint = c == '\'' || (contract::is_rust_punct(next) && next != '\'');
       target().emplace_back(Punct{c, joint ? Spacing::Joint : Spacing::Alone, span});
       ++i;
     } else {
@@ -473,7 +384,7 @@ bool take_text_run(std::string_view text, std::size_t depth, TokenStream& out, R
 }
 
 // Reads one stream and everything nested in it. Iterative: each open group
-// is a frame, and no more than max_nesting_depth of them are opened.
+// is a frame, and none past the nesting limit is opened.
 std::optional<TokenStream> take_stream(Reader& in, std::uint32_t span_count, TextRuns runs,
                                        Rejection& why) {
   struct Frame {
@@ -502,13 +413,14 @@ std::optional<TokenStream> take_stream(Reader& in, std::uint32_t span_count, Tex
     Span span;
     if (!in.take_u8(tag) || !in.take_u32(span.id) || span.id >= span_count) return std::nullopt;
     switch (tag) {
-      case tag_group: {
+      case contract::tag_group: {
         std::uint8_t delimiter = 0;
         std::uint32_t inner = 0;
         if (!in.take_u8(delimiter) || delimiter > static_cast<std::uint8_t>(Delimiter::None) ||
             !in.take_u32(inner))
           return std::nullopt;
-        if (stack.size() > max_nesting_depth) {
+        // The frames open, the root's included, are the group's depth.
+        if (contract::too_deep(stack.size())) {
           why = Rejection::TooDeep;
           return std::nullopt;
         }
@@ -516,34 +428,34 @@ std::optional<TokenStream> take_stream(Reader& in, std::uint32_t span_count, Tex
         reserve_for(stack.back().stream, inner, in);
         break;
       }
-      case tag_ident: {
+      case contract::tag_ident: {
         std::string text;
         if (!in.take_text(text) || !is_valid_utf8(text) || !is_valid_ident(text))
           return std::nullopt;
         top.stream.emplace_back(Ident{std::move(text), span});
         break;
       }
-      case tag_punct: {
+      case contract::tag_punct: {
         std::uint8_t ch = 0;
         std::uint8_t spacing = 0;
-        if (!in.take_u8(ch) || !in.take_u8(spacing) || !is_rust_punct(static_cast<char>(ch)) ||
+        if (!in.take_u8(ch) || !in.take_u8(spacing) || !contract::is_rust_punct(static_cast<char>(ch)) ||
             spacing > static_cast<std::uint8_t>(Spacing::Joint))
           return std::nullopt;
         top.stream.emplace_back(Punct{static_cast<char>(ch), static_cast<Spacing>(spacing), span});
         break;
       }
-      case tag_literal: {
+      case contract::tag_literal: {
         std::string repr;
         if (!in.take_text(repr) || repr.empty() || !is_valid_utf8(repr)) return std::nullopt;
         top.stream.emplace_back(Literal{std::move(repr), span});
         break;
       }
-      case tag_text: {
+      case contract::tag_text: {
         std::string text;
         if (runs == TextRuns::No || span != Span::call_site() || !in.take_text(text) ||
             text.empty() || !is_plain_ascii(text))
           return std::nullopt;
-        if (!take_text_run(text, stack.size(), top.stream, why)) return std::nullopt;
+        if (!take_text_run(text, stack.size() - 1, top.stream, why)) return std::nullopt;
         break;
       }
       default:

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "tolvane/host/lex.hpp"
+#include "tolvane/wire.hpp"
 
 namespace tolvane::host::lexer {
 namespace {
@@ -38,23 +39,7 @@ std::string quoted_char(char32_t c) {
   } else {
     // Echo the character as written (it is valid UTF-8 by now).
     char buf[4];
-    std::size_t n = 0;
-    if (c < 0x80) {
-      buf[n++] = static_cast<char>(c);
-    } else if (c < 0x800) {
-      buf[n++] = static_cast<char>(0xC0 | (c >> 6));
-      buf[n++] = static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      buf[n++] = static_cast<char>(0xE0 | (c >> 12));
-      buf[n++] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      buf[n++] = static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      buf[n++] = static_cast<char>(0xF0 | (c >> 18));
-      buf[n++] = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      buf[n++] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      buf[n++] = static_cast<char>(0x80 | (c & 0x3F));
-    }
-    out.append(buf, n);
+    out.append(buf, tolvane::wire::encode_utf8(static_cast<std::uint32_t>(c), buf));
   }
   out += '`';
   return out;

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "cursor.hpp"
+#include "tolvane/wire.hpp"
 
 namespace tolvane::host::lexer {
 
@@ -72,16 +73,10 @@ struct RawToken {
 /// the start of an inner attribute `#![...]`), or 0.
 [[nodiscard]] std::size_t shebang_len(std::string_view text);
 
-/// Rust's punctuation characters (those a `Punct` may hold).
+/// The punctuation characters the lexer reads as a Punct: Rust's set but
+/// `'`, which starts a lifetime or a character literal.
 constexpr bool is_punct_char(char32_t c) {
-  switch (c) {
-    case U';': case U',': case U'.': case U'@': case U'#': case U'~': case U'?':
-    case U':': case U'$': case U'=': case U'!': case U'<': case U'>': case U'-':
-    case U'&': case U'|': case U'+': case U'*': case U'/': case U'^': case U'%':
-      return true;
-    default:
-      return false;
-  }
+  return c < 0x80 && c != U'\'' && tolvane::wire::is_rust_punct(static_cast<char>(c));
 }
 
 }  // namespace tolvane::host::lexer

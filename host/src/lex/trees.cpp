@@ -10,6 +10,7 @@
 #include "escape.hpp"
 #include "scan.hpp"
 #include "tolvane/host/lex.hpp"
+#include "tolvane/wire.hpp"
 
 namespace tolvane::host {
 namespace {
@@ -19,8 +20,6 @@ using lexer::DocStyle;
 using lexer::LitKind;
 using lexer::RawKind;
 using lexer::RawToken;
-
-static_assert(max_nesting_depth == 256, "lex_messages::too_deep names the limit");
 
 using MaybeError = std::optional<LexError>;
 
@@ -89,7 +88,7 @@ MaybeError check_literal(std::string_view text, const RawToken& t, std::size_t a
 }
 
 MaybeError check_raw_ident(std::string_view body, std::size_t at) {
-  if (body == "_" || body == "crate" || body == "self" || body == "super" || body == "Self")
+  if (!tolvane::wire::can_be_raw(body.data(), body.size()))
     return error_at(at, lex_messages::not_raw_ident, "r#" + std::string(body));
   return std::nullopt;
 }
@@ -207,7 +206,8 @@ class Builder {
   }
 
   MaybeError open(char opener, std::size_t at) {
-    if (open_.size() >= max_nesting_depth) return error_at(at, lex_messages::too_deep);
+    // The groups open around the new one, and itself, are its depth.
+    if (tolvane::wire::too_deep(open_.size() + 1)) return error_at(at, lex_messages::too_deep);
     const auto span = new_span(at, at + 1);
     if (!span) return error_at(at, lex_messages::too_many_tokens);
     open_.push_back(Open{Group{delimiter_of(opener), {}, *span}, std::string(1, opener), at});

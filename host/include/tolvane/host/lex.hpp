@@ -93,7 +93,8 @@ inline constexpr std::string_view non_decimal_float = "only decimal float litera
 inline constexpr std::string_view unexpected_close = "unexpected closing delimiter: ";
 inline constexpr std::string_view mismatched_close = "mismatched closing delimiter: ";
 inline constexpr std::string_view unclosed = "unclosed delimiter: ";
-inline constexpr std::string_view too_deep = "delimiters nested more than 256 levels deep";
+inline constexpr std::string_view too_deep =
+    "delimiters nested more than " TOLVANE_STRINGIZE(TOLVANE_MAX_NESTING_DEPTH) " levels deep";
 inline constexpr std::string_view too_many_tokens = "too many tokens in one file";
 }  // namespace lex_messages
 

@@ -14,26 +14,33 @@
 #include <variant>
 #include <vector>
 
+#include "tolvane/wire.hpp"
+
 namespace tolvane::host {
 
 /// A handle to a span owned by the front end. Ids 0 and 1 are reserved.
 struct Span {
   std::uint32_t id = 0;
 
-  static constexpr Span call_site() { return Span{0}; }
-  static constexpr Span mixed_site() { return Span{1}; }
+  static constexpr Span call_site() { return Span{tolvane::wire::call_site_span_id}; }
+  static constexpr Span mixed_site() { return Span{tolvane::wire::mixed_site_span_id}; }
   friend constexpr bool operator==(Span, Span) = default;
 };
 
-/// The first span id that a front end may give to an input token.
-inline constexpr std::uint32_t first_input_span_id = 2;
+using tolvane::wire::first_input_span_id;
 
-/// Groups nested deeper than this cross no wire: the codec refuses them, as
-/// the core does, and the lexer reports them as a lexical error.
-inline constexpr std::size_t max_nesting_depth = 256;
+/// Groups nested deeper than this cross no wire (tolvane/wire.hpp says how
+/// depth counts): the codec refuses them, as the core does, and the lexer
+/// reports them as a lexical error.
+inline constexpr std::size_t max_nesting_depth = tolvane::wire::max_nesting_depth;
 
-enum class Delimiter : std::uint8_t { Parenthesis = 0, Brace = 1, Bracket = 2, None = 3 };
-enum class Spacing : std::uint8_t { Alone = 0, Joint = 1 };
+enum class Delimiter : std::uint8_t {
+  Parenthesis = tolvane::wire::delimiter_parenthesis,
+  Brace = tolvane::wire::delimiter_brace,
+  Bracket = tolvane::wire::delimiter_bracket,
+  None = tolvane::wire::delimiter_none,
+};
+enum class Spacing : std::uint8_t { Alone = tolvane::wire::spacing_alone, Joint = tolvane::wire::spacing_joint };
 
 /// An identifier, raw ones written with their `r#` prefix (`r#type`).
 struct Ident {
@@ -92,8 +99,9 @@ struct TokenTree : std::variant<Group, Ident, Punct, Literal> {
 [[nodiscard]] std::string to_string(const TokenStream& stream);
 [[nodiscard]] std::string to_string(const TokenTree& tree);
 
-/// Whether `text` is an identifier that a front end can build (ASCII rules;
-/// any non-ASCII character is left for the compiler to judge).
+/// Whether `text` is an identifier that a front end can build
+/// (wire::is_valid_ident: ASCII rules, any non-ASCII character left for the
+/// compiler to judge).
 [[nodiscard]] bool is_valid_ident(std::string_view text);
 
 }  // namespace tolvane::host

@@ -1,31 +1,11 @@
 // The byte layout that crosses the C ABI, host side: the encoder and the
 // validating decoder that front ends, tests and fuzz targets use to talk to
-// the core (core/include/tolvane/abi.h), as codec/src/encode.rs and codec/src/decode.rs
-// do for the Rust bridge.
-//
-//   input:  "TLV1" u32:span_count stream
-//   output: "TLV1" u8:status (0 tokens, 1 failure, 2 tokens with derived
-//           spans) then a stream, or u32:len + UTF-8 failure message, or
-//           u32:n (u32:located u32:resolved)*n and a stream
-//   stream: u32:count tree*
-//   tree:   u8:tag (0 group, 1 ident, 2 punct, 3 literal, 4 text) u32:span then
-//           group:   u8:delimiter stream
-//           ident:   u32:len bytes     (raw identifiers keep their `r#`)
-//           punct:   u8:char u8:spacing
-//           literal: u32:len bytes     (the written form)
-//           text:    u32:len bytes     (outputs only, span always call-site:
-//                                       ASCII source text of a run of
-//                                       call-site trees; see wire.cpp)
-//
-// All integers are little-endian. Span ids below span_count are valid; ids 0
-// and 1 are call-site and mixed-site; in a result with derived spans, id
-// span_count + k is the k-th pair's (Outcome::derived). The decoder rejects anything malformed
-// (unknown tags, truncation, trailing bytes, bad ids, an input span count
-// without the two reserved ids, invalid identifiers,
-// punctuation outside Rust's set, bad spacing or delimiter values, empty
-// literals, text that is not UTF-8, nesting deeper than max_nesting_depth)
-// instead of trusting it. Both directions are here, the core's as well,
-// so that tests can write what the core reads and read what it writes.
+// the core (core/include/tolvane/abi.h), as codec/src/encode.rs and
+// codec/src/decode.rs do for the Rust bridge. The layout, its constants and
+// what a decoder refuses are tolvane/wire.hpp's. Both directions are here,
+// the core's as well, so that tests can write what the core reads and read
+// what it writes; the core's two (decoding an input, encoding a result) are
+// written apart from the core's code on purpose (host/src/wire.cpp says why).
 #pragma once
 
 #include <cstdint>
@@ -36,6 +16,7 @@
 #include <vector>
 
 #include "tolvane/host/token.hpp"
+#include "tolvane/wire.hpp"
 
 namespace tolvane::host {
 
@@ -68,19 +49,13 @@ struct Outcome {
 
 namespace tolvane::host::wire {
 
-inline constexpr char magic[4] = {'T', 'L', 'V', '1'};
-inline constexpr std::uint8_t status_tokens = 0;
-inline constexpr std::uint8_t status_failure = 1;
-inline constexpr std::uint8_t status_derived_spans = 2;
-
-/// The core's failure message for an input buffer that does not decode.
-inline constexpr std::string_view malformed_input_message =
-    "internal error: malformed token buffer from the bridge";
-
-/// The core's failure message for token groups nested deeper than
-/// max_nesting_depth, and the Failure of the encoders here.
-inline constexpr std::string_view nesting_limit_message =
-    "tolvane cannot read token groups nested more than 256 levels deep (its nesting limit)";
+// The contract's constants, by the names the host's users know them by.
+using tolvane::wire::magic;
+using tolvane::wire::malformed_input_message;
+using tolvane::wire::nesting_limit_message;  // also the Failure of the encoders here
+using tolvane::wire::status_derived_spans;
+using tolvane::wire::status_failure;
+using tolvane::wire::status_tokens;
 
 /// Why a decoder refused a buffer.
 enum class Rejection : std::uint8_t { Malformed = 0, TooDeep = 1 };
