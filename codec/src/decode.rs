@@ -1,12 +1,14 @@
 //! Decoding of the core's result buffer into the compiler's tokens (layout in
-//! wire.rs). Nothing in it is trusted: every id, tag, count and text is
+//! core/include/tolvane/wire.hpp, its constants in wire.rs). Nothing in it is trusted: every id, tag, count and text is
 //! checked before a token is built from it.
 
 use proc_macro::{Delimiter, Group, Ident, Literal, Punct, Spacing, Span, TokenStream, TokenTree};
 
 use crate::wire::{
-    MAGIC, MAX_NESTING_DEPTH, STATUS_DERIVED_SPANS, STATUS_FAILURE, STATUS_TOKENS, TAG_GROUP,
-    TAG_IDENT, TAG_LITERAL, TAG_PUNCT, TAG_TEXT,
+    is_rust_punct, is_valid_ident, CALL_SITE_SPAN_ID, DELIMITER_BRACE, DELIMITER_BRACKET,
+    DELIMITER_NONE, DELIMITER_PARENTHESIS, MAGIC, MAX_NESTING_DEPTH, SPACING_ALONE, SPACING_JOINT,
+    STATUS_DERIVED_SPANS, STATUS_FAILURE, STATUS_TOKENS, TAG_GROUP, TAG_IDENT, TAG_LITERAL,
+    TAG_PUNCT, TAG_TEXT,
 };
 
 /// What the core produced.
@@ -149,8 +151,8 @@ impl<'a> Reader<'a> {
         Ok(())
     }
 
-    /// Reads a stream with everything nested in it; `depth` counts the
-    /// streams open around it. Runs of trees and text entries alternate,
+    /// Reads a stream with everything nested in it; `depth` is the depth of
+    /// its groups (wire.rs: 1 for the result's own stream). Runs of trees and text entries alternate,
     /// and each is appended to the stream in turn: a text entry that opens
     /// the stream becomes the stream with no call into the compiler, and
     /// appending never copies what the stream holds already (joining the
@@ -175,7 +177,7 @@ impl<'a> Reader<'a> {
         }
     }
 
-    /// Reads one entry of a stream at `depth`: a tree, or none for a text
+    /// Reads one entry of a stream whose groups are at `depth`: a tree, or none for a text
     /// entry, which is left in `self.text`. Its fixed fields are read in
     /// place after one bounds check, the hottest path of the decoder.
     fn tree(&mut self, depth: usize) -> Result<Option<TokenTree>, Malformed> {
@@ -241,52 +243,33 @@ fn le_u32(b: &[u8], i: usize) -> u32 {
 
 fn delimiter(value: u8) -> Result<Delimiter, Malformed> {
     Ok(match value {
-        0 => Delimiter::Parenthesis,
-        1 => Delimiter::Brace,
-        2 => Delimiter::Bracket,
-        3 => Delimiter::None,
+        DELIMITER_PARENTHESIS => Delimiter::Parenthesis,
+        DELIMITER_BRACE => Delimiter::Brace,
+        DELIMITER_BRACKET => Delimiter::Bracket,
+        DELIMITER_NONE => Delimiter::None,
         _ => return Err("unknown delimiter"),
     })
 }
 
-/// Checked first, so that a bad identifier is our internal error rather than
-/// a panic inside `proc_macro`. The rule is the core's `is_valid_ident`:
-/// ASCII rules, other characters left to the compiler. A loop over bytes: a
-/// UTF-8 sequence's bytes are all non-ASCII, so they pass as the rule says.
+/// Checked first (wire.rs), so that a bad identifier is our internal error
+/// rather than a panic inside `proc_macro`.
 fn ident(text: &str, span: Span) -> Result<Ident, Malformed> {
-    let bytes = text.as_bytes();
-    let raw = bytes.len() > 2 && bytes[0] == b'r' && bytes[1] == b'#';
-    let mut i = if raw { 2 } else { 0 };
-    let mut valid = i < bytes.len() && !matches!(bytes[i], b'0'..=b'9');
-    while valid && i < bytes.len() {
-        valid = matches!(bytes[i], 0x80.. | b'a'..=b'z' | b'A'..=b'Z' | b'0'..=b'9' | b'_');
-        i += 1;
-    }
-    if !valid {
+    if !is_valid_ident(text) {
         return Err("an invalid identifier");
     }
-    if !raw {
-        return Ok(Ident::new(text, span));
+    match text.strip_prefix("r#") {
+        Some(body) => Ok(Ident::new_raw(body, span)),
+        None => Ok(Ident::new(text, span)),
     }
-    let body = &text[2..];
-    if matches!(body, "_" | "crate" | "self" | "super" | "Self") {
-        return Err("an invalid identifier");
-    }
-    Ok(Ident::new_raw(body, span))
 }
 
 fn punct(ch: u8, spacing: u8, span: Span) -> Result<Punct, Malformed> {
-    let rust_punct = matches!(
-        ch,
-        b'=' | b'<' | b'>' | b'!' | b'~' | b'+' | b'-' | b'*' | b'/' | b'%' | b'^' | b'&' | b'|'
-            | b'@' | b'.' | b',' | b';' | b':' | b'#' | b'$' | b'?' | b'\''
-    );
-    if !rust_punct {
+    if !is_rust_punct(ch) {
         return Err("punctuation outside Rust's set");
     }
     let spacing = match spacing {
-        0 => Spacing::Alone,
-        1 => Spacing::Joint,
+        SPACING_ALONE => Spacing::Alone,
+        SPACING_JOINT => Spacing::Joint,
         _ => return Err("unknown spacing"),
     };
     let mut punct = Punct::new(char::from(ch), spacing);
@@ -315,8 +298,7 @@ fn literal(text: &str, span: Span) -> Result<Literal, Malformed> {
 /// UTF-8 text lexes into tokens or is refused, and an unoptimised build would
 /// pay for the look at each of its bytes.
 fn text_run(text: &str, span_id: usize) -> Result<TokenStream, Malformed> {
-    // Span id 0 is call-site (encode.rs).
-    if text.is_empty() || span_id != 0 {
+    if text.is_empty() || span_id != CALL_SITE_SPAN_ID {
         return Err("a text entry that is not call-site text");
     }
     text.parse().map_err(|_| "a text entry that does not lex")

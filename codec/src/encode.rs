@@ -1,11 +1,14 @@
 //! Encoding of the compiler's tokens into the core's input buffer (layout in
-//! wire.rs).
+//! core/include/tolvane/wire.hpp, its constants in wire.rs).
 
 use std::fmt::{self, Write};
 
 use proc_macro::{Delimiter, Spacing, Span, TokenStream, TokenTree};
 
-use crate::wire::{MAGIC, TAG_GROUP, TAG_IDENT, TAG_LITERAL, TAG_PUNCT};
+use crate::wire::{
+    DELIMITER_BRACE, DELIMITER_BRACKET, DELIMITER_NONE, DELIMITER_PARENTHESIS, MAGIC,
+    SPACING_ALONE, SPACING_JOINT, TAG_GROUP, TAG_IDENT, TAG_LITERAL, TAG_PUNCT,
+};
 
 /// An encoded input and the spans its ids stand for.
 pub struct Input {
@@ -67,8 +70,8 @@ pub fn encode(input: TokenStream) -> Input {
                 // Punctuation characters are ASCII.
                 out.byte(punct.as_char() as u8);
                 out.byte(match punct.spacing() {
-                    Spacing::Alone => 0,
-                    Spacing::Joint => 1,
+                    Spacing::Alone => SPACING_ALONE,
+                    Spacing::Joint => SPACING_JOINT,
                 });
             }
             TokenTree::Literal(literal) => {
@@ -200,10 +203,10 @@ impl Write for Writer {
 
 fn delimiter_value(delimiter: Delimiter) -> u8 {
     match delimiter {
-        Delimiter::Parenthesis => 0,
-        Delimiter::Brace => 1,
-        Delimiter::Bracket => 2,
-        Delimiter::None => 3,
+        Delimiter::Parenthesis => DELIMITER_PARENTHESIS,
+        Delimiter::Brace => DELIMITER_BRACE,
+        Delimiter::Bracket => DELIMITER_BRACKET,
+        Delimiter::None => DELIMITER_NONE,
     }
 }
 

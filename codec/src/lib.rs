@@ -1,6 +1,7 @@
 //! The token codec of tolvane's `#[derive(Display)]`: the compiler's tokens
 //! encoded into the C++ core's input buffer, and the core's result decoded
-//! back into tokens (the layout is in wire.rs). An implementation detail of
+//! back into tokens (the layout is core/include/tolvane/wire.hpp's, its
+//! constants are in wire.rs). An implementation detail of
 //! the `tolvane` crate, which calls the core in between: depend on `tolvane`,
 //! never on this crate, whose API follows `tolvane`'s needs from one release
 //! to the next.

@@ -1,22 +1,8 @@
-//! The byte layout shared with the core, core/src/wire.hpp:
-//!
-//! ```text
-//! input:   "TLV1" u32:span_count stream
-//! output:  "TLV1" u8:status (0 tokens, 1 failure, 2 tokens with derived spans) then a
-//!          stream, or u32:len + UTF-8 message, or u32:n (u32:located u32:resolved)*n stream
-//! stream:  u32:count tree*
-//! tree:    u8:tag u32:span then group: u8:delimiter stream | ident, literal: u32:len bytes
-//!          | punct: u8:char u8:spacing | text: u32:len bytes
-//! ```
-//!
-//! A text entry (results only, span always call-site) is ASCII source text
-//! of one or more call-site trees, which `TokenStream::from_str` rebuilds in
-//! one call into the compiler instead of one call per token.
-//!
-//! With derived spans, the id span_count + k stands for the k-th pair's span:
-//! `located.resolved_at(resolved)`, where a message's placeholder names a
-//! binding written in another hygiene context (a macro's caller or body).
-//!
+//! The contract with the core, in Rust: the constants of the byte layout
+//! that crosses the C ABI, as core/include/tolvane/wire.hpp defines them.
+//! That header holds the one description of the layout (what each entry
+//! is, the text runs of a result, the derived spans, what a decoder
+//! refuses); `tests/wire_contract.rs` checks every constant here against it.
 //! Integers are little-endian.
 
 pub(crate) const MAGIC: &[u8; 4] = b"TLV1";
@@ -31,7 +17,68 @@ pub(crate) const TAG_PUNCT: u8 = 2;
 pub(crate) const TAG_LITERAL: u8 = 3;
 pub(crate) const TAG_TEXT: u8 = 4;
 
-/// Groups nested deeper than this never come from the core (its
-/// `max_nesting_depth`): the decoder, which reads a group by a call of its
-/// own, refuses them.
+pub(crate) const DELIMITER_PARENTHESIS: u8 = 0;
+pub(crate) const DELIMITER_BRACE: u8 = 1;
+pub(crate) const DELIMITER_BRACKET: u8 = 2;
+pub(crate) const DELIMITER_NONE: u8 = 3;
+
+pub(crate) const SPACING_ALONE: u8 = 0;
+pub(crate) const SPACING_JOINT: u8 = 1;
+
+/// Span id 0: the call-site span, the only one a text entry may have.
+pub(crate) const CALL_SITE_SPAN_ID: usize = 0;
+
+/// Groups nested deeper than this never come from the core: the decoder,
+/// which reads a group by a call of its own, refuses them. A group's depth
+/// counts itself and every group around it (a group at the top of the
+/// result is at depth 1), as everywhere the limit is kept.
 pub(crate) const MAX_NESTING_DEPTH: usize = 256;
+
+/// The names that `r#` cannot make raw identifiers of.
+pub(crate) const NOT_RAW_NAMES: [&str; 5] = ["_", "crate", "self", "super", "Self"];
+
+/// Whether `text` is an identifier the decoder may build, raw ones written
+/// with their `r#`: the core's `wire::is_valid_ident`, ASCII rules with
+/// other characters left to the compiler (tests/identifiers.txt holds both
+/// to the same cases). A loop over bytes: a UTF-8 sequence's bytes are all
+/// non-ASCII, so they pass as the rule says.
+#[inline(always)]
+pub(crate) fn is_valid_ident(text: &str) -> bool {
+    let bytes = text.as_bytes();
+    let raw = bytes.len() > 2 && bytes[0] == b'r' && bytes[1] == b'#';
+    let mut i = if raw { 2 } else { 0 };
+    let mut valid = i < bytes.len() && !matches!(bytes[i], b'0'..=b'9');
+    while valid && i < bytes.len() {
+        valid = matches!(bytes[i], 0x80.. | b'a'..=b'z' | b'A'..=b'Z' | b'0'..=b'9' | b'_');
+        i += 1;
+    }
+    valid && !(raw && NOT_RAW_NAMES.contains(&&text[2..]))
+}
+
+/// Rust's punctuation characters, the only ones a punct entry may hold.
+pub(crate) const fn is_rust_punct(c: u8) -> bool {
+    matches!(
+        c,
+        b'=' | b'<'
+            | b'>'
+            | b'!'
+            | b'~'
+            | b'+'
+            | b'-'
+            | b'*'
+            | b'/'
+            | b'%'
+            | b'^'
+            | b'&'
+            | b'|'
+            | b'@'
+            | b'.'
+            | b','
+            | b';'
+            | b':'
+            | b'#'
+            | b'$'
+            | b'?'
+            | b'\''
+    )
+}

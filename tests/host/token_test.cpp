@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <string>
+
 #include "test_tokens.hpp"
 
 namespace tolvane::host {
@@ -55,12 +58,20 @@ TEST(LiteralString, EscapesSoThatTheValueRoundTrips) {
   EXPECT_EQ(Literal::string("a\"b\n", Span{}).repr, R"("a\"b\n")");
 }
 
+// The cases are shared with the Rust decoder's copy of the rule
+// (tests/wire_contract.rs), which the file says how to read.
 TEST(Ident, AcceptsWhatTheCompilerCanBuild) {
-  for (std::string_view ok : {"a", "_", "_0", "Self", "self", "r#type", "r#a1", "été", "x_é9"})
-    EXPECT_TRUE(is_valid_ident(ok)) << ok;
-  for (std::string_view bad : {"", "0a", "a-b", "a b", "r#", "r#_", "r#self", "r#crate", "r#super",
-                               "r#Self", "'a", "a#"})
-    EXPECT_FALSE(is_valid_ident(bad)) << bad;
+  std::ifstream cases(TOLVANE_TESTS_DIR "/contract/identifiers.txt");
+  ASSERT_TRUE(cases) << "tests/contract/identifiers.txt";
+  int count = 0;
+  for (std::string line; std::getline(cases, line);) {
+    if (line.starts_with('#')) continue;
+    ASSERT_TRUE(line.starts_with('+') || line.starts_with('-')) << line;
+    const std::string text = line.substr(line.starts_with("+ ") || line.starts_with("- ") ? 2 : 1);
+    EXPECT_EQ(is_valid_ident(text), line[0] == '+') << text;
+    ++count;
+  }
+  EXPECT_GT(count, 10);
   EXPECT_THROW((void)Ident::make("a-b", Span{}), std::exception);
 }
 
