@@ -96,9 +96,9 @@ def main():
     parser.add_argument("--items", type=int, default=200)
     parser.add_argument("--tolvane", default=os.path.dirname(HERE), help="the crate to measure")
     parser.add_argument("--target", default=os.path.join(HERE, "target", "breakdown"))
-    parser.add_argument("--viewer", default=os.path.join(os.path.dirname(HERE), "build", "g++", "core", "tools",
-                                                          "tolvane-expand"),
-                        help="tolvane-expand, for the output written out (skipped when missing)")
+    parser.add_argument("--viewer", default=run.built_viewer(),
+                        help="tolvane-expand, for the output written out (default: run.py's built one; "
+                             "skipped when missing)")
     parser.add_argument("--detail", metavar="FUNCTION",
                         help="instead of the table, the 40 costliest functions inside FUNCTION (its own cost)")
     args = parser.parse_args()
@@ -135,7 +135,7 @@ def main():
     call = inclusive_of(derive, "tolvane::derive_error")
     print(f"| of it: outside the derive call (invoking it, parsing and expanding its output) "
           f"| {k(exp_d - exp_h - call)} | | |")
-    if os.path.exists(args.viewer):
+    if args.viewer and os.path.exists(args.viewer):
         gen.write_expanded(crates, args.viewer)
         _, expanded = profile(os.path.join(crates, "expanded"), target, wrapper, True)
         print(f"| of that: expanding the output's macro calls (output written out, no macro: its pass "

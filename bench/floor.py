@@ -6,12 +6,14 @@ Crates of gen.py's N items, each timed with the nightly compiler's
 
   derive  derived by tolvane as it is (the bridge at cargo's dev profile,
           unoptimised, as in a user's dev build);
-  floor   derived by a copy of tolvane whose bridge turns the whole result
-          into source text and makes it one `TokenStream::from_str` (every
-          span call-site), built at `opt-level = 3` by the crate's
+  floor   derived by a copy of tolvane whose bridge encodes the item and
+          calls the core as the derive does, then makes the whole output
+          one `TokenStream::from_str` (every span call-site) of the item's
+          output as source text, which the viewer tolvane-expand printed
+          beforehand (`--tokens`), built at `opt-level = 3` by the crate's
           `[profile.dev.package.tolvane]` and `.tolvane-codec` (for the
-          encoder it keeps): what the derive costs when
-          building its output costs next to nothing, for this output;
+          encoder it keeps): what the derive costs when building its
+          output costs next to nothing, for this output;
   hand    hand-written impls;
   before  with `--before DIR`, derived by the checkout of tolvane in DIR
           (another version, to compare with in the same run).
@@ -27,12 +29,15 @@ crate has no macro_rules! items): it is a measurement, not a derive.
     python3 bench/floor.py --items 500 --rounds 9
     python3 bench/floor.py --before /tmp/tolvane-main   # a checkout to compare with
 
-Needs cargo and `cargo +nightly`. Scratch files go to bench/target/floor/.
+Needs cargo, `cargo +nightly` and tolvane-expand built by CMake (run.py's
+built_viewer, or `--viewer`). Scratch files go to bench/target/floor/.
 """
 
 import argparse
 import os
+import re
 import shutil
+import subprocess
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -41,59 +46,51 @@ sys.path.insert(0, HERE)
 import gen  # noqa: E402
 import run  # noqa: E402
 
-# The floor's decoder: the result buffer (wire.rs) written out as source text.
+# The floor's output: each item's, looked up by the item's name in the text
+# floor_texts() writes, one `name<TAB>tokens` line an item.
 FLOOR_RS = r'''
-use proc_macro::TokenStream;
+use std::collections::HashMap;
+use std::sync::OnceLock;
 
-fn u32_at(b: &[u8], at: &mut usize) -> usize {
-    let v = u32::from_le_bytes([b[*at], b[*at + 1], b[*at + 2], b[*at + 3]]) as usize;
-    *at += 4;
-    v
-}
+use proc_macro::{TokenStream, TokenTree};
 
-fn stream(b: &[u8], at: &mut usize, out: &mut String) {
-    for _ in 0..u32_at(b, at) {
-        let tag = b[*at];
-        *at += 5;
-        match tag {
-            0 => {
-                let d = b[*at] as usize;
-                *at += 1;
-                out.push_str(["( ", "{ ", "[ ", ""][d]);
-                stream(b, at, out);
-                out.push_str([") ", "} ", "] ", ""][d]);
+/// The name after the item's `struct`, `enum` or `union`.
+pub(crate) fn item_name(item: &TokenStream) -> String {
+    let mut after_keyword = false;
+    for tree in item.clone() {
+        if let TokenTree::Ident(ident) = tree {
+            let text = ident.to_string();
+            if after_keyword {
+                return text;
             }
-            2 => {
-                out.push(b[*at] as char);
-                if b[*at + 1] == 0 {
-                    out.push(' ');
-                }
-                *at += 2;
-            }
-            _ => {
-                let n = u32_at(b, at);
-                out.push_str(std::str::from_utf8(&b[*at..*at + n]).unwrap());
-                out.push(' ');
-                *at += n;
-            }
+            after_keyword = matches!(text.as_str(), "struct" | "enum" | "union");
         }
     }
+    panic!("floor: an item without a name")
 }
 
-pub(crate) fn floor(b: &[u8]) -> TokenStream {
-    let mut at = 5;
-    match b[4] {
-        1 => panic!("{}", String::from_utf8_lossy(&b[9..])),
-        2 => at += 4 + 8 * u32_at(b, &mut at.clone()),
-        _ => {}
-    }
-    let mut out = String::new();
-    stream(b, &mut at, &mut out);
-    out.parse().unwrap()
+pub(crate) fn floor(name: &str) -> TokenStream {
+    static TEXTS: OnceLock<HashMap<&'static str, &'static str>> = OnceLock::new();
+    let texts = TEXTS.get_or_init(|| include_str!("floor.txt").lines().filter_map(|l| l.split_once('\t')).collect());
+    texts[name].parse().unwrap()
 }
 '''
 
-FLOOR_CALL = "    let tokens = floor::floor(result.bytes());\n    return tokens;\n"
+FLOOR_NAME = "    let name = floor::item_name(&input);\n"
+FLOOR_CALL = "    return floor::floor(&name);\n"
+
+
+def floor_texts(source, viewer):
+    """Each derived item of the crate SOURCE (its src/lib.rs) and what the
+    derive makes of it, in token notation, as `name<TAB>tokens` lines: the
+    viewer prints one line an item, in the order of the items."""
+    out = subprocess.run([viewer, "--tokens", source], check=True, stdout=subprocess.PIPE).stdout.decode()
+    with open(source, encoding="utf-8") as f:
+        names = re.findall(r"^pub (?:struct|enum|union) (\w+)", f.read(), re.M)
+    lines = out.splitlines()
+    if len(names) != len(lines) or len(set(names)) != len(names):
+        raise SystemExit(f"floor.py: {len(lines)} items printed by {viewer} for {len(names)} names in {source}")
+    return "".join(f"{name}\t{line}\n" for name, line in zip(names, lines))
 
 
 def floor_copy(target):
@@ -109,10 +106,12 @@ def floor_copy(target):
     lib = os.path.join(copy, "src", "lib.rs")
     with open(lib) as f:
         text = f.read()
-    anchor = "    match codec::decode("
-    if anchor not in text:
-        raise SystemExit(f"floor.py: no `{anchor.strip()}` in src/lib.rs to replace")
-    text = text.replace("mod abi;", "mod abi;\nmod floor;").replace(anchor, FLOOR_CALL + anchor)
+    encode, decode = "    let mut input = codec::encode(input);\n", "    match codec::decode("
+    for anchor in (encode, decode):
+        if anchor not in text:
+            raise SystemExit(f"floor.py: no `{anchor.strip()}` in src/lib.rs to replace")
+    text = text.replace("mod abi;", "mod abi;\nmod floor;").replace(encode, FLOOR_NAME + encode)
+    text = text.replace(decode, FLOOR_CALL + decode)
     with open(lib, "w") as f:
         f.write("#![allow(unreachable_code, unused)]\n" + text)
     return copy
@@ -124,12 +123,19 @@ def main():
     parser.add_argument("--rounds", type=int, default=5)
     parser.add_argument("--target", default=os.path.join(HERE, "target", "floor"))
     parser.add_argument("--before", metavar="DIR", help="another checkout of tolvane to time beside this one")
+    parser.add_argument("--viewer", help="tolvane-expand (default: run.py's built_viewer)")
     args = parser.parse_args()
 
+    viewer = args.viewer or run.built_viewer()
+    if not viewer:
+        raise SystemExit("floor.py: needs tolvane-expand: build it with CMake (README.md), or name it with --viewer")
     crates = os.path.join(args.target, "crates")
     gen.generate(args.items, 8, crates, REPO)
     floor_crates = os.path.join(args.target, "floor-crates")
-    gen.generate(args.items, 8, floor_crates, floor_copy(args.target))
+    copy = floor_copy(args.target)
+    gen.generate(args.items, 8, floor_crates, copy)
+    with open(os.path.join(copy, "src", "floor.txt"), "w", encoding="utf-8") as f:
+        f.write(floor_texts(os.path.join(crates, "derive", "src", "lib.rs"), viewer))
     floor = os.path.join(crates, "floor")
     shutil.rmtree(floor, ignore_errors=True)
     shutil.copytree(os.path.join(floor_crates, "derive"), floor)

@@ -333,6 +333,13 @@ def bench_serde(crates, target_root, rounds, rows, peers):
 EXPAND = re.compile(r"time:\s+([0-9.]+);.*\bmacro_expand_crate\s*$", re.M)
 
 
+def built_viewer():
+    """The viewer tolvane-expand of the first of build-bench/, build/g++/ and
+    build/clang++/ that has it (CMake builds it), or None."""
+    paths = (os.path.join(REPO, d, "viewer", "tolvane-expand") for d in ("build-bench", "build/g++", "build/clang++"))
+    return next((p for p in paths if os.path.exists(p)), None)
+
+
 def bench_expand(crates, target_root, rounds, rows, items, pair, label=""):
     targets = {f: os.path.join(target_root, f"nightly-{f}") for f in pair}
     cmd = ["cargo", "+nightly", "rustc", "--offline", "-q", "--lib", "--", "-Z", "time-passes"]
@@ -408,9 +415,7 @@ def main():
     lines = check_same_output(items_dir, os.path.join(args.target, "rebuild-examples"), measured)
     print(f"{', '.join(measured)}: each prints the same {lines} lines")
 
-    viewer = args.viewer or next((p for p in (os.path.join(REPO, d, "core", "tools", "tolvane-expand")
-                                              for d in ("build-bench", "build/g++", "build/clang++"))
-                                  if os.path.exists(p)), None)
+    viewer = args.viewer or built_viewer()
     if viewer:
         gen.write_expanded(items_dir, viewer)
         print(f"expanded: the derive's output, printed by {os.path.relpath(viewer, REPO)}, in a crate "

@@ -1,5 +1,6 @@
 //! The C ABI of the core (core/include/tolvane/abi.h): the crate's only
-//! `unsafe` code.
+//! `unsafe` code. The buffers' layout is core/include/tolvane/wire.hpp's
+//! (its constants in codec/src/wire.rs).
 
 use std::slice;
 

@@ -1,6 +1,7 @@
 /* The C ABI between the Rust bridge and the core: the only symbols the core
- * exports. Buffers are flat, little-endian and versioned; see wire.hpp for the
- * layout. A buffer returned by tolvane_derive is freed by tolvane_free.
+ * exports. Buffers are flat, little-endian and versioned; tolvane/wire.hpp
+ * beside this header describes their layout, once for every side. A buffer
+ * returned by tolvane_derive is freed by tolvane_free.
  *
  * The core is compiled with hidden visibility; TOLVANE_EXPORT gives these two
  * functions default visibility, so no C++ symbol of the core can clash with
