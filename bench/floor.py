@@ -71,8 +71,8 @@ pub(crate) fn item_name(item: &TokenStream) -> String {
 
 pub(crate) fn floor(name: &str) -> TokenStream {
     static TEXTS: OnceLock<HashMap<&'static str, &'static str>> = OnceLock::new();
-    let texts = TEXTS.get_or_init(|| include_str!("floor.txt").lines().filter_map(|l| l.split_once('\t')).collect());
-    texts[name].parse().unwrap()
+    let lines = || include_str!("floor.txt").lines().filter_map(|line| line.split_once('\t'));
+    TEXTS.get_or_init(|| lines().collect())[name].parse().unwrap()
 }
 '''
 

@@ -1,6 +1,7 @@
 //! Decoding of the core's result buffer into the compiler's tokens (layout in
-//! core/include/tolvane/wire.hpp, its constants in wire.rs). Nothing in it is trusted: every id, tag, count and text is
-//! checked before a token is built from it.
+//! core/include/tolvane/wire.hpp, its constants in wire.rs). Nothing in it is
+//! trusted: every id, tag, count and text is checked before a token is built
+//! from it.
 
 use proc_macro::{Delimiter, Group, Ident, Literal, Punct, Spacing, Span, TokenStream, TokenTree};
 
@@ -152,12 +153,12 @@ impl<'a> Reader<'a> {
     }
 
     /// Reads a stream with everything nested in it; `depth` is the depth of
-    /// its groups (wire.rs: 1 for the result's own stream). Runs of trees and text entries alternate,
-    /// and each is appended to the stream in turn: a text entry that opens
-    /// the stream becomes the stream with no call into the compiler, and
-    /// appending never copies what the stream holds already (joining the
-    /// runs at the end did). Recursive, one call per open group, bounded by
-    /// the nesting limit the core keeps to.
+    /// its groups (wire.rs: 1 for the result's own stream). Runs of trees
+    /// and text entries alternate, and each is appended to the stream in
+    /// turn: a text entry that opens the stream becomes the stream with no
+    /// call into the compiler, and appending never copies what the stream
+    /// holds already (joining the runs at the end did). Recursive, one call
+    /// per open group, bounded by the nesting limit the core keeps to.
     fn stream(&mut self, depth: usize) -> Result<TokenStream, Malformed> {
         let mut remaining = self.u32()?;
         let mut stream = TokenStream::new();
@@ -177,9 +178,10 @@ impl<'a> Reader<'a> {
         }
     }
 
-    /// Reads one entry of a stream whose groups are at `depth`: a tree, or none for a text
-    /// entry, which is left in `self.text`. Its fixed fields are read in
-    /// place after one bounds check, the hottest path of the decoder.
+    /// Reads one entry of a stream whose groups are at `depth`: a tree, or
+    /// none for a text entry, which is left in `self.text`. Its fixed fields
+    /// are read in place after one bounds check, the hottest path of the
+    /// decoder.
     fn tree(&mut self, depth: usize) -> Result<Option<TokenTree>, Malformed> {
         let b = self.bytes;
         let i = self.pos;

@@ -34,9 +34,13 @@ static_assert(CHAR_BIT == 8, "the wire counts in 8-bit bytes");
 // much a count read from the buffer may reserve.
 constexpr std::size_t min_tree_size = 7;
 
-bool is_valid_utf8(std::string_view text) { return contract::is_valid_utf8(text.data(), text.size()); }
+bool is_valid_utf8(std::string_view text) {
+  return contract::is_valid_utf8(text.data(), text.size());
+}
 
-bool is_plain_ascii(std::string_view text) { return contract::is_plain_ascii(text.data(), text.size()); }
+bool is_plain_ascii(std::string_view text) {
+  return contract::is_plain_ascii(text.data(), text.size());
+}
 
 bool is_plain_string_literal(std::string_view repr) {
   return contract::is_plain_string_literal(repr.data(), repr.size());
@@ -97,7 +101,8 @@ struct TreeInfo {
 
 // Whether a joint punctuation `p` that `next` follows is joint again in text.
 bool joins_in_text(const Punct& p, const TokenTree& next) {
-  if (const auto* q = std::get_if<Punct>(&next)) return contract::joins_punct_in_text(p.ch, q->ch);
+  if (const auto* q = std::get_if<Punct>(&next))
+    return contract::joins_punct_in_text(p.ch, q->ch);
   const auto* i = std::get_if<Ident>(&next);
   return i != nullptr && contract::joins_ident_in_text(p.ch, i->text.data(), i->text.size());
 }

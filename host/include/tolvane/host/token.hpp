@@ -40,7 +40,10 @@ enum class Delimiter : std::uint8_t {
   Bracket = tolvane::wire::delimiter_bracket,
   None = tolvane::wire::delimiter_none,
 };
-enum class Spacing : std::uint8_t { Alone = tolvane::wire::spacing_alone, Joint = tolvane::wire::spacing_joint };
+enum class Spacing : std::uint8_t {
+  Alone = tolvane::wire::spacing_alone,
+  Joint = tolvane::wire::spacing_joint,
+};
 
 /// An identifier, raw ones written with their `r#` prefix (`r#type`).
 struct Ident {

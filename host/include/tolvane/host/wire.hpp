@@ -71,12 +71,14 @@ struct Input {
                                                      std::uint32_t span_count);
 
 /// Decodes and validates an input buffer; on rejection, `why` (if given)
-/// says whether it was malformed or nested too deep.
+/// says whether it was malformed or nested too deep. The core's direction,
+/// written apart from its decoder as a check on it.
 [[nodiscard]] std::optional<Input> decode_input(std::span<const std::uint8_t> bytes,
                                                 Rejection* why = nullptr);
 
 /// Encodes an outcome. A failure message that is not valid UTF-8 is written
-/// with U+FFFD in place of each bad sequence. Throws like encode_input.
+/// with U+FFFD in place of each bad sequence. Throws like encode_input. The
+/// core's direction, written apart from its encoder as a check on it.
 [[nodiscard]] std::vector<std::uint8_t> encode_outcome(const Outcome& outcome);
 
 /// Decodes and validates an outcome buffer whose span ids must be below
