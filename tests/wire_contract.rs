@@ -141,7 +141,7 @@ fn the_codecs_identifier_rule_takes_the_shared_cases() {
             sign == "+" || sign == "-",
             "a case that is no `+` or `-`: {line:?}"
         );
-        assert_eq!(wire::is_valid_ident(text), sign == "+", "{text:?}");
+        assert_eq!(wire::ident_kind(text).is_some(), sign == "+", "{text:?}");
         count += 1;
     }
     assert!(

@@ -6,7 +6,7 @@
 use proc_macro::{Delimiter, Group, Ident, Literal, Punct, Spacing, Span, TokenStream, TokenTree};
 
 use crate::wire::{
-    is_rust_punct, is_valid_ident, CALL_SITE_SPAN_ID, DELIMITER_BRACE, DELIMITER_BRACKET,
+    ident_kind, is_rust_punct, IdentKind, CALL_SITE_SPAN_ID, DELIMITER_BRACE, DELIMITER_BRACKET,
     DELIMITER_NONE, DELIMITER_PARENTHESIS, MAGIC, MAX_NESTING_DEPTH, SPACING_ALONE, SPACING_JOINT,
     STATUS_DERIVED_SPANS, STATUS_FAILURE, STATUS_TOKENS, TAG_GROUP, TAG_IDENT, TAG_LITERAL,
     TAG_PUNCT, TAG_TEXT,
@@ -256,12 +256,10 @@ fn delimiter(value: u8) -> Result<Delimiter, Malformed> {
 /// Checked first (wire.rs), so that a bad identifier is our internal error
 /// rather than a panic inside `proc_macro`.
 fn ident(text: &str, span: Span) -> Result<Ident, Malformed> {
-    if !is_valid_ident(text) {
-        return Err("an invalid identifier");
-    }
-    match text.strip_prefix("r#") {
-        Some(body) => Ok(Ident::new_raw(body, span)),
-        None => Ok(Ident::new(text, span)),
+    match ident_kind(text) {
+        Some(IdentKind::Plain) => Ok(Ident::new(text, span)),
+        Some(IdentKind::Raw) => Ok(Ident::new_raw(&text[2..], span)),
+        None => Err("an invalid identifier"),
     }
 }
 

@@ -37,13 +37,21 @@ pub(crate) const MAX_NESTING_DEPTH: usize = 256;
 /// The names that `r#` cannot make raw identifiers of.
 pub(crate) const NOT_RAW_NAMES: [&str; 5] = ["_", "crate", "self", "super", "Self"];
 
-/// Whether `text` is an identifier the decoder may build, raw ones written
-/// with their `r#`: the core's `wire::is_valid_ident`, ASCII rules with
-/// other characters left to the compiler (tests/identifiers.txt holds both
-/// to the same cases). A loop over bytes: a UTF-8 sequence's bytes are all
-/// non-ASCII, so they pass as the rule says.
+/// What an identifier's text is.
+#[derive(Clone, Copy)]
+pub(crate) enum IdentKind {
+    Plain,
+    /// Written with its `r#`.
+    Raw,
+}
+
+/// What `text` is when it is an identifier the decoder may build, raw ones
+/// written with their `r#`: the core's `wire::is_valid_ident`, ASCII rules
+/// with other characters left to the compiler (tests/contract/identifiers.txt
+/// holds both to the same cases). A loop over bytes: a UTF-8 sequence's
+/// bytes are all non-ASCII, so they pass as the rule says.
 #[inline(always)]
-pub(crate) fn is_valid_ident(text: &str) -> bool {
+pub(crate) fn ident_kind(text: &str) -> Option<IdentKind> {
     let bytes = text.as_bytes();
     let raw = bytes.len() > 2 && bytes[0] == b'r' && bytes[1] == b'#';
     let mut i = if raw { 2 } else { 0 };
@@ -52,10 +60,16 @@ pub(crate) fn is_valid_ident(text: &str) -> bool {
         valid = matches!(bytes[i], 0x80.. | b'a'..=b'z' | b'A'..=b'Z' | b'0'..=b'9' | b'_');
         i += 1;
     }
-    valid && !(raw && NOT_RAW_NAMES.contains(&&text[2..]))
+    match (valid, raw) {
+        (false, _) => None,
+        (true, false) => Some(IdentKind::Plain),
+        (true, true) if NOT_RAW_NAMES.contains(&&text[2..]) => None,
+        (true, true) => Some(IdentKind::Raw),
+    }
 }
 
 /// Rust's punctuation characters, the only ones a punct entry may hold.
+#[inline(always)]
 pub(crate) const fn is_rust_punct(c: u8) -> bool {
     matches!(
         c,

@@ -1,7 +1,8 @@
 // The text rules every token obeys: identifiers, UTF-8, string literal
 // values and escapes, and the string literals the output writes. The one
 // implementation of tolvane/wire.hpp's rules: the core uses them through
-// text.hpp, the host library through that header.
+// text.hpp, front ends through that header, whose functions that write
+// hand what the core's own wrote to their Sink.
 #include "text.hpp"
 
 namespace tolvane {
@@ -16,13 +17,6 @@ constexpr bool punctuation_agrees() {
   return count == sizeof wire::rust_punctuation - 1;
 }
 static_assert(punctuation_agrees(), "rust_punctuation is the set is_rust_punct accepts");
-
-bool put(wire::Sink out, Text t) { return t.size == 0 || out.add(out.to, t.data, t.size); }
-
-bool add_to_string(void* to, const char* data, usize size) {
-  return static_cast<String*>(to)->add(Text(data, size));
-}
-wire::Sink sink(String& s) { return {&s, add_to_string}; }
 
 constexpr bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
 constexpr bool is_ascii_alpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
@@ -74,8 +68,13 @@ usize utf8_sequence_length(Text text, usize i) {
   return len;
 }
 
+bool append_utf8(String& out, u32 cp) {
+  char bytes[4];
+  return out.add(Text(bytes, wire::encode_utf8(cp, bytes)));
+}
+
 // The body of a normal string literal, between its quotes.
-StringValue unescape(Text body, wire::Sink out) {
+StringValue unescape(Text body, String& out) {
   constexpr StringValue bad = StringValue::NotAString;
   for (usize i = 0; i < body.size;) {
     const char c = body[i];
@@ -90,7 +89,7 @@ StringValue unescape(Text body, wire::Sink out) {
       }
       usize stop = i;
       while (stop < body.size && body[stop] != '\\' && body[stop] != '\r') ++stop;
-      if (!put(out, body.sub(i, stop - i))) return StringValue::OutOfMemory;
+      if (!out.add(body.sub(i, stop - i))) return StringValue::OutOfMemory;
       i = stop;
       continue;
     }
@@ -139,8 +138,7 @@ StringValue unescape(Text body, wire::Sink out) {
       default:
         return bad;
     }
-    char bytes[4];
-    if (!put(out, Text(bytes, wire::encode_utf8(v, bytes)))) return StringValue::OutOfMemory;
+    if (!append_utf8(out, v)) return StringValue::OutOfMemory;
   }
   return StringValue::Read;
 }
@@ -157,6 +155,11 @@ bool is_named(Text t, const char* name) {
   usize n = 0;
   while (name[n] != 0) ++n;
   return t == Text(name, n);
+}
+
+// Hands what a rule wrote to `out`.
+bool put(wire::Sink out, const String& s) {
+  return s.bytes.empty() || out.add(out.to, s.bytes.data(), s.bytes.size());
 }
 
 }  // namespace
@@ -191,11 +194,10 @@ bool wire::is_valid_utf8(const char* data, usize size) {
   return true;
 }
 
-bool wire::add_valid_utf8(Sink out, const char* data, usize size) {
-  const Text text(data, size);
+bool append_valid_utf8(String& out, Text text) {
   for (usize i = 0; i < text.size;) {
     const usize len = utf8_sequence_length(text, i);
-    if (!put(out, len == 0 ? Text("\xEF\xBF\xBD") : text.sub(i, len))) return false;
+    if (!out.add(len == 0 ? Text("\xEF\xBF\xBD") : text.sub(i, len))) return false;
     i += len == 0 ? 1 : len;
   }
   return true;
@@ -216,14 +218,16 @@ bool wire::is_valid_ident(const char* data, usize size) {
   return is_ident_body(text);
 }
 
-StringValue wire::string_value(const char* repr, usize size, Sink out) {
+StringValue string_value(Text r, String& out) {
   constexpr StringValue bad = StringValue::NotAString;
-  const Text r(repr, size);
+  const u32 mark = out.bytes.size();
   if (r.starts_with("\"")) {
     const usize close = last_of(r, '"');
     if (close == 0) return bad;
     // Whatever follows the closing quote is a suffix, which does not change the value.
-    return unescape(r.sub(1, close - 1), out);
+    const StringValue value = unescape(r.sub(1, close - 1), out);
+    if (value != StringValue::Read) out.bytes.shrink(mark);
+    return value;
   }
   if (!r.starts_with("r")) return bad;
   usize hashes = 1;
@@ -250,16 +254,19 @@ StringValue wire::string_value(const char* repr, usize size, Sink out) {
     usize stop = i;
     while (stop < body.size && !(body[stop] == '\r' && stop + 1 < body.size && body[stop + 1] == '\n'))
       ++stop;
-    if (!put(out, body.sub(i, stop - i))) return StringValue::OutOfMemory;
+    if (!out.add(body.sub(i, stop - i))) {
+      out.bytes.shrink(mark);
+      return StringValue::OutOfMemory;
+    }
     i = stop + 1;  // past the CR of a CR LF, or past the end
   }
   return StringValue::Read;
 }
 
-bool wire::add_string_literal(Sink out, const char* data, usize size) {
+bool append_string_literal(String& out, Text value) {
   static constexpr char hex[] = "0123456789abcdef";
-  const Text value(data, size);
-  if (!put(out, "\"")) return false;
+  if (!out.bytes.reserve(out.bytes.size() + static_cast<u32>(value.size) + 2) || !out.add('"'))
+    return false;
   for (usize i = 0; i < value.size;) {
     usize stop = i;
     while (stop < value.size) {
@@ -267,7 +274,7 @@ bool wire::add_string_literal(Sink out, const char* data, usize size) {
       if (u == '"' || u == '\\' || u < 0x20 || u == 0x7F) break;
       ++stop;
     }
-    if (!put(out, value.sub(i, stop - i))) return false;
+    if (!out.add(value.sub(i, stop - i))) return false;
     if (stop == value.size) break;
     i = stop + 1;
     const char c = value[stop];
@@ -284,43 +291,30 @@ bool wire::add_string_literal(Sink out, const char* data, usize size) {
         // `\u{N}` or `\u{NN}`, lower-case digits
         const char digits[2] = {hex[u >> 4], hex[u & 0xF]};
         const Text shown = (u >> 4) != 0 ? Text(digits, 2) : Text(digits + 1, 1);
-        if (!put(out, "\\u{") || !put(out, shown) || !put(out, "}")) return false;
+        if (!out.add("\\u{") || !out.add(shown) || !out.add('}')) return false;
         continue;
       }
     }
-    if (!put(out, escape)) return false;
+    if (!out.add(escape)) return false;
   }
-  return put(out, "\"");
+  return out.add('"');
 }
 
-bool wire::is_plain_string_literal(const char* repr, usize size) {
-  const Text r(repr, size);
-  if (r.size < 2 || r[0] != '"' || r[r.size - 1] != '"' || !is_plain_ascii(r.data, r.size))
-    return false;
-  for (usize i = 1; i + 1 < r.size; ++i) {
-    if (r[i] == '\\') {
-      if (++i + 1 >= r.size) return false;  // the closing quote escaped
-    } else if (r[i] == '"') {
-      return false;
-    }
-  }
-  return true;
+bool wire::add_valid_utf8(Sink out, const char* data, usize size) {
+  String s;
+  return append_valid_utf8(s, Text(data, size)) && put(out, s);
 }
 
-bool append_valid_utf8(String& out, Text text) {
-  return wire::add_valid_utf8(sink(out), text.data, text.size);
+StringValue wire::string_value(const char* repr, usize size, Sink out) {
+  String s;
+  const StringValue value = tolvane::string_value(Text(repr, size), s);
+  if (value != StringValue::Read) return value;
+  return put(out, s) ? value : StringValue::OutOfMemory;
 }
 
-StringValue string_value(Text repr, String& out) {
-  const u32 mark = out.bytes.size();
-  const StringValue value = wire::string_value(repr.data, repr.size, sink(out));
-  if (value != StringValue::Read) out.bytes.shrink(mark);
-  return value;
-}
-
-bool append_string_literal(String& out, Text value) {
-  return out.bytes.reserve(out.bytes.size() + static_cast<u32>(value.size) + 2) &&
-         wire::add_string_literal(sink(out), value.data, value.size);
+bool wire::add_string_literal(Sink out, const char* data, usize size) {
+  String s;
+  return append_string_literal(s, Text(data, size)) && put(out, s);
 }
 
 }  // namespace tolvane

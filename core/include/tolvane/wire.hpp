@@ -97,6 +97,7 @@ inline constexpr char nesting_limit_message[] =
 
 /// Where a text rule writes: `add(to, data, size)` appends the bytes to
 /// `to` and returns false when there is no room, which the rule returns.
+/// The rule hands its whole output to `add` at once.
 struct Sink {
   void* to;
   bool (*add)(void* to, const char* data, usize size);
@@ -143,10 +144,9 @@ constexpr bool is_rust_punct(char c) {
 enum class StringValue : u8 { Read, NotAString, OutOfMemory };
 
 /// Writes the value of a string literal written as `repr` (normal or raw,
-/// escapes resolved, any suffix ignored); NotAString when it is no string
-/// literal or its escapes are malformed, OutOfMemory when `out` has no room.
-/// Either way part of the value may have been written. Byte and C strings
-/// are not string literals.
+/// escapes resolved, any suffix ignored); NotAString, writing nothing, when
+/// it is no string literal or its escapes are malformed; OutOfMemory when
+/// there is no room. Byte and C strings are not string literals.
 [[nodiscard]] StringValue string_value(const char* repr, usize size, Sink out);
 
 /// Writes an ordinary string literal whose value is `value`, escaping `"`,
@@ -184,7 +184,17 @@ constexpr bool is_plain_ascii(const char* data, usize size) {
 
 /// `"..."` in plain ASCII with nothing after the closing quote and no quote
 /// inside but escaped ones: the literals text may hold.
-[[nodiscard]] bool is_plain_string_literal(const char* repr, usize size);
+constexpr bool is_plain_string_literal(const char* r, usize size) {
+  if (size < 2 || r[0] != '"' || r[size - 1] != '"' || !is_plain_ascii(r, size)) return false;
+  for (usize i = 1; i + 1 < size; ++i) {
+    if (r[i] == '\\') {
+      if (++i + 1 >= size) return false;  // the closing quote escaped
+    } else if (r[i] == '"') {
+      return false;
+    }
+  }
+  return true;
+}
 
 /// Whether an alone (`alone`) or joint punctuation `ch` may stand in text:
 /// an alone `'` would start a character literal.
