@@ -1,6 +1,6 @@
 //! The codec's constants (codec/src/wire.rs) are the contract's
-//! (core/include/tolvane/wire.hpp): every constant that both sides hold is
-//! read from the header and compared, and the identifier rule, which the
+//! (core/include/tolvane/wire.hpp and text_rules.hpp): every constant that
+//! both sides hold is read from the headers and compared, and the identifier rule, which the
 //! Rust decoder cannot take from C++, is held to the cases the C++ rule is
 //! held to (tests/contract/identifiers.txt).
 
@@ -17,6 +17,7 @@ fn read(path: &str) -> String {
 }
 
 const HEADER: &str = "core/include/tolvane/wire.hpp";
+const RULES: &str = "core/include/tolvane/text_rules.hpp";
 
 /// The header's `inline constexpr u8 name = value;` and `u32` lines.
 fn integer_constants(header: &str) -> BTreeMap<String, (String, u64)> {
@@ -61,7 +62,7 @@ fn define(header: &str, name: &str) -> u64 {
 /// with `start`, split at commas, each item trimmed of blanks and `quote`s.
 fn list(header: &str, start: &str, quote: char) -> Vec<String> {
     let line = header.lines().find(|line| line.starts_with(start));
-    let line = line.unwrap_or_else(|| panic!("{HEADER}: no line `{start}...`"));
+    let line = line.unwrap_or_else(|| panic!("no line `{start}...`"));
     let inner = &line[line.find('{').unwrap() + 1..line.rfind('}').unwrap()];
     inner
         .split(',')
@@ -113,21 +114,25 @@ fn the_codecs_constants_are_the_headers() {
 
 #[test]
 fn the_codecs_text_rules_are_the_headers() {
-    let header = read(HEADER);
-    let not_raw = list(&header, "inline constexpr char not_raw_names", '"');
-    assert_eq!(not_raw, wire::NOT_RAW_NAMES, "{HEADER}'s not_raw_names");
-    let prefix = "inline constexpr char rust_punctuation[] = \"";
-    let line = header.lines().find_map(|line| line.strip_prefix(prefix));
-    let punctuation = line
-        .and_then(|l| l.strip_suffix("\";"))
-        .expect("rust_punctuation");
+    let rules = read(RULES);
+    let not_raw = list(&rules, "inline constexpr char not_raw_names", '"');
+    assert_eq!(not_raw, wire::NOT_RAW_NAMES, "{RULES}'s not_raw_names");
+    // The characters of is_rust_punct's `case '.':` labels.
+    let start = rules
+        .find("constexpr bool is_rust_punct(")
+        .expect("is_rust_punct");
+    let body = &rules[start..start + rules[start..].find("return true;").unwrap()];
+    let mut cases: Vec<u8> = body
+        .split("case '")
+        .skip(1)
+        .map(|case| match case.as_bytes() {
+            [b'\\', c, b'\'', b':', ..] | [c, b'\'', b':', ..] => *c,
+            _ => panic!("{RULES}: a case label that is no character: {case:?}"),
+        })
+        .collect();
+    cases.sort_unstable();
     let rust: Vec<u8> = (0..=255).filter(|&c| wire::is_rust_punct(c)).collect();
-    let mut header_set = punctuation.as_bytes().to_vec();
-    header_set.sort_unstable();
-    assert_eq!(
-        rust, header_set,
-        "{HEADER}'s rust_punctuation and wire.rs's is_rust_punct"
-    );
+    assert_eq!(rust, cases, "{RULES}'s is_rust_punct and wire.rs's");
 }
 
 #[test]

@@ -8,8 +8,8 @@
 
 namespace tolvane {
 
-// Runs of call-site trees cross as text entries; tolvane/wire.hpp has the
-// rule for what a run may hold.
+// Runs of call-site trees cross as text entries; tolvane/text_rules.hpp has
+// the rule for what a run may hold.
 
 namespace {
 

@@ -1,22 +1,11 @@
 // The text rules every token obeys: identifiers, UTF-8, string literal
 // values and escapes, and the string literals the output writes. The one
-// implementation of tolvane/wire.hpp's rules: the core uses them through
-// text.hpp, front ends through that header, whose functions that write
-// hand what the core's own wrote to their Sink.
+// implementation of tolvane/text_rules.hpp's rules: the core uses them
+// through text.hpp, front ends through that header (text_sink.cpp).
 #include "text.hpp"
 
 namespace tolvane {
 namespace {
-
-// The two spellings of the punctuation set agree.
-constexpr bool punctuation_agrees() {
-  usize count = 0;
-  for (int c = 1; c < 0x80; ++c) count += wire::is_rust_punct(static_cast<char>(c)) ? 1 : 0;
-  for (const char* p = wire::rust_punctuation; *p != 0; ++p)
-    if (!wire::is_rust_punct(*p)) return false;
-  return count == sizeof wire::rust_punctuation - 1;
-}
-static_assert(punctuation_agrees(), "rust_punctuation is the set is_rust_punct accepts");
 
 constexpr bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
 constexpr bool is_ascii_alpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
@@ -157,11 +146,6 @@ bool is_named(Text t, const char* name) {
   return t == Text(name, n);
 }
 
-// Hands what a rule wrote to `out`.
-bool put(wire::Sink out, const String& s) {
-  return s.bytes.empty() || out.add(out.to, s.bytes.data(), s.bytes.size());
-}
-
 }  // namespace
 
 usize wire::encode_utf8(u32 cp, char (&bytes)[4]) {
@@ -298,23 +282,6 @@ bool append_string_literal(String& out, Text value) {
     if (!out.add(escape)) return false;
   }
   return out.add('"');
-}
-
-bool wire::add_valid_utf8(Sink out, const char* data, usize size) {
-  String s;
-  return append_valid_utf8(s, Text(data, size)) && put(out, s);
-}
-
-StringValue wire::string_value(const char* repr, usize size, Sink out) {
-  String s;
-  const StringValue value = tolvane::string_value(Text(repr, size), s);
-  if (value != StringValue::Read) return value;
-  return put(out, s) ? value : StringValue::OutOfMemory;
-}
-
-bool wire::add_string_literal(Sink out, const char* data, usize size) {
-  String s;
-  return append_string_literal(s, Text(data, size)) && put(out, s);
 }
 
 }  // namespace tolvane

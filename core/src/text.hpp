@@ -1,11 +1,11 @@
 // The text rules every token obeys (identifiers, UTF-8, string literal
 // values and escapes), over the core's own Text and String: the rules
-// themselves are tolvane/wire.hpp's, defined in text.cpp, which front ends
-// call through that header.
+// themselves are tolvane/text_rules.hpp's, defined in text.cpp, which front
+// ends call through that header.
 #pragma once
 
 #include "buffer.hpp"
-#include "tolvane/wire.hpp"
+#include "tolvane/text_rules.hpp"
 
 namespace tolvane {
 

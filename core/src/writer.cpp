@@ -3,6 +3,7 @@
 #include "writer.hpp"
 
 #include "error.hpp"
+#include "tolvane/text_rules.hpp"
 #include "tolvane/wire.hpp"
 
 namespace tolvane {

@@ -5,3 +5,4 @@
 #include "../src/message.cpp"
 #include "../src/derive.cpp"
 #include "../src/where_clause.cpp"
+#include "../src/text_sink.cpp"

@@ -1,4 +1,4 @@
-// A std::string as the Sink that the core's text rules (tolvane/wire.hpp)
+// A std::string as the Sink that the core's text rules (tolvane/text_rules.hpp)
 // write into.
 #pragma once
 
@@ -6,7 +6,7 @@
 #include <new>
 #include <string>
 
-#include "tolvane/wire.hpp"
+#include "tolvane/text_rules.hpp"
 
 namespace tolvane::host {
 

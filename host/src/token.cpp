@@ -1,5 +1,5 @@
 // Host token model operations: identifier checks, string literal escaping
-// and decoding (the core's text rules, tolvane/wire.hpp), and the
+// and decoding (the core's text rules, tolvane/text_rules.hpp), and the
 // token-notation printer.
 #include "tolvane/host/token.hpp"
 

@@ -9,7 +9,7 @@
 // answer with decode_input; fuzz/invariants.hpp re-encodes every result with
 // encode_outcome and wants the core's bytes back). What both sides must
 // agree on, the layout's constants, the nesting limit and the text rules, is
-// the contract's, tolvane/wire.hpp, and used from there.
+// the contract's (tolvane/wire.hpp, tolvane/text_rules.hpp), used from there.
 #include "tolvane/host/wire.hpp"
 
 #include <algorithm>
@@ -79,7 +79,7 @@ void put_magic(std::vector<std::uint8_t>& out) {
   for (char c : magic) out.push_back(static_cast<std::uint8_t>(c));
 }
 
-// ---- call-site text runs (tolvane/wire.hpp has the rule)
+// ---- call-site text runs (tolvane/text_rules.hpp has the rule)
 
 // Whether an encoder may write text runs: the result may, the input (which
 // the bridge encodes token by token) never has them.

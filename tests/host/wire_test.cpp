@@ -363,5 +363,23 @@ TEST(WireText, MalformedTextEntriesAreRejected) {
   EXPECT_FALSE(wire::decode_input(input_header(3).u32(1).tree(4, 0).text("a b c d e f g h").v));
 }
 
+// A group's depth counts the groups around it and itself, whether they come
+// as group entries or inside a text entry: the limit is reached, not passed,
+// by `outer` groups around a text of max_nesting_depth - outer parentheses.
+TEST(WireText, NestingInTextCountsTheGroupsAroundIt) {
+  const auto under_groups = [](std::size_t outer, std::size_t inner) {
+    Bytes bytes = tokens_header().u32(1);
+    for (std::size_t i = 0; i < outer; ++i) bytes.tree(0, 0).u8(0).u32(1);
+    return bytes.tree(4, 0).text(std::string(inner, '(') + std::string(inner, ')'));
+  };
+  for (const std::size_t outer : {std::size_t{0}, std::size_t{1}, max_nesting_depth - 1}) {
+    const std::size_t inner = max_nesting_depth - outer;
+    EXPECT_TRUE(wire::decode_outcome(under_groups(outer, inner).v, 9)) << outer;
+    Rejection why = Rejection::Malformed;
+    EXPECT_FALSE(wire::decode_outcome(under_groups(outer, inner + 1).v, 9, &why)) << outer;
+    EXPECT_EQ(why, Rejection::TooDeep) << outer;
+  }
+}
+
 }  // namespace
 }  // namespace tolvane::host

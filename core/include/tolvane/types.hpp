@@ -1,5 +1,5 @@
 // The integer types that the core and the contract across its C ABI
-// (wire.hpp) are written with, spelled with the compiler's own types: no
+// (wire.hpp, text_rules.hpp) are written with, spelled with the compiler's own types: no
 // standard header, not even <stdint.h>, which a freestanding build may not
 // have.
 #pragma once

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "tolvane/host/lex.hpp"
-#include "tolvane/wire.hpp"
+#include "tolvane/text_rules.hpp"
 
 namespace tolvane::host::lexer {
 namespace {

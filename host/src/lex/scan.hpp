@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "cursor.hpp"
-#include "tolvane/wire.hpp"
+#include "tolvane/text_rules.hpp"
 
 namespace tolvane::host::lexer {
 

@@ -10,6 +10,7 @@
 #include "escape.hpp"
 #include "scan.hpp"
 #include "tolvane/host/lex.hpp"
+#include "tolvane/text_rules.hpp"
 #include "tolvane/wire.hpp"
 
 namespace tolvane::host {
