@@ -3,10 +3,10 @@
 // the core (core/include/tolvane/abi.h), as codec/src/encode.rs and
 // codec/src/decode.rs do for the Rust bridge. The layout, its constants and
 // what a decoder refuses are tolvane/wire.hpp's, the text rules
-// tolvane/text_rules.hpp's. Both directions are here,
-// the core's as well, so that tests can write what the core reads and read
-// what it writes; the core's two (decoding an input, encoding a result) are
-// written apart from the core's code on purpose (host/src/wire.cpp says why).
+// tolvane/text_rules.hpp's. Both directions are here, the core's as well, so
+// that tests can write what the core reads and read what it writes; the
+// core's two (decoding an input, encoding a result) are written apart from
+// the core's code on purpose (host/src/wire.cpp says why).
 #pragma once
 
 #include <cstdint>
