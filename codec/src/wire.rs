@@ -60,12 +60,16 @@ pub(crate) fn ident_kind(text: &str) -> Option<IdentKind> {
         valid = matches!(bytes[i], 0x80.. | b'a'..=b'z' | b'A'..=b'Z' | b'0'..=b'9' | b'_');
         i += 1;
     }
-    match (valid, raw) {
-        (false, _) => None,
-        (true, false) => Some(IdentKind::Plain),
-        (true, true) if NOT_RAW_NAMES.contains(&&text[2..]) => None,
-        (true, true) => Some(IdentKind::Raw),
+    if !valid {
+        return None;
     }
+    if !raw {
+        return Some(IdentKind::Plain);
+    }
+    if NOT_RAW_NAMES.contains(&&text[2..]) {
+        return None;
+    }
+    Some(IdentKind::Raw)
 }
 
 /// Rust's punctuation characters, the only ones a punct entry may hold.
