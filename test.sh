@@ -181,8 +181,6 @@ for name; do
     exit "$status"
   fi
 done
-if [ ${#skipped[@]} = 0 ]; then
-  echo "$me: $passed stages passed, none skipped"
-else
-  echo "$me: $passed stages passed, ${#skipped[@]} skipped (${skipped[*]})"
-fi
+summary="$passed passed, none skipped"
+[ ${#skipped[@]} = 0 ] || summary="$passed passed, ${#skipped[@]} skipped (${skipped[*]})"
+echo "$me: stages: $summary"
