@@ -150,7 +150,7 @@ if [ "${1:-}" = --list ]; then
   exit 0
 fi
 for name; do
-  grep -qx -- "$name" <<<"$names" || { say "no stage $name; ./test.sh --list names them"; exit 1; }
+  grep -qxF -- "$name" <<<"$names" || { say "no stage $name; ./test.sh --list names them"; exit 1; }
 done
 # shellcheck disable=SC2086 # one word per stage
 [ $# -gt 0 ] || set -- $names

@@ -1,4 +1,4 @@
-# shellcheck shell=bash
+# shellcheck shell=bash disable=SC2034 # the variables are for the scripts that source this
 # What test.sh and its stage scripts (tests/*.sh, fuzz/check.sh) share: how
 # they speak, what they do when a tool is missing, and the lists more than
 # one of them checks against. Sourced, never run, from the checkout's root.
@@ -16,7 +16,6 @@ if [ "${TOLVANE_SKIP_MISSING:-0}" = 1 ] && [ "${CI:-}" = true ]; then
   exit 1
 fi
 
-# shellcheck disable=SC2034 # for the scripts that source this
 jobs=${TOLVANE_JOBS:-$(nproc 2>/dev/null || echo 2)}
 
 # have [--probe FUNCTION] [--hint TEXT] TOOL [PACKAGE...]: whether TOOL, a
@@ -86,11 +85,7 @@ check_examples() {
 # build script's command lines against.
 # Freestanding C++17: no exceptions, no RTTI; with cl, no C runtime named
 # (/Zl), and UTF-8 sources.
-# shellcheck disable=SC2034
 core_gnu=(-std=c++17 -fno-exceptions -fno-rtti)
-# shellcheck disable=SC2034
 core_cl=(/nologo /utf-8 /std:c++17 /EHs-c- /GR- /Zl)
-# shellcheck disable=SC2034
 warnings_gnu=(-Wall -Wextra -Wpedantic -Wshadow -Wconversion)
-# shellcheck disable=SC2034
 warnings_cl=(/W4)
