@@ -103,7 +103,7 @@ TEST(RunDerive, InputThatNoBufferCarriesIsAFailure) {
   } rows[] = {
       {"nested too deep", deep, wire::nesting_limit_message},
       {"a span id with no count above it", {Ident{"a", Span{0xFFFFFFFF}}},
-       "internal error: a span id is too large for the token buffer"},
+       "tolvane internal error: a span id is too large for the token buffer"},
   };
   for (const auto& row : rows) {
     const Outcome outcome = run_derive(row.stream);

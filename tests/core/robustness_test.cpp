@@ -20,7 +20,7 @@
 #include "test_derive.hpp"
 #include "test_tokens.hpp"
 #include "tolvane/abi.h"
-#include "error.hpp"
+#include "problem_texts.hpp"
 #include "tolvane/host/derive.hpp"
 #include "tolvane/host/lex.hpp"
 #include "tolvane/host/wire.hpp"
