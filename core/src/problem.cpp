@@ -14,10 +14,10 @@ bool set_error(Problem& problem, Text first, Text second, SpanRange range) {
 
 bool fail(Problem& problem, Text message, SpanRange range) {
   if (problem.is_failure()) return false;
+  problem.message.bytes.clear();
+  if (!problem.message.add(message)) return out_of_memory(problem);
   problem.kind = ProblemKind::Failure;
   problem.range = range;
-  problem.message.bytes.clear();
-  if (!problem.message.add(message)) problem.kind = ProblemKind::OutOfMemory;
   return false;
 }
 
