@@ -24,7 +24,7 @@ struct SpanRange {
   Span last;
 };
 
-/// What a problem is.
+/// What a problem is; the failures last.
 enum class ProblemKind : u8 { None, Error, Failure, OutOfMemory };
 
 /// The first problem of one derive: an error's or a failure's message (shown
@@ -36,9 +36,7 @@ struct Problem {
   String message;
   SpanRange range;
 
-  [[nodiscard]] bool is_failure() const {
-    return kind == ProblemKind::Failure || kind == ProblemKind::OutOfMemory;
-  }
+  [[nodiscard]] bool is_failure() const { return kind >= ProblemKind::Failure; }
   [[nodiscard]] Text text() const {
     return kind == ProblemKind::OutOfMemory ? Text(out_of_memory_message) : message.text();
   }

@@ -9,6 +9,8 @@
 // tests/ui and the Rust tests: change none of them.
 #pragma once
 
+#include "buffer.hpp"
+
 /// An internal error's text: the prefix, then what went wrong. A macro, so
 /// that the whole text is one string constant.
 #define TOLVANE_INTERNAL_ERROR(what) "tolvane internal error: " what
@@ -22,14 +24,16 @@ inline constexpr char internal_error_prefix[] = TOLVANE_INTERNAL_ERROR("");
 inline constexpr char out_of_memory_message[] = TOLVANE_INTERNAL_ERROR("out of memory");
 
 // ---- errors of the item's syntax (syntax.cpp); the parser adds what it
-// expected, a keyword or an attribute's path after some of them
+// expected, a keyword or an attribute's path after some of them. Texts, not
+// arrays: the parser is compiled unoptimised, where each conversion would
+// be a call.
 
-inline constexpr char expected_prefix[] = "expected ";
-inline constexpr char end_of_input_prefix[] = "unexpected end of input, expected ";
-inline constexpr char unexpected_token_message[] = "unexpected token";
-inline constexpr char found_keyword_prefix[] = "expected identifier, found keyword ";
-inline constexpr char no_arguments_prefix[] = "expected attribute arguments in parentheses: ";
-inline constexpr char no_parentheses_prefix[] = "expected parentheses: ";
+inline constexpr Text expected_prefix = "expected ";
+inline constexpr Text end_of_input_prefix = "unexpected end of input, expected ";
+inline constexpr Text unexpected_token_message = "unexpected token";
+inline constexpr Text found_keyword_prefix = "expected identifier, found keyword ";
+inline constexpr Text no_arguments_prefix = "expected attribute arguments in parentheses: ";
+inline constexpr Text no_parentheses_prefix = "expected parentheses: ";
 
 // ---- errors of the derive (derive.cpp)
 

@@ -79,7 +79,8 @@ struct Cursor {
   }
   // Past tree(); only when there is one.
   [[nodiscard]] Cursor next() const {
-    const Token& t = current();
+    TOLVANE_ASSERT(pos != scope);
+    const Token& t = tokens[pos];
     return Cursor(tape, t.kind == Kind::Group ? t.end + 1 : pos + 1, scope, end_span);
   }
   // Inside every None group that starts here.
@@ -90,8 +91,8 @@ struct Cursor {
   }
   // The contents of the group here.
   [[nodiscard]] Cursor enter() const {
-    const Token& t = current();
-    TOLVANE_ASSERT(t.kind == Kind::Group);
+    TOLVANE_ASSERT(pos != scope && tokens[pos].kind == Kind::Group);
+    const Token& t = tokens[pos];
     return Cursor(tape, pos + 1, t.end, t.span);
   }
   [[nodiscard]] bool eof() const { return look_through().pos == scope; }
@@ -116,8 +117,7 @@ bool keep(Parser& p, Buf<T>& to, const V& value) {
 // WHAT" at the end of the scope.
 bool expected(Parser& p, const Cursor& c, Text what) {
   const Span s = c.span();
-  const Text prefix = c.eof() ? Text(end_of_input_prefix) : Text(expected_prefix);
-  return set_error(p.problem, prefix, what, {s, s});
+  return set_error(p.problem, c.eof() ? end_of_input_prefix : expected_prefix, what, {s, s});
 }
 
 bool unexpected_token(Parser& p, const Cursor& c) {
@@ -717,7 +717,7 @@ bool parse_fields(Parser& p, Cursor c, FieldsKind kind, Fields& fields) {
 // The first span of a node that starts with its attributes.
 Span first_span(const Parser& p, Slice attrs, Span otherwise) {
   if (attrs.count == 0) return otherwise;
-  return attribute_range(p, p.attrs[attrs.first]).first;
+  return p.tape[p.index(p.attrs[attrs.first].tokens, 0)].span;
 }
 
 // variant: outer-attrs visibility identifier (named-fields | tuple-fields)? ('=' expression)?

@@ -15,6 +15,14 @@
 
 namespace tolvane {
 
+// Inlined even where the parser is compiled unoptimised, so that a TreeRef
+// costs what the bare index with a flag bit did.
+#if defined(__GNUC__) || defined(__clang__)
+#define TOLVANE_TREE_REF_INLINE __attribute__((always_inline))
+#else
+#define TOLVANE_TREE_REF_INLINE
+#endif
+
 /// A tree of a piece: its tape index, and whether a punctuation there is
 /// copied with alone spacing. A copied type or bound never ends in a joint
 /// punctuation, which would glue to whatever stands after it in the output
@@ -23,12 +31,17 @@ namespace tolvane {
 class TreeRef {
  public:
   /// The tree at `index`, copied as written.
-  constexpr TreeRef(u32 index) : bits_(index) {}  // NOLINT: an index is a ref
+  // NOLINTNEXTLINE: an index converts, as a ref of the tree written there
+  TOLVANE_TREE_REF_INLINE constexpr TreeRef(u32 index) : bits_(index) {}
   /// The tree at `index`, a punctuation there copied alone.
-  static constexpr TreeRef alone(u32 index) { return TreeRef(index | alone_bit); }
+  TOLVANE_TREE_REF_INLINE static constexpr TreeRef alone(u32 index) {
+    return TreeRef(index | alone_bit);
+  }
 
-  [[nodiscard]] constexpr u32 index() const { return bits_ & ~alone_bit; }
-  [[nodiscard]] constexpr bool is_alone() const { return (bits_ & alone_bit) != 0; }
+  [[nodiscard]] TOLVANE_TREE_REF_INLINE constexpr u32 index() const { return bits_ & ~alone_bit; }
+  [[nodiscard]] TOLVANE_TREE_REF_INLINE constexpr bool is_alone() const {
+    return (bits_ & alone_bit) != 0;
+  }
 
  private:
   // Tape indices stay below it: the input's length bounds them far lower.

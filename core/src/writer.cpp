@@ -20,12 +20,19 @@ constexpr Delimiter delimiter_of(char c) {
 
 }  // namespace
 
+void Writer::fail(Text message) { tolvane::fail(problem, message, {}); }
+
+void Writer::out_of_memory() { tolvane::out_of_memory(problem); }
+
 void Writer::text(Text t, Span span) {
-  for (usize i = 0; i < t.size && !failed();) {
+  for (usize i = 0; i < t.size;) {
     const char c = t[i];
     if (c == ' ') {
       ++i;
-    } else if (c == '(' || c == '[' || c == '{') {
+      continue;
+    }
+    if (failed()) return;
+    if (c == '(' || c == '[' || c == '{') {
       open_group(delimiter_of(c), span);
       ++i;
     } else if (c == ')' || c == ']' || c == '}') {

@@ -57,10 +57,10 @@ struct Writer {
   [[nodiscard]] bool failed() const { return problem.is_failure(); }
   /// Makes the problem the failure `message`, at no node of the input,
   /// unless it is a failure already.
-  void fail(Text message) { tolvane::fail(problem, message, {}); }
+  void fail(Text message);
   /// Makes the problem the out-of-memory failure, unless it is a failure
   /// already.
-  void out_of_memory() { tolvane::out_of_memory(problem); }
+  void out_of_memory();
 
   /// A span at the place of `located` that resolves names as `resolved`
   /// (`located` itself when the input's span count leaves no room for
