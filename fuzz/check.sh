@@ -11,7 +11,7 @@
 # What a run learns is kept in build-fuzz/corpus/<target>, so later runs start
 # from there; the seed corpus in the repository is only read.
 set -euo pipefail
-cd "$(dirname "$0")/../.."
+cd "$(dirname "$0")/.."
 
 seconds=${TOLVANE_FUZZ_SECONDS:-30}
 jobs=$(nproc 2>/dev/null || echo 2)
