@@ -3,7 +3,8 @@
 //! ```text
 //! input:   "TLV1" u32:span_count stream
 //! output:  "TLV1" u8:status (0 tokens, 1 failure, 2 tokens with derived spans) then a
-//!          stream, or u32:len + UTF-8 message, or u32:n (u32:located u32:resolved)*n stream
+//!          stream, or a failure record, or u32:n (u32:located u32:resolved)*n stream
+//! failure: u32:first u32:last (span range at fault, call-site if none) u32:len + UTF-8 message
 //! stream:  u32:count tree*
 //! tree:    u8:tag u32:span then group: u8:delimiter stream | ident, literal: u32:len bytes
 //!          | punct: u8:char u8:spacing | text: u32:len bytes

@@ -2,8 +2,10 @@
 //
 //   input:  "TLV1" u32:span_count stream
 //   output: "TLV1" u8:status (0 tokens, 1 failure, 2 tokens with derived
-//           spans) then a stream, or u32:len + UTF-8 failure message, or
+//           spans) then a stream, or a failure record, or
 //           u32:n (u32:located u32:resolved)*n and a stream
+//   failure record: u32:first u32:last (the span range of what is at fault,
+//           both call-site when nothing is) u32:len + UTF-8 message
 //   stream: u32:count tree*
 //   tree:   u8:tag (0 group, 1 ident, 2 punct, 3 literal, 4 text) u32:span then
 //           group:   u8:delimiter stream
@@ -38,7 +40,7 @@ inline constexpr u8 tag_text = 4;
 
 /// The failure message for an input buffer that does not decode.
 inline constexpr char malformed_input_message[] =
-    "internal error: malformed token buffer from the bridge";
+    "tolvane internal error: malformed token buffer from the bridge";
 
 /// The failure message for token groups nested deeper than the limit.
 inline constexpr char nesting_limit_message[] =

@@ -5,8 +5,10 @@
 //
 //   input:  "TLV1" u32:span_count stream
 //   output: "TLV1" u8:status (0 tokens, 1 failure, 2 tokens with derived
-//           spans) then a stream, or u32:len + UTF-8 failure message, or
+//           spans) then a stream, or a failure record, or
 //           u32:n (u32:located u32:resolved)*n and a stream
+//   failure record: u32:first u32:last (the span range of what is at fault,
+//           both call-site when nothing is) u32:len + UTF-8 message
 //   stream: u32:count tree*
 //   tree:   u8:tag (0 group, 1 ident, 2 punct, 3 literal, 4 text) u32:span then
 //           group:   u8:delimiter stream
@@ -47,7 +49,7 @@ struct DerivedSpan {
 };
 
 /// What one derive call produced, as a result buffer carries it: tokens,
-/// or the failure message instead.
+/// or the failure message instead, with where the failure is.
 struct Outcome {
   TokenStream tokens;
   std::optional<std::string> failure;
@@ -55,6 +57,10 @@ struct Outcome {
   /// `first_derived + k`, where first_derived is the input's span count.
   std::vector<DerivedSpan> derived = {};
   std::uint32_t first_derived = 0;
+  /// A failure's span range: the first and the last input span of what is
+  /// at fault (a variant, an attribute), both call-site when nothing is.
+  Span failure_first = Span::call_site();
+  Span failure_last = Span::call_site();
 
   /// Where a token with this span is: a derived span's located span.
   [[nodiscard]] Span located(Span span) const {
@@ -75,7 +81,7 @@ inline constexpr std::uint8_t status_derived_spans = 2;
 
 /// The core's failure message for an input buffer that does not decode.
 inline constexpr std::string_view malformed_input_message =
-    "internal error: malformed token buffer from the bridge";
+    "tolvane internal error: malformed token buffer from the bridge";
 
 /// The core's failure message for token groups nested deeper than
 /// max_nesting_depth, and the Failure of the encoders here.
@@ -104,9 +110,9 @@ struct Input {
 /// with U+FFFD in place of each bad sequence. Throws like encode_input.
 [[nodiscard]] std::vector<std::uint8_t> encode_outcome(const Outcome& outcome);
 
-/// Decodes and validates an outcome buffer whose span ids must be below
-/// `span_count` (the input's); the check that tests and fuzzers apply to
-/// every result.
+/// Decodes and validates an outcome buffer whose span ids (a failure's
+/// too) must be below `span_count` (the input's); the check that tests and
+/// fuzzers apply to every result.
 [[nodiscard]] std::optional<Outcome> decode_outcome(std::span<const std::uint8_t> bytes,
                                                     std::uint32_t span_count,
                                                     Rejection* why = nullptr);
