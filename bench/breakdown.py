@@ -12,7 +12,7 @@ for the derived crate and the hand-written one, and prints one table:
     output and expanding the output's own macro calls; with the viewer
     tolvane-expand (`--viewer`), the last of these alone, from the pass over
     the derive's output written out as source, with no macro to run;
-  - the derive call (`derive_error`) and its three phases: encoding the input,
+  - the derive call (`derive_display`) and its three phases: encoding the input,
     the C ABI call into the core, decoding the result; each split into what
     runs in the macro's `.so` (the bridge and its codec, with the generic
     code they instantiate at their opt-level, proc_macro's client side, the
@@ -42,7 +42,7 @@ import run  # noqa: E402
 # `tolvane*` is the codec's crate, tolvane_codec, or the macro crate in a
 # checkout from before the codec was a crate of its own (`--tolvane`).
 PHASES = (
-    ("the derive call (`derive_error`)", "tolvane::derive_error"),
+    ("the derive call (`derive_display`)", "tolvane::derive_display"),
     ("of it: encoding the input", "tolvane*::encode::encode"),
     ("of it: the C ABI call (the C++ core)", "tolvane_derive"),
     ("of it: decoding the result", "tolvane*::decode::decode"),
@@ -132,7 +132,7 @@ def main():
     print(f"| the compiler process, derived − hand-written | {k(total_d - total_h)} | | |")
     exp_d, exp_h = inclusive_of(derive, EXPAND), inclusive_of(hand, EXPAND)
     print(f"| expansion pass, derived − hand-written (hand-written: {k(exp_h)}) | {k(exp_d - exp_h)} | | |")
-    call = inclusive_of(derive, "tolvane::derive_error")
+    call = inclusive_of(derive, "tolvane::derive_display")
     print(f"| of it: outside the derive call (invoking it, parsing and expanding its output) "
           f"| {k(exp_d - exp_h - call)} | | |")
     if args.viewer and os.path.exists(args.viewer):

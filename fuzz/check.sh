@@ -12,43 +12,27 @@
 # from there; the seed corpus in the repository is only read.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# shellcheck source=tests/lib.sh
+. tests/lib.sh
 
 seconds=${TOLVANE_FUZZ_SECONDS:-30}
-jobs=$(nproc 2>/dev/null || echo 2)
-build=build-fuzz/asan
-
-say() { echo "check.sh: $*" >&2; }
+build="build-fuzz/asan"
 
 # clang with libFuzzer and the sanitizer runtimes; Debian packages them as
-# clang and libclang-rt-<version>-dev.
+# clang and libclang-rt-<version>-dev, of the installed clang's version.
+# shellcheck disable=SC2317 # run by need
 have_libfuzzer() {
-  command -v clang++ >/dev/null || return 1
-  local probe
+  local probe ok=0
   probe=$(mktemp -d)
   printf 'extern "C" int LLVMFuzzerTestOneInput(const unsigned char*, unsigned long) { return 0; }\n' \
     >"$probe/probe.cpp"
-  clang++ -fsanitize=fuzzer,address,undefined "$probe/probe.cpp" -o "$probe/probe" 2>/dev/null
-  local ok=$?
+  clang++ -fsanitize=fuzzer,address,undefined "$probe/probe.cpp" -o "$probe/probe" 2>/dev/null || ok=$?
   rm -rf "$probe"
-  return $ok
+  return "$ok"
 }
-
-if ! have_libfuzzer; then
-  if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null; then
-    say "clang++ with libFuzzer not found; installing clang and its runtime with apt-get"
-    # The runtime package must match the installed clang's major version.
-    (
-      apt-get update -qq &&
-        apt-get install -y -qq clang >/dev/null &&
-        major=$(clang++ --version | sed -nE 's/.*clang version ([0-9]+).*/\1/p' | head -1) &&
-        apt-get install -y -qq "libclang-rt-${major:-14}-dev" >/dev/null
-    ) || say "apt-get could not install them"
-  fi
-  if ! have_libfuzzer; then
-    say "clang++ with libFuzzer and the sanitizer runtimes is needed (Debian: apt-get install clang libclang-rt-14-dev)"
-    exit 1
-  fi
-fi
+need clang++ clang
+major=$(clang++ --version | sed -nE 's/.*clang version ([0-9]+).*/\1/p' | head -1)
+need --probe have_libfuzzer "clang++ with libFuzzer and the sanitizer runtimes" "libclang-rt-${major:-14}-dev"
 
 cmake --preset asan >/dev/null
 cmake --build --preset asan -j "$jobs"

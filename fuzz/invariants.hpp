@@ -162,9 +162,11 @@ inline bool spans_below(const TokenStream& root, std::uint32_t span_count) {
 
 /// Whether two derives gave the same result. Derived span ids count from
 /// each input's span count, which the front end chooses, so they are
-/// compared as the pairs they stand for.
+/// compared as the pairs they stand for; a failure's span range names input
+/// spans only.
 inline bool same_result(const Outcome& a, const Outcome& b) {
-  if (a.failure != b.failure || a.derived != b.derived || to_string(a.tokens) != to_string(b.tokens))
+  if (a.failure != b.failure || a.derived != b.derived || to_string(a.tokens) != to_string(b.tokens) ||
+      a.failure_first != b.failure_first || a.failure_last != b.failure_last)
     return false;
   const auto spans = [](const Outcome& o) {
     std::vector<std::uint32_t> ids;

@@ -21,13 +21,14 @@ use tolvane_codec as codec;
     Display,
     attributes(ignore_extra_doc_attributes, prefix_enum_doc_attributes, tolvane)
 )]
-pub fn derive_error(input: TokenStream) -> TokenStream {
+pub fn derive_display(input: TokenStream) -> TokenStream {
     let mut input = codec::encode(input);
     let result = abi::derive(&input.bytes);
     match codec::decode(result.bytes(), &mut input.spans) {
         Ok(codec::Outcome::Tokens(tokens)) => tokens,
-        // The compiler shows the message of a failed derive word for word.
-        Ok(codec::Outcome::Failure(message)) => panic!("{message}"),
+        // The compiler shows the message of a failed derive word for word,
+        // at the derive.
+        Ok(codec::Outcome::Failure { message, .. }) => panic!("{message}"),
         Err(malformed) => {
             panic!("tolvane internal error: malformed result from the core: {malformed}")
         }

@@ -15,25 +15,17 @@
 # apt-get when missing).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-
-say() { echo "build_script.sh: $*" >&2; }
+# shellcheck source=tests/lib.sh
+. tests/lib.sh
 
 clang_cl=/usr/lib/llvm-14/bin/clang-cl
-tools=("$clang_cl" llvm-lib llvm-nm llvm-readobj llvm-objdump llvm-ar clang clang++ g++ c++ ccache)
-missing() {
-  for tool in "${tools[@]}"; do
-    command -v "$tool" >/dev/null || return 0
-  done
-  return 1
-}
-if missing && [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null; then
-  say "installing clang, clang-tools-14, llvm, g++ and ccache with apt-get"
-  (apt-get update -qq && apt-get install -y -qq clang clang-tools-14 llvm g++ ccache >/dev/null) ||
-    say "apt-get could not install them"
-fi
-for tool in "${tools[@]}"; do
-  command -v "$tool" >/dev/null || { say "$tool is needed (Debian: apt-get install clang clang-tools-14 llvm g++ ccache)"; exit 1; }
-done
+need "$clang_cl" clang-tools-14
+for tool in llvm-lib llvm-nm llvm-readobj llvm-objdump llvm-ar; do need "$tool" llvm; done
+need clang clang
+need clang++ clang
+need g++ g++
+need c++ g++
+need ccache ccache
 
 work="${CARGO_TARGET_DIR:-$PWD/target}/build-script"
 rm -rf "$work"
@@ -43,6 +35,7 @@ rustc --edition 2021 --crate-name build_script_build --cfg test -o "$work/build-
 
 # Compiler wrappers by ccache's and sccache's names (which the build script
 # looks through) that record each command line, one per line, in $COMMANDS.
+# shellcheck disable=SC2016 # the wrappers expand $* and $COMMANDS
 for wrapper in ccache sccache; do
   printf '#!/bin/sh\necho "%s $*" >>"$COMMANDS"\nexec "$@"\n' "$wrapper" >"$work/bin/$wrapper"
   chmod +x "$work/bin/$wrapper"
@@ -183,7 +176,7 @@ sources() { # UNIT...: the sources of core/src the units include, one per line
 }
 all=$(find core/src -name '*.cpp' | sort)
 for layout in "emit tape syntax messages" "hot cold"; do
-  # shellcheck disable=SC2086 # one word per unit
+  # shellcheck disable=SC2046,SC2086 # one word per unit
   included=$(sources $(printf 'core/unity/%s.cpp ' $layout) | sort)
   [ "$included" = "$all" ] ||
     { say "core/unity/{${layout// /,}}.cpp do not include each source of core/src once:"; diff <(echo "$included") <(echo "$all") >&2; exit 1; }
@@ -220,7 +213,7 @@ other=$(symbols undefined "$lib" | grep -vxE 'malloc|free|memcpy|memmove|memcmp|
 # The command lines of cl's dialect, through a wrapper, with llvm-lib found
 # beside clang-cl (no AR); the C runtime follows crt-static, -Werror only
 # with TOLVANE_WERROR=1.
-cl_flags=(/nologo /c /std:c++17 /EHs-c- /GR- /W4 /Zl /utf-8 /Icore/include /DTOLVANE_BUILD_MACHINE_x86_64)
+cl_flags=("${core_cl[@]}" "${warnings_cl[@]}" /c /Icore/include /DTOLVANE_BUILD_MACHINE_x86_64)
 run msvc-flags CXX="$work/bin/ccache $clang_cl --target=x86_64-pc-windows-msvc" CXXFLAGS="$quick_cl /DUSER_FLAG" CI=true
 succeeded
 flags "${cl_flags[@]}" /MD '!/MT' '!/WX' /DUSER_FLAG
@@ -231,7 +224,7 @@ user_flags_last /DUSER_FLAG /c
 # MSVC's, made by the llvm-lib beside clang++.
 run msvc-gnu CXX="$work/bin/ccache clang++ --target=x86_64-pc-windows-msvc" CXXFLAGS=$quick_gnu
 succeeded
-flags -std=c++17 -fno-exceptions -fno-rtti '!-fPIC' '!/c'
+flags "${core_gnu[@]}" '!-fPIC' '!/c'
 llvm-readobj --file-headers "$out/tolvane_core.lib" | grep -q 'Format: COFF-x86-64' ||
   broken "it made no tolvane_core.lib of x86-64 COFF objects"
 on x86_64-pc-windows-msvc -C target-feature=+crt-static
@@ -287,8 +280,8 @@ succeeded
 links cargo:rustc-link-lib=static=tolvane_core
 reruns
 units hot:-Og cold:-O0
-flags -std=c++17 -fno-exceptions -fno-rtti -fPIC -Wall -Wextra -Wconversion -Werror -Icore/include \
-  -DTOLVANE_BUILD_MACHINE_x86_64 -fno-lto -fno-sanitize=all
+flags "${core_gnu[@]}" "${warnings_gnu[@]}" -fPIC -Werror -Icore/include -DTOLVANE_BUILD_MACHINE_x86_64 \
+  -fno-lto -fno-sanitize=all
 # The object goes to OUT_DIR, which a cache does not hash; nothing else may
 # name a directory.
 if sed 's/ -o [^ ]*$//' "$commands" | grep -F -- "$PWD"; then broken "a compile named the checkout's path (above)"; fi

@@ -14,28 +14,17 @@
 # procedural macro's library).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# shellcheck source=tests/lib.sh
+. tests/lib.sh
 
 rustc=/usr/bin/rustc
 cargo=/usr/bin/cargo
 version=$(sed -n 's/^rust-version = "\(.*\)"$/\1/p' Cargo.toml)
 
-say() { echo "msrv.sh: $*" >&2; }
-
-have_old_rust() {
+old_rust() {
   [ -x "$rustc" ] && [ -x "$cargo" ] && "$rustc" --version | grep -q "^rustc $version\."
 }
-
-if ! have_old_rust; then
-  if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null; then
-    say "rustc $version not found in /usr/bin; installing Debian's rustc and cargo with apt-get"
-    (apt-get update -qq && apt-get install -y -qq rustc cargo >/dev/null) ||
-      say "apt-get could not install them"
-  fi
-  if ! have_old_rust; then
-    say "rustc $version and its cargo are needed in /usr/bin (Debian 12: apt-get install rustc cargo)"
-    exit 1
-  fi
-fi
+need --probe old_rust "rustc $version and its cargo in /usr/bin" rustc cargo
 
 # Cargo and the tests find the compiler through these, not through PATH,
 # where rustup's proxies come first.
@@ -54,13 +43,7 @@ done
 "$cargo" test --offline "${tests[@]}" -- --exact --skip the_macro_library_exports_no_symbol_of_the_core
 "$cargo" test --offline --doc
 
-for example in examples/*.rs; do
-  name=$(basename "$example" .rs)
-  if ! diff -u "examples/$name.stdout" <("$cargo" run --offline --quiet --example "$name"); then
-    say "example $name printed something else than examples/$name.stdout"
-    exit 1
-  fi
-done
+check_examples "$cargo"
 
 "$cargo" build --offline --manifest-path viewer/Cargo.toml
 "$CARGO_TARGET_DIR/debug/tolvane-expand" --help >/dev/null

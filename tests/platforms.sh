@@ -13,10 +13,9 @@
 #   the MSVC target, linked in instead of MinGW's: the core's C ABI and its
 #   C-only imports make that possible, and the fixtures run again.
 #
-# A tool that is missing is installed with apt-get when run as root (and its
-# check fails if that does not bring it); without root or apt-get, a check
-# whose tools are missing is passed over with a message. With TOLVANE_WERROR=1
-# (test.sh), warnings are errors.
+# A tool that is missing fails its check, as tests/lib.sh says (installed
+# with apt-get when run as root; with TOLVANE_SKIP_MISSING=1 the checks that
+# need it are skipped). With TOLVANE_WERROR=1 (test.sh), warnings are errors.
 #
 # Build products are kept in build/platforms, the wine prefix in a folder of
 # this user's under the temporary directory, one per checkout; the first run
@@ -24,40 +23,13 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-jobs=$(nproc 2>/dev/null || echo 2)
+# shellcheck source=tests/lib.sh
+. tests/lib.sh
+
 build=$PWD/build/platforms
 fixtures=$PWD/tests/viewer
 werror=${TOLVANE_WERROR:-0}
 mkdir -p "$build"
-
-say() { echo "platforms.sh: $*" >&2; }
-
-found() {
-  local command
-  for command; do command -v "$command" >/dev/null || return 1; done
-}
-
-# available "PACKAGE..." COMMAND...: whether every COMMAND is there, after
-# installing the Debian packages with apt-get if one is missing and this
-# runs as root.
-updated=0
-available() {
-  local packages=$1
-  shift
-  found "$@" && return 0
-  if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null; then
-    say "$* not found; installing Debian's $packages with apt-get"
-    if [ "$updated" = 0 ]; then
-      apt-get update -qq || true
-      updated=1
-    fi
-    # shellcheck disable=SC2086 # one word per package
-    apt-get install -y -qq $packages >/dev/null || say "apt-get could not install $packages"
-    # Where packages can be installed (CI), a check is never passed over.
-    found "$@" || { say "$* still missing after apt-get"; exit 1; }
-  fi
-  found "$@"
-}
 
 # --- The crate with each compiler ------------------------------------------
 
@@ -103,10 +75,7 @@ for cxx in g++-11 g++-12 clang++-13 clang++-14 clang++-15 clang++-16; do
     g++-*) package=$cxx compiler="GCC: .*) $version\." ;;
     clang++-*) package=clang-$version compiler="clang version $version\." ;;
   esac
-  if ! available "$package" "$cxx"; then
-    say "$cxx: not found and not installable; passed over"
-    continue
-  fi
+  have "$cxx" "$package" || continue
   derive_with "$cxx" "$cxx" "" "$compiler" || status=1
 done
 # Some distributions set this for every C++ build; it comes after our flags.
@@ -121,13 +90,15 @@ say "compilers: $((SECONDS - start)) s"
 
 mingw=x86_64-w64-mingw32-g++-posix
 mingw_cc=x86_64-w64-mingw32-gcc-posix
-if ! available g++-mingw-w64-x86-64-posix "$mingw" "$mingw_cc" || ! available "wine wine64" wine wineboot wineserver; then
-  say "MinGW-w64 ($mingw) or wine not found and not installable; the Windows checks are passed over"
+mingw_package=g++-mingw-w64-x86-64-posix
+if ! { have "$mingw" "$mingw_package" && have "$mingw_cc" "$mingw_package" &&
+       have wine wine wine64 && have wineboot wine wine64 && have wineserver wine wine64; }; then
+  say "skipped: the viewer on Windows"
   exit $status
 fi
 
-warnings=(-Wall -Wextra -Wpedantic -Wshadow -Wconversion)
-cl_warnings=(/W4)
+warnings=("${warnings_gnu[@]}")
+cl_warnings=("${warnings_cl[@]}")
 if [ "$werror" = 1 ]; then
   warnings+=(-Werror)
   cl_warnings+=(/WX)
@@ -167,8 +138,7 @@ version=$(sed -n 's/^version = "\(.*\)"$/\1/p' Cargo.toml | head -1)
 objects=$build/mingw
 rm -rf "$objects"
 if ! find core/src -name '*.cpp' | sort |
-    compile "$objects" o "$mingw" -std=c++17 -fno-exceptions -fno-rtti -O1 "${warnings[@]}" \
-      -Icore/include ||
+    compile "$objects" o "$mingw" "${core_gnu[@]}" -O1 "${warnings[@]}" -Icore/include ||
    ! find host/src viewer/src -name '*.cpp' | sort |
     compile "$objects" o "$mingw" -std=c++20 -O1 "${warnings[@]}" -Icore/include -Ihost/include \
       -DTOLVANE_VERSION="$version"; then
@@ -207,19 +177,21 @@ run_fixtures "$build/tolvane-expand.exe" "MinGW-w64 core" || status=1
 # /GS's stack cookie, which tests/platforms/security_cookie.c supplies here.
 # Debian keeps clang-cl off PATH, in LLVM's own bin directory (clang-tools).
 clang_cl=$(command -v clang-cl || printf '%s\n' /usr/lib/llvm-*/bin/clang-cl | sort -V | tail -1)
-if [ ! -x "$clang_cl" ] && available clang-tools-14 /usr/lib/llvm-14/bin/clang-cl; then
-  clang_cl=/usr/lib/llvm-14/bin/clang-cl
-fi
+[ -x "$clang_cl" ] || clang_cl=/usr/lib/llvm-14/bin/clang-cl
 llvm_lib=$(dirname "$clang_cl")/llvm-lib
-if [ ! -x "$clang_cl" ] || [ ! -x "$llvm_lib" ]; then
-  say "clang-cl and llvm-lib not found and not installable; the MSVC-compiled core is passed over"
+case $clang_cl in
+  /usr/lib/llvm-*) llvm=${clang_cl#/usr/lib/llvm-} && llvm=-${llvm%%/*} ;;
+  *) llvm= ;;
+esac
+if ! { have "$clang_cl" "clang-tools$llvm" && have "$llvm_lib" "llvm$llvm"; }; then
+  say "skipped: the core compiled as cl.exe would"
   exit $status
 fi
 cl_objects=$build/clang-cl
 rm -rf "$cl_objects"
 if find core/src -name '*.cpp' | sort |
-    compile "$cl_objects" obj "$clang_cl" --target=x86_64-pc-windows-msvc /nologo /O1 /utf-8 \
-      /std:c++17 /EHs-c- /GR- /Zl "${cl_warnings[@]}" -Icore/include; then
+    compile "$cl_objects" obj "$clang_cl" --target=x86_64-pc-windows-msvc /O1 "${core_cl[@]}" \
+      "${cl_warnings[@]}" -Icore/include; then
   # shellcheck disable=SC2046 # one word per object
   "$llvm_lib" /nologo /out:"$build/tolvane_core.lib" $(find "$cl_objects" -name '*.obj' | sort)
   "$mingw_cc" -std=c11 -O1 "${warnings[@]}" -c tests/platforms/security_cookie.c \

@@ -15,7 +15,13 @@ use crate::wire::{
 /// What the core produced.
 pub enum Outcome {
     Tokens(TokenStream),
-    Failure(String),
+    /// The derive failed: its message, and the first and last span of what
+    /// is at fault (the call site when nothing is).
+    Failure {
+        message: String,
+        first: Span,
+        last: Span,
+    },
 }
 
 /// What is wrong with a result buffer.
@@ -42,7 +48,16 @@ pub fn decode(bytes: &[u8], spans: &mut Vec<Span>) -> Result<Outcome, Malformed>
     input.spans = spans;
     let outcome = match status {
         STATUS_TOKENS | STATUS_DERIVED_SPANS => Outcome::Tokens(input.stream(1)?),
-        STATUS_FAILURE => Outcome::Failure(input.text()?.to_string()),
+        STATUS_FAILURE => {
+            let first = input.span()?;
+            let last = input.span()?;
+            let message = input.text()?.to_string();
+            Outcome::Failure {
+                message,
+                first,
+                last,
+            }
+        }
         _ => return Err("unknown status"),
     };
     if input.remaining() != 0 {
@@ -124,6 +139,12 @@ impl<'a> Reader<'a> {
         }
         self.pos = i + 4;
         Ok(le_u32(self.bytes, i))
+    }
+
+    /// A span id, looked up.
+    fn span(&mut self) -> Result<Span, Malformed> {
+        let id = self.u32()? as usize;
+        self.spans.get(id).copied().ok_or("span id out of range")
     }
 
     fn text(&mut self) -> Result<&'a str, Malformed> {

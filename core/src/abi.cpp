@@ -4,6 +4,7 @@
 #include "tolvane/abi.h"
 
 #include "entry.hpp"
+#include "problem_texts.hpp"
 #include "tolvane/wire.hpp"
 
 namespace {
@@ -24,24 +25,25 @@ struct same_type<A, A> {
 static_assert(same_type<tolvane_size, usize>::value, "tolvane_size is size_t");
 static_assert(sizeof(tolvane_size) == sizeof(void*), "size_t is as wide as a pointer, as usize");
 
-// A failure result built at compile time, for when no result can be
-// allocated: "TLV1", status, u32 length, message.
+// A failure record built at compile time, for when no result can be
+// allocated: "TLV1", status, the span range (call-site: ids 0), u32 length,
+// message.
 template <usize N>
 struct StaticFailure {
-  u8 bytes[9 + N - 1];
+  u8 bytes[17 + N - 1];
   constexpr explicit StaticFailure(const char (&text)[N]) : bytes{} {
     for (usize i = 0; i < 4; ++i) bytes[i] = static_cast<u8>(tolvane::wire::magic[i]);
     bytes[4] = tolvane::wire::status_failure;
     constexpr usize len = N - 1;
-    for (usize i = 0; i < 4; ++i) bytes[5 + i] = static_cast<u8>((len >> (8 * i)) & 0xFF);
-    for (usize i = 0; i < len; ++i) bytes[9 + i] = static_cast<u8>(text[i]);
+    for (usize i = 0; i < 4; ++i) bytes[13 + i] = static_cast<u8>((len >> (8 * i)) & 0xFF);
+    for (usize i = 0; i < len; ++i) bytes[17 + i] = static_cast<u8>(text[i]);
   }
 };
 
 // Handed out without allocating, never written to, and recognised by
 // tolvane_free. Constant-initialized: the constructor is constexpr.
-constexpr char out_of_memory_text[] = "internal error: the derive ran out of memory";
-StaticFailure<sizeof out_of_memory_text> out_of_memory_result(out_of_memory_text);
+StaticFailure<sizeof tolvane::out_of_memory_message> out_of_memory_result(
+    tolvane::out_of_memory_message);
 
 }  // namespace
 
@@ -50,7 +52,7 @@ extern "C" {
 TOLVANE_EXPORT tolvane_buffer tolvane_derive(const unsigned char* input, tolvane_size len) noexcept {
   tolvane::Buf<u8> out;
   // A null pointer carries no bytes, whatever `len` says; it then fails to decode.
-  if (!tolvane::derive_error(input, input == nullptr ? 0 : len, out))
+  if (!tolvane::derive_display(input, input == nullptr ? 0 : len, out))
     return {out_of_memory_result.bytes, sizeof out_of_memory_result.bytes};
   // The result's block is malloc's: tolvane_free frees it.
   const usize n = out.size();

@@ -10,6 +10,7 @@
 // trivially copyable element types are stored, so growing is one copy.
 #pragma once
 
+#include "invariant.hpp"
 #include "tolvane/types.hpp"
 
 namespace tolvane {
@@ -96,9 +97,18 @@ class Buf {
   [[nodiscard]] bool empty() const { return size_ == 0; }
   [[nodiscard]] T* data() { return data_; }
   [[nodiscard]] const T* data() const { return data_; }
-  T& operator[](u32 i) { return data_[i]; }
-  const T& operator[](u32 i) const { return data_[i]; }
-  T& back() { return data_[size_ - 1]; }
+  T& operator[](u32 i) {
+    TOLVANE_ASSERT(i < size_);
+    return data_[i];
+  }
+  const T& operator[](u32 i) const {
+    TOLVANE_ASSERT(i < size_);
+    return data_[i];
+  }
+  T& back() {
+    TOLVANE_ASSERT(size_ > 0);
+    return data_[size_ - 1];
+  }
 
   // `value` and `values` may point into this array: the old block is freed
   // only after they are copied.
@@ -143,7 +153,10 @@ class Buf {
     return data_ + size_ - n;
   }
   void clear() { size_ = 0; }
-  void shrink(u32 n) { size_ = n; }
+  void shrink(u32 n) {
+    TOLVANE_ASSERT(n <= size_);
+    size_ = n;
+  }
 
   /// Hands the block to the caller, who frees it with release(); the array
   /// is empty after.

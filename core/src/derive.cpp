@@ -130,7 +130,7 @@ void append_ty_generics(Writer& w, const Parser& p, const Generics& generics) {
 
 void open_display_impl(Writer& w, const Parser& p, const Item& item) {
   WhereClause where;
-  if (!generate_where_clause(p, item.generics, where)) return w.fail(out_of_memory_message);
+  if (!generate_where_clause(p, item.generics, where)) return w.out_of_memory();
   w.text("impl");
   append_impl_generics(w, p, item.generics);
   w.text(":: core :: fmt :: Display for");
@@ -170,11 +170,11 @@ bool impl_enum(Parser& p, const Item& item, Writer& w) {
   for (u32 i = 0; i < item.variants.count; ++i) {
     if (reader.prefix_enum_doc_attributes && i == 0) {
       if (!reader.display(p, item.attrs, m, prefix)) return false;
-      if (!prefix.present) return fail(p.error, missing_enum_doc_failure);
+      if (!prefix.present) return fail(p.problem, missing_enum_doc_failure, item.range);
     }
     Display display;
     if (!reader.display(p, p.variants[item.variants.first + i].attrs, m, display)) return false;
-    if (!displays.push(display)) return out_of_memory(p.error);
+    if (!displays.push(display)) return out_of_memory(p.problem);
     any = any || display.present;
   }
   if (item.variants.count > 0 && !any) return error_spanned(p, item.range, missing_docs_error);
@@ -212,10 +212,10 @@ bool derive(Parser& p, const Item& item, Writer& w) {
   return true;
 }
 
-void append_compile_error(Writer& w, const Error& error) {
-  w.text(":: core :: compile_error !", error.start);
-  w.open_group(Delimiter::Brace, error.end);
-  w.string_literal(error.message.text(), error.end);
+void append_compile_error(Writer& w, const Problem& error) {
+  w.text(":: core :: compile_error !", error.range.first);
+  w.open_group(Delimiter::Brace, error.range.last);
+  w.string_literal(error.message.text(), error.range.last);
   w.close_group();
 }
 

@@ -8,14 +8,8 @@
 
 namespace tolvane {
 
-inline constexpr char union_error[] = "Unions are not supported";
-inline constexpr char missing_docs_error[] = "Missing doc comments";
-inline constexpr char missing_variant_doc_error[] = "missing doc comment";
-inline constexpr char empty_enum_message[] =
-    "empty enums cannot be instantiated and thus cannot be printed";
-
 /// Writes the wrapped implementation of a struct or an enum; false, with the
-/// problem in `p.error`, for a union or a message missing (errors), or on
+/// problem in `p.problem`, for a union or a message missing (errors), or on
 /// misuse or when memory runs out in reading the messages (failures). What
 /// goes wrong in writing is the writer's failure (writer.hpp).
 [[nodiscard]] bool derive(Parser& p, const Item& item, Writer& w);
@@ -44,6 +38,6 @@ void append_impl_generics(Writer& w, const Parser& p, const Generics& generics);
 void append_ty_generics(Writer& w, const Parser& p, const Generics& generics);
 
 /// `:: core :: compile_error ! { "message" }` with the error's spans.
-void append_compile_error(Writer& w, const Error& error);
+void append_compile_error(Writer& w, const Problem& error);
 
 }  // namespace tolvane

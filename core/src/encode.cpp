@@ -2,7 +2,8 @@
 // result buffer that crosses the C ABI (tolvane/wire.hpp has the layout).
 #include "encode.hpp"
 
-#include "error.hpp"
+#include "invariant.hpp"
+#include "problem.hpp"
 #include "text.hpp"
 #include "tolvane/wire.hpp"
 
@@ -229,7 +230,7 @@ struct Encoder {
   }
 
   bool no_room() {
-    w.fail(out_of_memory_message);
+    w.out_of_memory();
     return false;
   }
 };
@@ -261,19 +262,22 @@ bool encode_result(Writer& w, Buf<u8>& out) {
     for (u32 k = 0; k < w.derived.size(); ++k) e.u32_(w.derived[k]);
   }
   if (!e.put_stream()) return false;
+  // plan() bounds every write above by arithmetic alone.
+  TOLVANE_ASSERT(e.at >= base && static_cast<usize>(e.at - base) <= size);
   out.shrink(start + static_cast<u32>(e.at - base));
   return true;
 }
 
-bool encode_failure(Text message, Buf<u8>& out) {
+bool encode_failure(const Problem& failure, Buf<u8>& out) {
   out.clear();
   String valid;
-  if (!put_magic(out, wire::status_failure) || !append_valid_utf8(valid, message)) return false;
+  if (!put_magic(out, wire::status_failure) || !append_valid_utf8(valid, failure.text()))
+    return false;
   const Text t = valid.text();
-  const u32 n = static_cast<u32>(t.size);
-  const u8 len[4] = {static_cast<u8>(n), static_cast<u8>(n >> 8), static_cast<u8>(n >> 16),
-                     static_cast<u8>(n >> 24)};
-  return out.append(len, 4) && out.append(reinterpret_cast<const u8*>(t.data), n);
+  const u32 head[3] = {failure.range.first.id, failure.range.last.id, static_cast<u32>(t.size)};
+  u8 bytes[12];
+  for (u32 k = 0; k < 12; ++k) bytes[k] = static_cast<u8>(head[k / 4] >> (8 * (k % 4)));
+  return out.append(bytes, 12) && out.append(reinterpret_cast<const u8*>(t.data), head[2]);
 }
 
 }  // namespace tolvane

@@ -12,8 +12,8 @@ namespace tolvane {
 /// nests deeper than max_nesting_depth or memory runs out.
 [[nodiscard]] bool encode_result(Writer& w, Buf<u8>& out);
 
-/// A failure result: "TLV1", status 1, the message (made valid UTF-8);
-/// false when out of memory.
-[[nodiscard]] bool encode_failure(Text message, Buf<u8>& out);
+/// A failure result: "TLV1", status 1, the failure's span range and message
+/// (made valid UTF-8); false when out of memory.
+[[nodiscard]] bool encode_failure(const Problem& failure, Buf<u8>& out);
 
 }  // namespace tolvane

@@ -1,6 +1,6 @@
-// The derive's entry: one item's input buffer in, the result buffer out.
-// The C ABI (abi.cpp) calls it; it is the one place where errors and
-// failures, returned up from wherever they were found, become the result.
+// The entry of the Display derive: one item's input buffer in, the result
+// buffer out. The C ABI (abi.cpp) calls it; it owns the derive's one
+// Problem (problem.hpp), which becomes the result when it is a failure.
 #pragma once
 
 #include "buffer.hpp"
@@ -8,9 +8,9 @@
 namespace tolvane {
 
 /// Decodes the input, parses the item and derives into `out`, the encoded
-/// result: the output tokens (an error value as compile-error tokens), or a
-/// failure message. False, `out` unusable, only when not even the failure
-/// result finds room.
-[[nodiscard]] bool derive_error(const u8* input, usize len, Buf<u8>& out);
+/// result: the output tokens (an error as compile-error tokens), or a
+/// failure record. False, `out` unusable, only when not even the failure
+/// record finds room.
+[[nodiscard]] bool derive_display(const u8* input, usize len, Buf<u8>& out);
 
 }  // namespace tolvane

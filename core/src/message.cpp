@@ -70,29 +70,30 @@ const Attribute* find_attribute(const Parser& p, Slice attrs, Text name) {
 }
 
 // The string literal of a doc attribute (its tape index), its value
-// appended to `value`; or false with the "not implemented" failure.
+// appended to `value`; or false with the "not implemented" failure at the
+// attribute.
 bool doc_literal(Parser& p, const Attribute& attr, String& value, u32& literal) {
   if (attr.kind == MetaKind::NameValue) {
     switch (as_string_literal(p, attr.value, literal, value)) {
       case StringValue::Read: return true;
       case StringValue::NotAString: break;
-      case StringValue::OutOfMemory: return out_of_memory(p.error);
+      case StringValue::OutOfMemory: return out_of_memory(p.problem);
     }
   }
-  return fail(p.error, doc_form_failure);
+  return fail(p.problem, doc_form_failure, attribute_range(p, attr));
 }
 
 bool read_tolvane_attribute(Parser& p, const Attribute& attr, Messages& m, Display& out) {
   u32 lit = none;
   out.value.offset = m.text.bytes.size();
   if (!parse_string_argument(p, attr, lit, m.text)) {
-    if (p.error.is_failure()) return false;
+    if (p.problem.is_failure()) return false;
     // The error's text, as a string literal writes it: Error("...").
     String message;
     if (!message.add(tolvane_argument_failure) || !message.add(": Error(") ||
-        !append_string_literal(message, p.error.message.text()) || !message.add(')'))
-      return out_of_memory(p.error);
-    return fail(p.error, message.text());
+        !append_string_literal(message, p.problem.message.text()) || !message.add(')'))
+      return out_of_memory(p.problem);
+    return fail(p.problem, message.text(), attribute_range(p, attr));
   }
   out.literal = lit;
   out.span = p.tape[lit].span;
@@ -114,16 +115,17 @@ bool read_doc_attributes(Parser& p, const AttrsHelper& reader, Slice attrs, Mess
     if (!doc_literal(p, attr, doc, lit)) return false;
     if (first) out.span = p.tape[lit].span;
     const u32 mark = m.text.bytes.size();
-    if (!first && !m.text.add(' ')) return out_of_memory(p.error);
+    if (!first && !m.text.add(' ')) return out_of_memory(p.problem);
     const u32 cleaned = m.text.bytes.size();
-    if (!clean_doc_text(doc.text(), m.text)) return out_of_memory(p.error);
+    if (!clean_doc_text(doc.text(), m.text)) return out_of_memory(p.problem);
     if (m.text.bytes.size() == cleaned) {
-      if (!reader.ignore_extra_doc_attributes) return fail(p.error, paragraph_failure);
+      if (!reader.ignore_extra_doc_attributes)
+        return fail(p.problem, paragraph_failure, attribute_range(p, attr));
       m.text.bytes.shrink(mark);
       break;
     }
     if (!first && !m.lines.push(DocLine{cleaned - out.value.offset, p.tape[lit].span}))
-      return out_of_memory(p.error);
+      return out_of_memory(p.problem);
     first = false;
   }
   out.value.size = m.text.bytes.size() - out.value.offset;
@@ -184,7 +186,7 @@ bool AttrsHelper::display(Parser& p, Slice attrs, Messages& m, Display& out) con
     if (!read_doc_attributes(p, *this, attrs, m, out)) return false;
   }
   out.present = true;
-  return expand_shorthand(m, out) || out_of_memory(p.error);
+  return expand_shorthand(m, out) || out_of_memory(p.problem);
 }
 
 bool expand_shorthand(Messages& m, Display& display) {
@@ -336,7 +338,7 @@ void append_write_call(Writer& w, const Parser& p, const Fields& fields, const M
     const Argument& arg = m.args[display.args.first + k];
     const Text name = m.at(arg.name);
     u32 bound = none;
-    if (!bindings.span_of(name, bound)) return w.fail(out_of_memory_message);
+    if (!bindings.span_of(name, bound)) return w.out_of_memory();
     w.punct(',', Spacing::Alone, display.span);
     w.ident(name, bound == none ? arg.span : w.located_resolved(arg.span, Span{bound}));
   }

@@ -9,17 +9,6 @@
 
 namespace tolvane {
 
-inline constexpr char tolvane_argument_failure[] =
-    "#[tolvane(\"foo\")] must contain string arguments";
-inline constexpr char doc_form_failure[] = "not implemented";
-inline constexpr char paragraph_failure[] =
-    "Paragraph breaks in multi-line doc comments are disabled by default by tolvane. Please "
-    "consider using block doc comments (/** */) or adding the #[ignore_extra_doc_attributes] "
-    "attribute to your type next to the derive";
-inline constexpr char missing_enum_doc_failure[] =
-    "Missing doc comment on enum with #[prefix_enum_doc_attributes]. Please remove the "
-    "attribute or add a doc comment to the enum itself.";
-
 /// A stretch of the message arena.
 struct Stretch {
   u32 offset = 0;
@@ -72,7 +61,8 @@ struct AttrsHelper {
 
   /// The message of one struct, enum or variant into `out` (`present` false
   /// when `attrs` hold neither a `tolvane` nor a doc attribute); false, with
-  /// the failure in `p.error`, on misuse or when memory runs out.
+  /// the failure in `p.problem` (at the attribute at fault), on misuse or
+  /// when memory runs out.
   [[nodiscard]] bool display(Parser& p, Slice attrs, Messages& m, Display& out) const;
 };
 

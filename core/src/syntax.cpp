@@ -7,15 +7,10 @@
 // false; backtracking is keeping a copy of the old cursor.
 #include "syntax.hpp"
 
+#include "invariant.hpp"
+
 namespace tolvane {
 namespace {
-
-constexpr Text expected_prefix = "expected ";
-constexpr Text end_of_input = "unexpected end of input, expected ";
-constexpr Text unexpected_token_message = "unexpected token";
-constexpr Text found_keyword = "expected identifier, found keyword ";
-constexpr Text no_arguments = "expected attribute arguments in parentheses: ";
-constexpr Text no_parentheses = "expected parentheses: ";
 
 // Keywords of every edition, strict and reserved, and `_`: none of them names
 // an item, a field, a variant or a parameter. Those that only later editions
@@ -74,13 +69,17 @@ struct Cursor {
   [[nodiscard]] u32 tree() const { return pos == scope ? none : pos; }
   [[nodiscard]] const Token* token() const { return pos == scope ? nullptr : tokens + pos; }
   // The token of tree(); only when there is one.
-  [[nodiscard]] const Token& current() const { return tokens[pos]; }
+  [[nodiscard]] const Token& current() const {
+    TOLVANE_ASSERT(pos != scope);
+    return tokens[pos];
+  }
   [[nodiscard]] bool at_none_group() const {
     return pos != scope && tokens[pos].kind == Kind::Group &&
            tokens[pos].delimiter == Delimiter::None;
   }
   // Past tree(); only when there is one.
   [[nodiscard]] Cursor next() const {
+    TOLVANE_ASSERT(pos != scope);
     const Token& t = tokens[pos];
     return Cursor(tape, t.kind == Kind::Group ? t.end + 1 : pos + 1, scope, end_span);
   }
@@ -92,6 +91,7 @@ struct Cursor {
   }
   // The contents of the group here.
   [[nodiscard]] Cursor enter() const {
+    TOLVANE_ASSERT(pos != scope && tokens[pos].kind == Kind::Group);
     const Token& t = tokens[pos];
     return Cursor(tape, pos + 1, t.end, t.span);
   }
@@ -106,32 +106,23 @@ struct Cursor {
 
 // ---- errors
 
-bool set_error(Parser& p, Text a, Text b, Span start, Span end) {
-  if (p.error.is_failure()) return false;
-  p.error.message.bytes.clear();
-  if (!p.error.message.add(a) || !p.error.message.add(b)) return out_of_memory(p.error);
-  p.error.start = start;
-  p.error.end = end;
-  return false;
-}
-
 // Appends to one of the parser's arrays; false, with the out-of-memory
 // failure, when there is no room.
-template <class T>
-bool keep(Parser& p, Buf<T>& to, const T& value) {
-  return to.push(value) || out_of_memory(p.error);
+template <class T, class V>
+bool keep(Parser& p, Buf<T>& to, const V& value) {
+  return to.push(value) || out_of_memory(p.problem);
 }
 
 // "expected WHAT" at the token here, or "unexpected end of input, expected
 // WHAT" at the end of the scope.
 bool expected(Parser& p, const Cursor& c, Text what) {
   const Span s = c.span();
-  return set_error(p, c.eof() ? end_of_input : expected_prefix, what, s, s);
+  return set_error(p.problem, c.eof() ? end_of_input_prefix : expected_prefix, what, {s, s});
 }
 
 bool unexpected_token(Parser& p, const Cursor& c) {
   const Span s = c.span();
-  return set_error(p, unexpected_token_message, "", s, s);
+  return set_error(p.problem, unexpected_token_message, "", {s, s});
 }
 
 // ---- navigation: the only functions that look at tokens
@@ -238,9 +229,9 @@ bool parse_ident(Parser& p, Cursor& c, u32& ident) {
   const Text text = p.tape.text(ident);
   if (is_keyword(text)) {
     const Span s = p.tape[ident].span;
-    set_error(p, found_keyword, "`", s, s);
-    if (!p.error.is_failure() && (!p.error.message.add(text) || !p.error.message.add('`')))
-      return out_of_memory(p.error);
+    set_error(p.problem, found_keyword_prefix, "`", {s, s});
+    if (!p.problem.is_failure() && (!p.problem.message.add(text) || !p.problem.message.add('`')))
+      return out_of_memory(p.problem);
     return false;
   }
   return true;
@@ -402,8 +393,8 @@ bool take_pair(Parser& p, Cursor& c) {
 // punctuation is alone there.
 Piece end_run(Parser& p, u32 first) {
   if (p.refs.size() > first) {
-    u32& last = p.refs.back();
-    if (p.tape[last].kind == Kind::Punct) last |= alone_flag;
+    TreeRef& last = p.refs.back();
+    if (p.tape[last.index()].kind == Kind::Punct) last = TreeRef::alone(last.index());
   }
   return piece_from(p, first);
 }
@@ -488,7 +479,7 @@ bool parse_expr(Parser& p, Cursor& c, ExprEnd end, Piece& out) {
 
 bool starts_with_lifetime(const Parser& p, const Piece& tokens) {
   if (tokens.count == 0) return false;
-  u32 i = p.ref(tokens, 0) & ~alone_flag;
+  u32 i = p.index(tokens, 0);
   while (true) {
     const Token& t = p.tape[i];
     if (t.kind == Kind::Group && t.delimiter == Delimiter::None) {
@@ -530,8 +521,8 @@ bool parse_lifetime_bounds(Parser& p, Cursor& c, Slice& out) {
   for (u32 i = 0; i < out.count; ++i) {
     const Bound& bound = p.bounds[out.first + i];
     if (bound.is_trait) {
-      const Span s = p.tape[p.ref(bound.tokens, 0) & ~alone_flag].span;
-      return set_error(p, expected_prefix, "lifetime", s, s);
+      const Span s = p.tape[p.index(bound.tokens, 0)].span;
+      return set_error(p.problem, expected_prefix, "lifetime", {s, s});
     }
   }
   return true;
@@ -658,7 +649,7 @@ bool parse_type_predicate(Parser& p, Cursor& c, WherePredicate& pred) {
   if (!parse_type(p, c, pred.bounded_ty)) return false;
   // A None group is a fragment of any type, so never a bare identifier.
   if (pred.bounded_ty.count == 1) {
-    const u32 only = p.ref(pred.bounded_ty, 0) & ~alone_flag;
+    const u32 only = p.index(pred.bounded_ty, 0);
     if (p.tape[only].kind == Kind::Ident) pred.bare_ident = only;
   }
   pred.colon = take_punct(c, ':');
@@ -726,7 +717,7 @@ bool parse_fields(Parser& p, Cursor c, FieldsKind kind, Fields& fields) {
 // The first span of a node that starts with its attributes.
 Span first_span(const Parser& p, Slice attrs, Span otherwise) {
   if (attrs.count == 0) return otherwise;
-  return p.tape[p.ref(p.attrs[attrs.first].tokens, 0)].span;
+  return p.tape[p.index(p.attrs[attrs.first].tokens, 0)].span;
 }
 
 // variant: outer-attrs visibility identifier (named-fields | tuple-fields)? ('=' expression)?
@@ -750,7 +741,7 @@ bool parse_variant(Parser& p, Cursor& c, Variant& variant) {
   if (take_punct(c, '=') != none) {
     Piece value;
     if (!parse_expr(p, c, ExprEnd::Comma, value)) return false;
-    variant.range.last = p.tape[p.ref(value, value.count - 1) & ~alone_flag].span;
+    variant.range.last = p.tape[p.index(value, value.count - 1)].span;
   }
   return true;
 }
@@ -845,15 +836,16 @@ bool parse_item_at(Parser& p, Cursor& c, Item& item) {
 // path as written.
 bool no_parenthesized_argument(Parser& p, const Attribute& attr, Text what, Span start,
                                Span end) {
-  set_error(p, what, attr.style == AttrStyle::Inner ? Text("#![") : Text("#["), start, end);
-  if (p.error.is_failure()) return false;
-  String& out = p.error.message;
-  if (attr.leading_colon && !out.add("::")) return out_of_memory(p.error);
+  set_error(p.problem, what, attr.style == AttrStyle::Inner ? Text("#![") : Text("#["),
+            {start, end});
+  if (p.problem.is_failure()) return false;
+  String& out = p.problem.message;
+  if (attr.leading_colon && !out.add("::")) return out_of_memory(p.problem);
   for (u32 i = 0; i < attr.path.count; ++i) {
-    if ((i > 0 && !out.add("::")) || !out.add(p.tape.text(p.ref(attr.path, i))))
-      return out_of_memory(p.error);
+    if ((i > 0 && !out.add("::")) || !out.add(p.tape.text(p.index(attr.path, i))))
+      return out_of_memory(p.problem);
   }
-  if (!out.add("(...)]")) return out_of_memory(p.error);
+  if (!out.add("(...)]")) return out_of_memory(p.problem);
   return false;
 }
 
@@ -868,24 +860,29 @@ bool parse_item(Parser& p, Item& item) {
 }
 
 bool error_spanned(Parser& p, const SpanRange& range, Text message) {
-  return set_error(p, message, "", range.first, range.last);
+  return set_error(p.problem, message, "", range);
+}
+
+SpanRange attribute_range(const Parser& p, const Attribute& attr) {
+  const Piece& t = attr.tokens;
+  return {p.tape[p.index(t, 0)].span, p.tape[p.index(t, t.count - 1)].span};
 }
 
 bool is_ident_path(const Parser& p, const Attribute& attr, Text name) {
-  return !attr.leading_colon && attr.path.count == 1 && p.tape.text(p.ref(attr.path, 0)) == name;
+  return !attr.leading_colon && attr.path.count == 1 && p.tape.text(p.index(attr.path, 0)) == name;
 }
 
 // string-argument: '(' string-literal ')' with any delimiter
 bool parse_string_argument(Parser& p, const Attribute& attr, u32& literal, String& value) {
   switch (attr.kind) {
     case MetaKind::Path: {
-      const Span first = p.tape[p.ref(attr.path, 0)].span;
-      const Span last = p.tape[p.ref(attr.path, attr.path.count - 1)].span;
-      return no_parenthesized_argument(p, attr, no_arguments, first, last);
+      const Span first = p.tape[p.index(attr.path, 0)].span;
+      const Span last = p.tape[p.index(attr.path, attr.path.count - 1)].span;
+      return no_parenthesized_argument(p, attr, no_arguments_prefix, first, last);
     }
     case MetaKind::NameValue: {
       const Span eq = p.tape[attr.eq].span;
-      return no_parenthesized_argument(p, attr, no_parentheses, eq, eq);
+      return no_parenthesized_argument(p, attr, no_parentheses_prefix, eq, eq);
     }
     case MetaKind::List:
       break;
@@ -895,7 +892,7 @@ bool parse_string_argument(Parser& p, const Attribute& attr, u32& literal, Strin
   literal = take_literal(c);
   const StringValue read =
       literal == none ? StringValue::NotAString : string_value(p.tape.text(literal), value);
-  if (read == StringValue::OutOfMemory) return out_of_memory(p.error);
+  if (read == StringValue::OutOfMemory) return out_of_memory(p.problem);
   if (read == StringValue::NotAString) return expected(p, at, "string literal");
   if (!c.eof()) return unexpected_token(p, c);
   return true;
@@ -903,7 +900,7 @@ bool parse_string_argument(Parser& p, const Attribute& attr, u32& literal, Strin
 
 StringValue as_string_literal(const Parser& p, const Piece& piece, u32& literal, String& value) {
   if (piece.count != 1) return StringValue::NotAString;
-  u32 i = p.ref(piece, 0) & ~alone_flag;
+  u32 i = p.index(piece, 0);
   while (true) {
     const Token& t = p.tape[i];
     if (t.kind == Kind::Literal) {

@@ -9,17 +9,45 @@
 // fragments), so the trees of one piece need not be siblings.
 #pragma once
 
-#include "error.hpp"
+#include "problem.hpp"
 #include "tape.hpp"
 #include "text.hpp"
 
 namespace tolvane {
 
-/// Set on a reference of a piece: the punctuation is copied with alone
-/// spacing. A copied type or bound never ends in a joint punctuation, which
-/// would glue to whatever stands after it in the output (`Into<u8>=` before
-/// `>` would read `>>`).
-inline constexpr u32 alone_flag = 0x80000000u;
+// Inlined even where the parser is compiled unoptimised, so that a TreeRef
+// costs what the bare index with a flag bit did.
+#if defined(__GNUC__) || defined(__clang__)
+#define TOLVANE_TREE_REF_INLINE __attribute__((always_inline))
+#else
+#define TOLVANE_TREE_REF_INLINE
+#endif
+
+/// A tree of a piece: its tape index, and whether a punctuation there is
+/// copied with alone spacing. A copied type or bound never ends in a joint
+/// punctuation, which would glue to whatever stands after it in the output
+/// (`Into<u8>=` before `>` would read `>>`). One word, the flag in its top
+/// bit: pieces are many.
+class TreeRef {
+ public:
+  /// The tree at `index`, copied as written.
+  // NOLINTNEXTLINE: an index converts, as a ref of the tree written there
+  TOLVANE_TREE_REF_INLINE constexpr TreeRef(u32 index) : bits_(index) {}
+  /// The tree at `index`, a punctuation there copied alone.
+  TOLVANE_TREE_REF_INLINE static constexpr TreeRef alone(u32 index) {
+    return TreeRef(index | alone_bit);
+  }
+
+  [[nodiscard]] TOLVANE_TREE_REF_INLINE constexpr u32 index() const { return bits_ & ~alone_bit; }
+  [[nodiscard]] TOLVANE_TREE_REF_INLINE constexpr bool is_alone() const {
+    return (bits_ & alone_bit) != 0;
+  }
+
+ private:
+  // Tape indices stay below it: the input's length bounds them far lower.
+  static constexpr u32 alone_bit = 0x80000000u;
+  u32 bits_;
+};
 
 /// A slice of Parser::refs: the trees of one piece, in order.
 struct Piece {
@@ -96,12 +124,6 @@ struct Fields {
   Slice names;  // of Parser::field_names: each named field's identifier, or `none`
 };
 
-/// Span range of a node as it prints: its first and its last token.
-struct SpanRange {
-  Span first;
-  Span last;
-};
-
 struct Variant {
   Slice attrs;  // of Parser::attrs
   u32 ident = none;
@@ -122,31 +144,33 @@ struct Item {
 };
 
 /// The parse of one item: the tape, the arrays the model's slices index,
-/// and the first error met.
+/// and the derive's problem, where the first error met goes.
 struct Parser {
-  explicit Parser(const Tape& t) : tape(t) {}
+  Parser(const Tape& t, Problem& sink) : tape(t), problem(sink) {}
 
   const Tape& tape;
-  Buf<u32> refs;
+  Problem& problem;
+  Buf<TreeRef> refs;
   Buf<Attribute> attrs;
   Buf<Bound> bounds;
   Buf<GenericParam> params;
   Buf<WherePredicate> predicates;
   Buf<u32> field_names;
   Buf<Variant> variants;
-  Error error;
 
-  [[nodiscard]] u32 ref(const Piece& p, u32 k) const { return refs[p.first + k]; }
+  [[nodiscard]] TreeRef ref(const Piece& p, u32 k) const { return refs[p.first + k]; }
+  /// The tape index of a piece's tree.
+  [[nodiscard]] u32 index(const Piece& p, u32 k) const { return refs[p.first + k].index(); }
 };
 
-/// Parses the whole tape as one item into `item`; false, with the parser's
-/// error set, when it is no item or tokens follow it ("unexpected token"),
+/// Parses the whole tape as one item into `item`; false, with the
+/// problem set, when it is no item or tokens follow it ("unexpected token"),
 /// or when memory runs out (an OutOfMemory failure).
 [[nodiscard]] bool parse_item(Parser& p, Item& item);
 
 /// The attribute's arguments read as exactly one string literal: its tape
 /// index, its value appended to `value`; or false with the parser's own
-/// messages in `p.error` (for example "expected string literal"), or with
+/// messages in `p.problem` (for example "expected string literal"), or with
 /// the out-of-memory failure there.
 [[nodiscard]] bool parse_string_argument(Parser& p, const Attribute& attr, u32& literal,
                                          String& value);
@@ -157,9 +181,12 @@ struct Parser {
 [[nodiscard]] StringValue as_string_literal(const Parser& p, const Piece& piece, u32& literal,
                                             String& value);
 
-/// Sets the parser's error to `message` spanned over `range` (unless a
+/// Sets the problem to the error `message` spanned over `range` (unless a
 /// failure is there already, which stays); false, for the caller to return.
 bool error_spanned(Parser& p, const SpanRange& range, Text message);
+
+/// The span range of an attribute as written, `#` through `]`.
+[[nodiscard]] SpanRange attribute_range(const Parser& p, const Attribute& attr);
 
 /// Whether the attribute's path is exactly the single identifier `name`.
 [[nodiscard]] bool is_ident_path(const Parser& p, const Attribute& attr, Text name);

@@ -36,7 +36,7 @@ constexpr Text display_path[] = {"core", "fmt", "Display"};
 void append_type_predicate(Writer& w, const Parser& p, const WherePredicate& pred, bool display) {
   w.copy(p, pred.for_lifetimes);
   w.copy(p, pred.bounded_ty);
-  w.copy(display && pred.bounds.count == 0 ? pred.colon | alone_flag : pred.colon);
+  w.copy(display && pred.bounds.count == 0 ? TreeRef::alone(pred.colon) : TreeRef(pred.colon));
   copy_bounds(w, p, pred.bounds);
   if (!display) return;
   if (pred.bounds.count > 0 && p.bounds[pred.bounds.first + pred.bounds.count - 1].plus == none)

@@ -34,8 +34,6 @@ using ConstraintTable = Buf<ParamConstraints>;
 /// Whether join_paths starts the path with `::`.
 enum class PathStart : u8 { Absolute, Relative };
 
-inline constexpr char empty_path_message[] = "assertion failed: !name_segments.is_empty()";
-
 /// The where clause for the impl header of an item with these generics
 /// (and their where clause); false only when out of memory.
 ///   <T> where Vec<T>: Debug  →  where Vec < T > : Debug , T : :: core :: fmt :: Display

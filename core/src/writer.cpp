@@ -2,7 +2,7 @@
 // trees and single tokens (encode.cpp makes the result buffer of them).
 #include "writer.hpp"
 
-#include "error.hpp"
+#include "invariant.hpp"
 #include "tolvane/text_rules.hpp"
 #include "tolvane/wire.hpp"
 
@@ -21,16 +21,19 @@ constexpr Delimiter delimiter_of(char c) {
 
 }  // namespace
 
-void Writer::fail(Text message) {
-  if (!failed()) failure = message;
-}
+void Writer::fail(Text message) { tolvane::fail(problem, message, {}); }
+
+void Writer::out_of_memory() { tolvane::out_of_memory(problem); }
 
 void Writer::text(Text t, Span span) {
-  for (usize i = 0; i < t.size && !failed();) {
+  for (usize i = 0; i < t.size;) {
     const char c = t[i];
     if (c == ' ') {
       ++i;
-    } else if (c == '(' || c == '[' || c == '{') {
+      continue;
+    }
+    if (failed()) return;
+    if (c == '(' || c == '[' || c == '{') {
       open_group(delimiter_of(c), span);
       ++i;
     } else if (c == ')' || c == ']' || c == '}') {
@@ -44,7 +47,7 @@ void Writer::text(Text t, Span span) {
       lit.span = span;
       lit.stable = t.data + i;
       lit.len = static_cast<u32>(end + 1 - i);
-      if (!tokens.push(lit)) return fail(out_of_memory_message);
+      if (!tokens.push(lit)) return out_of_memory();
       i = end + 1;
     } else if (is_word_char(c)) {
       usize end = i;
@@ -54,7 +57,7 @@ void Writer::text(Text t, Span span) {
       id.span = span;
       id.stable = t.data + i;
       id.len = static_cast<u32>(end - i);
-      if (!tokens.push(id)) return fail(out_of_memory_message);
+      if (!tokens.push(id)) return out_of_memory();
       i = end;
     } else {
       const bool joint = i + 1 < t.size && wire::is_rust_punct(t[i + 1]);
@@ -64,14 +67,14 @@ void Writer::text(Text t, Span span) {
   }
 }
 
-void Writer::copy(u32 ref) {
+void Writer::copy(TreeRef ref) {
   if (failed()) return;
-  const u32 index = ref & ~alone_flag;
+  const u32 index = ref.index();
   const Token& first = tape[index];
   const u32 last = first.kind == Kind::Group ? first.end : index;
   const u32 base = tokens.size();
   OutToken* out = tokens.extend(last - index + 1);
-  if (out == nullptr) return fail(out_of_memory_message);
+  if (out == nullptr) return out_of_memory();
   for (u32 i = index; i <= last; ++i) {
     const Token& t = tape[i];
     OutToken& o = out[i - index];
@@ -85,7 +88,7 @@ void Writer::copy(u32 ref) {
     o.len = t.len;
     o.end = t.kind == Kind::Group ? base + (t.end - index) : 0;
   }
-  if ((ref & alone_flag) != 0 && first.kind == Kind::Punct) out[0].spacing = Spacing::Alone;
+  if (ref.is_alone() && first.kind == Kind::Punct) out[0].spacing = Spacing::Alone;
 }
 
 void Writer::copy(const Parser& p, const Piece& piece) {
@@ -107,7 +110,7 @@ void Writer::ident(Text name, Span span) {
   id.span = span;
   id.text = arena.bytes.size();
   id.len = static_cast<u32>(name.size);
-  if (!arena.add(name) || !tokens.push(id)) return fail(out_of_memory_message);
+  if (!arena.add(name) || !tokens.push(id)) return out_of_memory();
 }
 
 void Writer::punct(char ch, Spacing spacing, Span span) {
@@ -117,7 +120,7 @@ void Writer::punct(char ch, Spacing spacing, Span span) {
   p.ch = ch;
   p.spacing = spacing;
   p.span = span;
-  if (!tokens.push(p)) return fail(out_of_memory_message);
+  if (!tokens.push(p)) return out_of_memory();
 }
 
 void Writer::string_literal(Text value, Span span) {
@@ -126,9 +129,9 @@ void Writer::string_literal(Text value, Span span) {
   lit.kind = Kind::Literal;
   lit.span = span;
   lit.text = arena.bytes.size();
-  if (!append_string_literal(arena, value)) return fail(out_of_memory_message);
+  if (!append_string_literal(arena, value)) return out_of_memory();
   lit.len = arena.bytes.size() - lit.text;
-  if (!tokens.push(lit)) return fail(out_of_memory_message);
+  if (!tokens.push(lit)) return out_of_memory();
 }
 
 void Writer::open_group(Delimiter delimiter, Span span) {
@@ -137,17 +140,18 @@ void Writer::open_group(Delimiter delimiter, Span span) {
   g.kind = Kind::Group;
   g.delimiter = delimiter;
   g.span = span;
-  if (!open.push(tokens.size()) || !tokens.push(g)) return fail(out_of_memory_message);
+  if (!open.push(tokens.size()) || !tokens.push(g)) return out_of_memory();
 }
 
 void Writer::close_group() {
   if (failed()) return;
+  TOLVANE_ASSERT(!open.empty());
   const u32 group = open.back();
   open.shrink(open.size() - 1);
   tokens[group].end = tokens.size();
   OutToken end;
   end.delimiter = tokens[group].delimiter;
-  if (!tokens.push(end)) return fail(out_of_memory_message);
+  if (!tokens.push(end)) return out_of_memory();
 }
 
 Span Writer::located_resolved(Span located, Span resolved) {
@@ -157,7 +161,7 @@ Span Writer::located_resolved(Span located, Span resolved) {
   if (failed() || tape.span_count >= 0xFFFFFFFFu - k) return located;
   const Span span{tape.span_count + k};
   if (!derived.push(located.id) || !derived.push(resolved.id)) {
-    fail(out_of_memory_message);
+    out_of_memory();
     return located;
   }
   return span;

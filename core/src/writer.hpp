@@ -14,8 +14,9 @@
 // everything inside them; new identifiers and literals go to an arena.
 //
 // Writing cannot fail where it is called: a write that runs out of memory
-// marks the writer failed, every later write is a no-op, and whoever owns
-// the writer checks once, at the end, so generators read as straight lines.
+// makes the derive's problem a failure, every later write is a no-op, and
+// whoever owns the writer checks once, at the end, so generators read as
+// straight lines.
 #pragma once
 
 #include "syntax.hpp"
@@ -40,23 +41,26 @@ struct OutToken {
 };
 
 struct Writer {
-  explicit Writer(const Tape& t) : tape(t) {}
+  Writer(const Tape& t, Problem& sink) : tape(t), problem(sink) {}
 
   const Tape& tape;
+  /// The derive's, shared with the parser: once it is a failure, the tokens
+  /// are incomplete and only the failure counts.
+  Problem& problem;
   Buf<OutToken> tokens;
   String arena;
   Buf<u32> open;  // the groups not yet closed
   /// Spans located at one span and resolved at another, as pairs of ids;
   /// the k-th has the id span_count + k (tolvane/wire.hpp).
   Buf<u32> derived;
-  /// The first failure while writing (a string constant), or none: then
-  /// the tokens are incomplete and only the failure counts.
-  Text failure;
 
-  [[nodiscard]] bool failed() const { return failure.data != nullptr; }
-  /// Marks the writer failed with `message` (a string constant), unless it
-  /// failed already.
+  [[nodiscard]] bool failed() const { return problem.is_failure(); }
+  /// Makes the problem the failure `message`, at no node of the input,
+  /// unless it is a failure already.
   void fail(Text message);
+  /// Makes the problem the out-of-memory failure, unless it is a failure
+  /// already.
+  void out_of_memory();
 
   /// A span at the place of `located` that resolves names as `resolved`
   /// (`located` itself when the input's span count leaves no room for
@@ -65,8 +69,8 @@ struct Writer {
 
   /// Appends a template's tokens, every one at `span`.
   void text(Text tmpl, Span span = Span::call_site());
-  /// Copies the tape's tree at `ref` (alone_flag honoured).
-  void copy(u32 ref);
+  /// Copies the tape's tree at `ref`.
+  void copy(TreeRef ref);
   /// Copies every tree of a piece.
   void copy(const Parser& p, const Piece& piece);
   void ident(Text name, Span span);

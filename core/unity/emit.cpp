@@ -1,8 +1,10 @@
 // A unit of the build script's compile of the core (build.rs), optimised:
-// the tokens out, and the C ABI. README.md says why the sources are grouped.
+// the tokens out, the problems, and the C ABI. README.md says why the
+// sources are grouped.
 #include "machine.hpp"
 #include "../src/abi.cpp"
 #include "../src/entry.cpp"
+#include "../src/problem.cpp"
 #include "../src/writer.cpp"
 #include "../src/encode.cpp"
 #include "../src/buffer.cpp"

@@ -53,7 +53,7 @@ std::uint64_t span_count_of(const TokenStream& input) {
 Outcome run_derive(const TokenStream& input) {
   const std::uint64_t count = span_count_of(input);
   if (count > std::numeric_limits<std::uint32_t>::max())
-    return failure("internal error: a span id is too large for the token buffer");
+    return failure("tolvane internal error: a span id is too large for the token buffer");
   const auto span_count = static_cast<std::uint32_t>(count);
   std::vector<std::uint8_t> bytes;
   try {

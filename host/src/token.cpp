@@ -17,7 +17,7 @@ bool is_valid_ident(std::string_view text) {
 
 Ident Ident::make(std::string_view text, Span span) {
   if (!is_valid_ident(text))
-    throw Failure("internal error: `" + std::string(text) + "` is not a valid identifier");
+    throw Failure("tolvane internal error: `" + std::string(text) + "` is not a valid identifier");
   return Ident{std::string(text), span};
 }
 

@@ -66,7 +66,7 @@ void put_u32(std::vector<std::uint8_t>& out, std::uint32_t v) {
 
 void put_len(std::vector<std::uint8_t>& out, std::size_t n) {
   if (n > std::numeric_limits<std::uint32_t>::max())
-    throw Failure("internal error: a token stream is too large for the token buffer");
+    throw Failure("tolvane internal error: a token stream is too large for the token buffer");
   put_u32(out, static_cast<std::uint32_t>(n));
 }
 
@@ -509,6 +509,8 @@ std::vector<std::uint8_t> encode_outcome(const Outcome& outcome) {
   put_magic(out);
   if (outcome.failure) {
     put_u8(out, status_failure);
+    put_u32(out, outcome.failure_first.id);
+    put_u32(out, outcome.failure_last.id);
     put_text(out, to_valid_utf8(*outcome.failure));
   } else if (outcome.derived.empty()) {
     put_u8(out, status_tokens);
@@ -552,8 +554,13 @@ std::optional<Outcome> decode_outcome(std::span<const std::uint8_t> bytes,
     if (!stream) return reject<Outcome>(reason, why);
     outcome.tokens = std::move(*stream);
   } else if (status == status_failure) {
+    // Call-site, where nothing is at fault, whatever the input was (one
+    // that does not decode has no span count to go by).
+    const auto known = [&](Span s) { return s == Span::call_site() || s.id < span_count; };
     std::string message;
-    if (!in.take_text(message) || !is_valid_utf8(message))
+    if (!in.take_u32(outcome.failure_first.id) || !in.take_u32(outcome.failure_last.id) ||
+        !known(outcome.failure_first) || !known(outcome.failure_last) ||
+        !in.take_text(message) || !is_valid_utf8(message))
       return reject<Outcome>(Rejection::Malformed, why);
     outcome.failure = std::move(message);
   } else {

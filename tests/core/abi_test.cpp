@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "problem_texts.hpp"
 #include "test_tokens.hpp"
 #include "tolvane/host/derive.hpp"
 #include "tolvane/host/wire.hpp"
@@ -47,10 +48,21 @@ TEST(Abi, MalformedInputIsAFailure) {
     const auto outcome = call(row.bytes, 8);
     ASSERT_TRUE(outcome) << row.what;
     EXPECT_EQ(outcome->failure, wire::malformed_input_message) << row.what;
+    EXPECT_EQ(outcome->failure_first, Span::call_site()) << row.what;
+    EXPECT_EQ(outcome->failure_last, Span::call_site()) << row.what;
   }
   const auto null_input = call(nullptr, 16, 0);
   ASSERT_TRUE(null_input);
   EXPECT_EQ(null_input->failure, wire::malformed_input_message);
+}
+
+// One prefix for every internal error, the core's and the front end's, so
+// that a user can tell them from a message about their code.
+TEST(Abi, InternalErrorsShareOnePrefix) {
+  for (std::string_view text :
+       {std::string_view(out_of_memory_message), std::string_view(wire::malformed_input_message),
+        malformed_result_prefix})
+    EXPECT_TRUE(text.starts_with(internal_error_prefix)) << text;
 }
 
 TEST(Abi, ADeriveOutcomeComesBackWhole) {
@@ -103,7 +115,7 @@ TEST(RunDerive, InputThatNoBufferCarriesIsAFailure) {
   } rows[] = {
       {"nested too deep", deep, wire::nesting_limit_message},
       {"a span id with no count above it", {Ident{"a", Span{0xFFFFFFFF}}},
-       "internal error: a span id is too large for the token buffer"},
+       "tolvane internal error: a span id is too large for the token buffer"},
   };
   for (const auto& row : rows) {
     const Outcome outcome = run_derive(row.stream);

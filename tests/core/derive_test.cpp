@@ -212,6 +212,33 @@ TEST(Derive, FailuresCarryTheirMessageWordForWord) {
   for (const auto& [input, message] : rows) EXPECT_EQ(failure_of(input), message) << input;
 }
 
+// The failure record's span range: the attribute at fault, `#` through
+// `]`, or the enum whose message is missing, for the viewer to name the
+// variant and place the failure by.
+TEST(Derive, FailuresSpanWhatIsAtFault) {
+  const ErrorCase rows[] = {
+      // #0 [1 doc2 =3 "a"4 #5 [6 doc7 =8 ""9: the empty line
+      {R"(# [ doc = " a" ] # [ doc = "" ] struct D ;)", "Paragraph", 5, 6},
+      {"# [ doc ( hidden ) ] struct D ;", "not implemented", 0, 1},
+      // #0 [1 allow2 (3 x4 #5 [6 tolvane7 (8 429
+      {"# [ allow ( x ) ] # [ tolvane ( 42 ) ] struct D ;", "#[tolvane", 5, 6},
+      // #0 [1 prefix_enum_doc_attributes2 enum3 E4 {5: the enum, through its body
+      {R"(# [ prefix_enum_doc_attributes ] enum E { # [ doc = " v" ] V })", "Missing doc comment on enum",
+       0, 5},
+      // enum0 E1 {2 #3 [4 doc5 =6 "a"7 A8 ,9 #10 [11 tolvane12 (13 114 B15
+      {R"(enum E { # [ doc = " a" ] A , # [ tolvane ( 1 ) ] B })", "#[tolvane", 10, 11},
+      // enum0 E1 {2 A3 ,4 #5 [6 doc7 (8 hidden9 B10
+      {R"(enum E { A , # [ doc ( hidden ) ] B })", "not implemented", 5, 6},
+  };
+  for (const ErrorCase& row : rows) {
+    const Outcome outcome = run_derive(tokens(row.input));
+    ASSERT_TRUE(outcome.failure) << row.input;
+    EXPECT_TRUE(outcome.failure->starts_with(row.message)) << row.input << ": " << *outcome.failure;
+    EXPECT_EQ(outcome.failure_first, test::nth_span(row.start)) << row.input;
+    EXPECT_EQ(outcome.failure_last, test::nth_span(row.end)) << row.input;
+  }
+}
+
 TEST(Derive, DocLiteralSpanIsTheFirstDocAttributes) {
   // # [ ignore_extra_doc_attributes ] # [ doc = "" ]: the first doc literal
   // is token 7, and the message carries its span though its text is empty.

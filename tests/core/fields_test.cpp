@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "test_derive.hpp"
 #include "test_tokens.hpp"
@@ -45,21 +47,27 @@ TEST(Fields, OfStructs) {
 }
 
 TEST(Fields, OfVariants) {
-  const Shape rows[] = {
-      {"enum E { }", ""},
-      {"enum E { A , B ( u8 , T ) , C { x : u8 } , pub D , }",
+  const struct {
+    std::string_view input;
+    std::vector<std::uint32_t> starts;  // each variant's first token, documented
+    std::string_view bindings;
+  } rows[] = {
+      {"enum E { }", {}, ""},
+      // enum0 E1 {2 A3 ,4 B5 (6 u87 ,8 T9 ,10 C11 {12 x13 :14 u815 ,16 pub17 D18 ,19
+      {"enum E { A , B ( u8 , T ) , C { x : u8 } , pub D , }", {3, 5, 11, 17},
        "Self :: A ; Self :: B ( _0 , _1 ) ; Self :: C { x } ; Self :: D"},
       // Discriminants: `<` and `>` nest only in generic arguments of paths
-      // (ranges_test.cpp checks where each one ends).
+      // (ranges_test.cpp checks where each one ends, and numbers the tokens).
       {"enum E { A = 1 << 3 , B = 2 > 1 , C = ( 1 < 2 ) as isize , D = foo :: < u8 , u16 > ( ) , "
        "F = { 1 , 2 } , G ( u8 ) = 7 , H = - 1 }",
+       {3, 10, 16, 25, 37, 44, 50},
        "Self :: A ; Self :: B ; Self :: C ; Self :: D ; Self :: F ; Self :: G ( _0 ) ; Self :: H"},
       {"enum E { A = x :: < Vec < u8 >> :: y , B = f :: < fn ( ) -> u8 > , "
        "C = < HashMap < u8 , u16 > as Tr > :: V , D = a < b , E = 1 }",
-       "Self :: A ; Self :: B ; Self :: C ; Self :: D ; Self :: E"},
+       {3, 18, 31, 47, 53}, "Self :: A ; Self :: B ; Self :: C ; Self :: D ; Self :: E"},
   };
-  for (const Shape& row : rows)
-    EXPECT_EQ(test::bindings(test::derived(test::with_variant_docs(test::tokens(row.input)))),
+  for (const auto& row : rows)
+    EXPECT_EQ(test::bindings(test::derived(test::with_docs_before(test::tokens(row.input), row.starts))),
               row.bindings)
         << row.input;
 }

@@ -59,9 +59,9 @@ TEST(NoneGroups, AttributesVisibilityAndVariants) {
   EXPECT_EQ(writes[0].message.string_value(), "text more");
   EXPECT_EQ(test::bindings(c), "Self { x }");
 
-  const TokenStream d = test::derived(test::with_variant_docs(
-      test::tokens("enum E { A = $ , $ ( $ u8 ) , C ( $ u8 ) }",
-                   {none_group("1 , 2"), none_group("B"), none_group("pub"), none_group("")})));
+  const TokenStream d = test::derived(test::tokens(
+      R"(enum E { # [ doc = " a" ] A = $ , # [ doc = " b" ] $ ( $ u8 ) , # [ doc = " c" ] C ( $ u8 ) })",
+      {none_group("1 , 2"), none_group("B"), none_group("pub"), none_group("")}));
   EXPECT_EQ(test::bindings(d), "Self :: A ; Self :: B ( _0 ) ; Self :: C ( _0 )");
 }
 

@@ -55,7 +55,9 @@ TEST(Ranges, OfItems) {
 /// message (with a documented variant added at the end).
 void check_variant_ranges(std::string_view input, const std::vector<Range>& ranges) {
   for (std::size_t i = 0; i < ranges.size(); ++i) {
-    TokenStream item = test::with_variant_docs(test::tokens(input), i);
+    std::vector<std::uint32_t> before;
+    for (std::size_t k = 0; k < i; ++k) before.push_back(ranges[k].first);
+    TokenStream item = test::with_docs_before(test::tokens(input), before);
     auto& body = std::get<Group>(item.back()).stream;
     TokenStream last = test::quoted(R"(, # [ doc = " z" ] Z)");
     auto next = static_cast<std::uint32_t>(span_count_of(item));

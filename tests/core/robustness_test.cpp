@@ -20,7 +20,7 @@
 #include "test_derive.hpp"
 #include "test_tokens.hpp"
 #include "tolvane/abi.h"
-#include "error.hpp"
+#include "problem_texts.hpp"
 #include "tolvane/host/derive.hpp"
 #include "tolvane/host/lex.hpp"
 #include "tolvane/host/wire.hpp"
@@ -324,7 +324,7 @@ TEST(Robustness, ManyFieldsAndVariantsDerive) {
 // failing, the failure is the out-of-memory one, or for an item that fails
 // anyway its own failure when that was found first; with every later one
 // failing too, or when the failing one was the failure result's own, there
-// is no room for any message but the static one, which also says so.
+// is no room for any result but the static one, which has the same text.
 TEST(Robustness, EveryAllocationFailureIsAnOutOfMemoryFailure) {
 #ifndef TOLVANE_WRAP_MALLOC
   GTEST_SKIP() << "needs a linker with --wrap (CMakeLists.txt: TOLVANE_WRAP_MALLOC)";
@@ -361,15 +361,11 @@ TEST(Robustness, EveryAllocationFailureIsAnOutOfMemoryFailure) {
                                   (sticky ? " and on" : "");
         ASSERT_TRUE(outcome) << where;
         ASSERT_TRUE(outcome->failure) << where << " failed unnoticed";
-        if (sticky || own->failure) {
-          // The item's own failure result needs room too: without it, the
-          // static message.
-          if (outcome->failure == own->failure) continue;
-          EXPECT_NE(outcome->failure->find("out of memory"), std::string::npos)
-              << where << ": " << *outcome->failure;
-        } else {
-          EXPECT_EQ(*outcome->failure, tolvane::out_of_memory_message) << where;
-        }
+        // The item's own failure result needs room too: without it, the
+        // static result, with the same text.
+        if ((sticky || own->failure) && outcome->failure == own->failure) continue;
+        EXPECT_EQ(*outcome->failure, tolvane::out_of_memory_message) << where;
+        EXPECT_EQ(outcome->failure_first, Span::call_site()) << where;
       }
     }
   }

@@ -157,7 +157,8 @@ TEST(DocText, CleaningTrimsLinesAndLeadingStars) {
 TEST(JoinPaths, RelativePathsAndNoNames) {
   Decoded d;
   decode("x", d);
-  tolvane::Writer w(d.tape);
+  tolvane::Problem problem;
+  tolvane::Writer w(d.tape, problem);
   const tolvane::Text names[] = {"a", "b"};
   tolvane::join_paths(w, names, 2, tolvane::PathStart::Relative);
   // `a :: b`: the first colon at call-site and joint, the second at mixed-site.
@@ -170,7 +171,8 @@ TEST(JoinPaths, RelativePathsAndNoNames) {
   ASSERT_FALSE(w.failed());
   tolvane::join_paths(w, names, 0, tolvane::PathStart::Absolute);
   ASSERT_TRUE(w.failed()) << "an empty path made no failure";
-  EXPECT_EQ(std::string_view(w.failure.data, w.failure.size), tolvane::empty_path_message);
+  const tolvane::Text failure = problem.text();
+  EXPECT_EQ(std::string_view(failure.data, failure.size), tolvane::empty_path_message);
   // A failed writer writes nothing more.
   tolvane::join_paths(w, names, 2, tolvane::PathStart::Relative);
   EXPECT_EQ(w.tokens.size(), 4u);

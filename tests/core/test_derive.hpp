@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -47,49 +48,28 @@ inline TokenStream documented(std::string_view notation, std::vector<TokenTree> 
   return out;
 }
 
-/// Whether a variant starts at `s[i]`: outer attributes, a visibility, then
-/// a name (or a fragment) followed by the end, `,`, `=` or its fields. Enough
-/// to tell the commas between variants from those in a discriminant's
-/// generic arguments (`foo :: < u8 , u16 > ( )`).
-inline bool is_variant_start(const TokenStream& s, std::size_t i) {
-  const auto punct = [&](std::size_t k, char ch) {
-    const auto* p = k < s.size() ? std::get_if<Punct>(&s[k]) : nullptr;
-    return p != nullptr && p->ch == ch;
-  };
-  const auto group = [&](std::size_t k, Delimiter d) {
-    const auto* g = k < s.size() ? std::get_if<Group>(&s[k]) : nullptr;
-    return g != nullptr && g->delimiter == d;
-  };
-  while (punct(i, '#') && group(i + 1, Delimiter::Bracket)) i += 2;
-  if (i < s.size() && to_string(s[i]) == "pub") i += group(i + 1, Delimiter::Parenthesis) ? 2 : 1;
-  if (i >= s.size() || !(std::holds_alternative<Ident>(s[i]) || group(i, Delimiter::None))) return false;
-  ++i;
-  return i == s.size() || punct(i, ',') || punct(i, '=') || group(i, Delimiter::Parenthesis) ||
-         group(i, Delimiter::Brace);
-}
-
-/// `item` (an enum) with `# [ doc = " v" ]` before each of its first
-/// `count` variants (all by default), the attributes' ids after all others
-/// (as documented() gives them), so that nth_span still counts the item's
-/// own tokens.
-inline TokenStream with_variant_docs(TokenStream item, std::size_t count = std::size_t(-1)) {
+/// `item` (an enum) with `# [ doc = " v" ]` before each tree of its body
+/// that carries one of `starts` (the variants' first tokens, as nth_span
+/// numbers them), the attributes' ids after all others (as documented()
+/// gives them), so that nth_span still counts the item's own tokens.
+inline TokenStream with_docs_before(TokenStream item, const std::vector<std::uint32_t>& starts) {
   auto* body = item.empty() ? nullptr : std::get_if<Group>(&item.back());
   if (body == nullptr) {
-    ADD_FAILURE() << "no variants in " << to_string(item);
+    ADD_FAILURE() << "no body in " << to_string(item);
     return item;
   }
-  // Variants start at the front and after a comma.
-  std::vector<std::size_t> starts;
-  TokenStream& s = body->stream;
-  for (std::size_t i = 0; i < s.size() && starts.size() < count; ++i) {
-    const auto* p = i == 0 ? nullptr : std::get_if<Punct>(&s[i - 1]);
-    if ((i == 0 || (p != nullptr && p->ch == ',')) && is_variant_start(s, i)) starts.push_back(i);
-  }
   auto next = static_cast<std::uint32_t>(span_count_of(item));
-  for (std::size_t k = starts.size(); k-- > 0;) {
+  TokenStream& s = body->stream;
+  for (std::uint32_t start : starts) {
+    const auto at = std::find_if(s.begin(), s.end(),
+                                 [&](const TokenTree& t) { return span_of(t) == nth_span(start); });
+    if (at == s.end()) {
+      ADD_FAILURE() << "no tree " << start << " in the body of " << to_string(item);
+      continue;
+    }
     TokenStream doc = quoted(R"(# [ doc = " v" ])");
     number_spans(doc, next);
-    s.insert(s.begin() + static_cast<std::ptrdiff_t>(starts[k]), doc.begin(), doc.end());
+    s.insert(at, doc.begin(), doc.end());
   }
   return item;
 }

@@ -25,6 +25,10 @@ Bytes tokens_header() { return Bytes{}.raw("TLV1").u8(wire::status_tokens); }
 Bytes derived_header(std::uint32_t count) {
   return Bytes{}.raw("TLV1").u8(wire::status_derived_spans).u32(count);
 }
+/// A failure record up to its message: status and span range.
+Bytes failure_header(std::uint32_t first, std::uint32_t last) {
+  return Bytes{}.raw("TLV1").u8(wire::status_failure).u32(first).u32(last);
+}
 
 /// `depth` parenthesis groups, each inside the one before.
 TokenStream nested(std::size_t depth) {
@@ -108,7 +112,19 @@ TEST(Wire, OutcomeRoundTrips) {
     ASSERT_TRUE(failed) << message;
     EXPECT_EQ(failed->failure, message);
     EXPECT_TRUE(failed->tokens.empty());
+    EXPECT_EQ(failed->failure_first, Span::call_site());
+    EXPECT_EQ(failed->failure_last, Span::call_site());
   }
+  // Where the failure is: first and last span, in that order. Call-site
+  // passes whatever the span count.
+  Outcome at{{}, std::string("x")};
+  at.failure_first = Span{5};
+  at.failure_last = Span{8};
+  const auto placed = wire::decode_outcome(wire::encode_outcome(at), 9);
+  ASSERT_TRUE(placed);
+  EXPECT_EQ(placed->failure_first, Span{5});
+  EXPECT_EQ(placed->failure_last, Span{8});
+  EXPECT_TRUE(wire::decode_outcome(wire::encode_outcome({{}, std::string("x")}), 0));
 }
 
 TEST(Wire, FailureMessageIsMadeValidUtf8) {
@@ -209,10 +225,13 @@ TEST(Wire, MalformedOutcomeIsRejected) {
       {"a derived span resolved out of range", derived_header(1).u32(0).u32(9).u32(0)},
       {"a table of derived spans truncated", derived_header(2).u32(3).u32(4)},
       {"a span id past the derived ones", derived_header(1).u32(3).u32(4).u32(1).tree(1, 10).text("a")},
-      {"failure without message", Bytes{}.raw("TLV1").u8(wire::status_failure)},
-      {"failure message truncated", Bytes{}.raw("TLV1").u8(wire::status_failure).u32(5).raw("abc")},
-      {"failure message not UTF-8", Bytes{}.raw("TLV1").u8(wire::status_failure).text("\xFF")},
-      {"bytes after the failure", Bytes{}.raw("TLV1").u8(wire::status_failure).text("x").u8(0)},
+      {"failure without span range", Bytes{}.raw("TLV1").u8(wire::status_failure)},
+      {"failure without message", failure_header(0, 0)},
+      {"failure message truncated", failure_header(0, 0).u32(5).raw("abc")},
+      {"failure message not UTF-8", failure_header(0, 0).text("\xFF")},
+      {"failure's first span out of range", failure_header(9, 0).text("x")},
+      {"failure's last span out of range", failure_header(2, 9).text("x")},
+      {"bytes after the failure", failure_header(0, 0).text("x").u8(0)},
       {"bytes after the tokens", tokens_header().u32(0).u8(0)},
       {"span id out of range", tokens_header().u32(1).tree(1, 9).text("a")},
       {"invalid identifier", tokens_header().u32(1).tree(1, 0).text("a.b")},

@@ -1,5 +1,5 @@
 //! Failed derives: each is named by its path in the file, with the variant
-//! where the failure is in one, and placed at that name.
+//! where the failure is in one, and placed at what is at fault.
 
 pub mod errors {
     pub mod io {

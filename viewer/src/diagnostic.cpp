@@ -63,11 +63,11 @@ std::string format_error(const SourceFile& file, const CompileError& error) {
   return out;
 }
 
-std::string format_failure(const SourceFile& file, const FailureSite& site,
-                           std::string_view message) {
-  const auto range = range_of(file, site.span);
+std::string format_failure(const SourceFile& file, const SourceItem& item, const Outcome& failed) {
+  auto range = range_of(file, failed.failure_first);
+  if (!range) range = range_of(file, item.name_span);
   return (range ? located(file, range->begin) : file.name) + ": error: derive failed for " +
-         site.path + ": " + std::string(message);
+         path_at(item, failed.failure_first) + ": " + failed.failure.value_or("");
 }
 
 std::string format_error(const SourceFile& file, const LexError& error) {

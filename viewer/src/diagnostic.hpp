@@ -7,9 +7,10 @@
 #include <string_view>
 #include <vector>
 
-#include "failure_site.hpp"
+#include "items.hpp"
 #include "tokens.hpp"
 #include "tolvane/host/lex.hpp"
+#include "tolvane/host/wire.hpp"
 
 namespace tolvane::viewer {
 
@@ -31,10 +32,13 @@ struct CompileError {
 /// start span is not from the file.
 [[nodiscard]] std::string format_error(const SourceFile& file, const CompileError& error);
 
-/// `FILE:LINE:COL: error: derive failed for PATH: MESSAGE`, at the site's
-/// span; `FILE: error: ...` when that span is not from the file.
-[[nodiscard]] std::string format_failure(const SourceFile& file, const FailureSite& site,
-                                         std::string_view message);
+/// `FILE:LINE:COL: error: derive failed for PATH: MESSAGE` for the failure
+/// that the derive ended `item` with: at the first span of what the failure
+/// record says is at fault, or at the item's name when that is not from the
+/// file (`FILE: error: ...` when neither is), PATH naming the variant that
+/// holds it, if any (path_at).
+[[nodiscard]] std::string format_failure(const SourceFile& file, const SourceItem& item,
+                                         const Outcome& failed);
 
 /// `FILE:LINE:COL: error: MESSAGE` for a lexical error.
 [[nodiscard]] std::string format_error(const SourceFile& file, const LexError& error);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string_view>
+#include <vector>
 
 namespace tolvane::viewer {
 namespace {
@@ -177,6 +178,43 @@ std::size_t after_attributes(const TokenStream& ts, std::size_t i) {
 
 std::string path_of(const SourceItem& item) {
   return item.module + (item.name.empty() ? "(unnamed item)" : item.name);
+}
+
+namespace {
+
+// Whether `span` is the tree's or that of a token inside it.
+bool holds(const TokenTree& tree, Span span) {
+  // Iterative, like every walk over a stream.
+  std::vector<const TokenTree*> todo{&tree};
+  while (!todo.empty()) {
+    const TokenTree& t = *todo.back();
+    todo.pop_back();
+    if (span_of(t) == span) return true;
+    if (const auto* g = std::get_if<Group>(&t))
+      for (const TokenTree& inner : g->stream) todo.push_back(&inner);
+  }
+  return false;
+}
+
+}  // namespace
+
+std::string path_at(const SourceItem& item, Span span) {
+  const std::string path = path_of(item);
+  const Group* body = item.keyword == "enum" && !item.tokens.empty()
+                          ? group_at(item.tokens, item.tokens.size() - 1)
+                          : nullptr;
+  if (body == nullptr || body->delimiter != Delimiter::Brace || span == Span::call_site())
+    return path;
+  const TokenStream& ts = body->stream;
+  for (std::size_t i = 0; i < ts.size(); ++i) {
+    if (!holds(ts[i], span)) continue;
+    // What the derive finds at fault in a variant is one of its attributes
+    // (from the `#`, or inside the brackets) or its name.
+    if (i > 0 && is_attribute(ts, i - 1, false)) --i;
+    const Ident* name = ident_at(ts, after_attributes(ts, i));
+    return name != nullptr ? path + "::" + name->text : path;
+  }
+  return path;
 }
 
 std::vector<SourceItem> find_items(const TokenStream& file, Selection selection) {

@@ -37,6 +37,11 @@ struct SourceItem {
 /// `(unnamed item)` when it has no name.
 [[nodiscard]] std::string path_of(const SourceItem& item);
 
+/// The path of what holds the token with `span` in `item`: the variant of
+/// an enum whose attributes or name it is (`errors::io::WriteError::Disk`),
+/// else the item (path_of).
+[[nodiscard]] std::string path_at(const SourceItem& item, Span span);
+
 /// The items of `file` that `selection` keeps, in source order. An item
 /// derives Display when a `#[derive(...)]` on it lists a path ending in
 /// `Display` (`Display`, `tolvane::Display`, `::tolvane::Display`).

@@ -18,7 +18,6 @@
 #endif
 
 #include "diagnostic.hpp"
-#include "failure_site.hpp"
 #include "inputs.hpp"
 #include "items.hpp"
 #include "pretty.hpp"
@@ -175,8 +174,7 @@ bool expand(const SourceFile& file, const SourceItem& item, Output output, Page&
   }
   const Outcome outcome = run_derive(item.tokens);
   if (outcome.failure) {
-    std::cerr << format_failure(file, locate_failure(item, *outcome.failure), *outcome.failure)
-              << '\n';
+    std::cerr << format_failure(file, item, outcome) << '\n';
     return false;
   }
   if (output == Output::Tokens) {

@@ -11,7 +11,10 @@
 //   input:   "TLV1" u32:span_count stream
 //   result:  "TLV1" u8:status, then
 //              status 0 (tokens):         stream
-//              status 1 (failure):        u32:len + UTF-8 message
+//              status 1 (failure):        u32:first u32:last u32:len + UTF-8
+//                                         message (the span range of what is
+//                                         at fault, both call-site when
+//                                         nothing is)
 //              status 2 (derived spans):  u32:n (u32:located u32:resolved)*n stream
 //   stream:  u32:count entry*
 //   entry:   u8:tag u32:span, then
@@ -85,7 +88,7 @@ constexpr bool too_deep(usize depth) { return depth > max_nesting_depth; }
 
 /// The core's failure message for an input buffer that does not decode.
 inline constexpr char malformed_input_message[] =
-    "internal error: malformed token buffer from the bridge";
+    "tolvane internal error: malformed token buffer from the bridge";
 
 /// The core's failure message for groups nested past max_nesting_depth.
 inline constexpr char nesting_limit_message[] =

@@ -29,7 +29,7 @@ struct DerivedSpan {
 };
 
 /// What one derive call produced, as a result buffer carries it: tokens,
-/// or the failure message instead.
+/// or the failure message instead, with where the failure is.
 struct Outcome {
   TokenStream tokens;
   std::optional<std::string> failure;
@@ -37,6 +37,10 @@ struct Outcome {
   /// `first_derived + k`, where first_derived is the input's span count.
   std::vector<DerivedSpan> derived = {};
   std::uint32_t first_derived = 0;
+  /// A failure's span range: the first and the last input span of what is
+  /// at fault (a variant, an attribute), both call-site when nothing is.
+  Span failure_first = Span::call_site();
+  Span failure_last = Span::call_site();
 
   /// Where a token with this span is: a derived span's located span.
   [[nodiscard]] Span located(Span span) const {
@@ -82,9 +86,9 @@ struct Input {
 /// core's direction, written apart from its encoder as a check on it.
 [[nodiscard]] std::vector<std::uint8_t> encode_outcome(const Outcome& outcome);
 
-/// Decodes and validates an outcome buffer whose span ids must be below
-/// `span_count` (the input's); the check that tests and fuzzers apply to
-/// every result.
+/// Decodes and validates an outcome buffer whose span ids (a failure's
+/// too) must be below `span_count` (the input's); the check that tests and
+/// fuzzers apply to every result.
 [[nodiscard]] std::optional<Outcome> decode_outcome(std::span<const std::uint8_t> bytes,
                                                     std::uint32_t span_count,
                                                     Rejection* why = nullptr);

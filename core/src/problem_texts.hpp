@@ -1,0 +1,66 @@
+// Every text the core reports a problem with, in one table: the errors the
+// user sees as compile errors, the failures the compiler shows as the
+// derive's panic, and the internal errors, which all start with one prefix
+// and one of which is the out-of-memory text. The two texts of the input
+// decoder belong to the wire's contract and stand in tolvane/wire.hpp
+// (malformed_input_message, an internal error, and nesting_limit_message).
+//
+// The user-facing texts are the crate's interface, held byte for byte by
+// tests/ui and the Rust tests: change none of them.
+#pragma once
+
+#include "buffer.hpp"
+
+/// An internal error's text: the prefix, then what went wrong. A macro, so
+/// that the whole text is one string constant.
+#define TOLVANE_INTERNAL_ERROR(what) "tolvane internal error: " what
+
+namespace tolvane {
+
+inline constexpr char internal_error_prefix[] = TOLVANE_INTERNAL_ERROR("");
+
+/// The failure when memory runs out anywhere in the derive, also the one
+/// result the C ABI hands out when no result can be allocated at all.
+inline constexpr char out_of_memory_message[] = TOLVANE_INTERNAL_ERROR("out of memory");
+
+// ---- errors of the item's syntax (syntax.cpp); the parser adds what it
+// expected, a keyword or an attribute's path after some of them. Texts, not
+// arrays: the parser is compiled unoptimised, where each conversion would
+// be a call.
+
+inline constexpr Text expected_prefix = "expected ";
+inline constexpr Text end_of_input_prefix = "unexpected end of input, expected ";
+inline constexpr Text unexpected_token_message = "unexpected token";
+inline constexpr Text found_keyword_prefix = "expected identifier, found keyword ";
+inline constexpr Text no_arguments_prefix = "expected attribute arguments in parentheses: ";
+inline constexpr Text no_parentheses_prefix = "expected parentheses: ";
+
+// ---- errors of the derive (derive.cpp)
+
+inline constexpr char union_error[] = "Unions are not supported";
+inline constexpr char missing_docs_error[] = "Missing doc comments";
+inline constexpr char missing_variant_doc_error[] = "missing doc comment";
+
+/// Not a problem: the text an empty enum's implementation panics with.
+inline constexpr char empty_enum_message[] =
+    "empty enums cannot be instantiated and thus cannot be printed";
+
+// ---- failures of reading messages (message.cpp)
+
+/// Followed by `: Error("...")` with the parser's error inside.
+inline constexpr char tolvane_argument_failure[] =
+    "#[tolvane(\"foo\")] must contain string arguments";
+inline constexpr char doc_form_failure[] = "not implemented";
+inline constexpr char paragraph_failure[] =
+    "Paragraph breaks in multi-line doc comments are disabled by default by tolvane. Please "
+    "consider using block doc comments (/** */) or adding the #[ignore_extra_doc_attributes] "
+    "attribute to your type next to the derive";
+inline constexpr char missing_enum_doc_failure[] =
+    "Missing doc comment on enum with #[prefix_enum_doc_attributes]. Please remove the "
+    "attribute or add a doc comment to the enum itself.";
+
+// ---- failures of writing (where_clause.cpp)
+
+inline constexpr char empty_path_message[] = "assertion failed: !name_segments.is_empty()";
+
+}  // namespace tolvane
