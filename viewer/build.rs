@@ -33,7 +33,9 @@ fn main() {
     cxx_build::build(&cxx_build::Library {
         name: "tolvane_expand",
         layouts: &[&units],
-        include: &["../core/include", "../host/include", "src"],
+        // ../core/src: the host library's text_sink.cpp calls the core's
+        // internal text rules.
+        include: &["../core/include", "../host/include", "../core/src", "src"],
         gnu: &["-std=c++20"],
         cl: &["/std:c++20", "/EHsc"],
         defines: &[&version],

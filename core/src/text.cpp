@@ -1,7 +1,7 @@
 // The text rules every token obeys: identifiers, UTF-8, string literal
 // values and escapes, and the string literals the output writes. The one
 // implementation of tolvane/text_rules.hpp's rules: the core uses them
-// through text.hpp, front ends through that header (text_sink.cpp).
+// through text.hpp, front ends through that header and the host library.
 #include "text.hpp"
 
 namespace tolvane {

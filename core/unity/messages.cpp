@@ -5,4 +5,3 @@
 #include "../src/message.cpp"
 #include "../src/derive.cpp"
 #include "../src/where_clause.cpp"
-#include "../src/text_sink.cpp"

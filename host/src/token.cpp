@@ -3,10 +3,9 @@
 // token-notation printer.
 #include "tolvane/host/token.hpp"
 
-#include <new>
 #include <utility>
 
-#include "sink.hpp"
+#include "text_sink.hpp"
 #include "tolvane/host/failure.hpp"
 
 namespace tolvane::host {
@@ -24,20 +23,16 @@ Ident Ident::make(std::string_view text, Span span) {
 Literal Literal::string(std::string_view value, Span span) {
   std::string repr;
   repr.reserve(value.size() + 2);
-  if (!tolvane::wire::add_string_literal(sink(repr), value.data(), value.size()))
-    throw std::bad_alloc();
+  add_string_literal(repr, value);
   return Literal{std::move(repr), span};
 }
 
 std::optional<std::string> Literal::string_value() const {
   std::string value;
   value.reserve(repr.size());
-  switch (tolvane::wire::string_value(repr.data(), repr.size(), sink(value))) {
-    case tolvane::wire::StringValue::Read: return value;
-    case tolvane::wire::StringValue::NotAString: return std::nullopt;
-    case tolvane::wire::StringValue::OutOfMemory: break;
-  }
-  throw std::bad_alloc();
+  if (add_string_value(value, repr) == tolvane::wire::StringValue::NotAString)
+    return std::nullopt;
+  return value;
 }
 
 Span span_of(const TokenTree& tree) {

@@ -18,7 +18,7 @@
 #include <string_view>
 #include <utility>
 
-#include "sink.hpp"
+#include "text_sink.hpp"
 #include "tolvane/host/failure.hpp"
 
 namespace tolvane::host::wire {
@@ -49,7 +49,7 @@ bool is_plain_string_literal(std::string_view repr) {
 std::string to_valid_utf8(std::string_view text) {
   std::string out;
   out.reserve(text.size());
-  if (!contract::add_valid_utf8(sink(out), text.data(), text.size())) throw std::bad_alloc();
+  add_valid_utf8(out, text);
   return out;
 }
 

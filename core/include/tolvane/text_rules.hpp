@@ -2,8 +2,8 @@
 // C ABI (wire.hpp): UTF-8, identifiers, punctuation, string literal values
 // and escapes, and the text runs of a result. The core's code
 // (core/src/text.cpp) is their one implementation; front ends call it
-// through the declarations here, with plain pointers, and a Sink for what a
-// rule writes.
+// through the declarations here, with plain pointers (the rules that write,
+// through the host library's host/src/text_sink.hpp).
 //
 // Freestanding C++17 like the core (no standard header).
 #pragma once
@@ -12,20 +12,9 @@
 
 namespace tolvane::wire {
 
-/// Where a text rule writes: `add(to, data, size)` appends the bytes to
-/// `to` and returns false when there is no room, which the rule returns.
-/// The rule hands its whole output to `add` at once.
-struct Sink {
-  void* to;
-  bool (*add)(void* to, const char* data, usize size);
-};
-
 /// Whether the bytes are well-formed UTF-8 (shortest forms, no surrogates,
 /// nothing past U+10FFFF).
 [[nodiscard]] bool is_valid_utf8(const char* data, usize size);
-
-/// Writes the bytes with U+FFFD in place of every ill-formed UTF-8 sequence.
-[[nodiscard]] bool add_valid_utf8(Sink out, const char* data, usize size);
 
 /// Writes the UTF-8 form of `code_point` (below U+110000, no surrogate) into
 /// `out`; returns its length.
@@ -59,17 +48,6 @@ constexpr bool is_rust_punct(char c) {
 
 /// What reading a string literal's value came to.
 enum class StringValue : u8 { Read, NotAString, OutOfMemory };
-
-/// Writes the value of a string literal written as `repr` (normal or raw,
-/// escapes resolved, any suffix ignored); NotAString, writing nothing, when
-/// it is no string literal or its escapes are malformed; OutOfMemory when
-/// there is no room. Byte and C strings are not string literals.
-[[nodiscard]] StringValue string_value(const char* repr, usize size, Sink out);
-
-/// Writes an ordinary string literal whose value is `value`, escaping `"`,
-/// `\` and control characters.
-///   "a\"b"  for the value  a"b
-[[nodiscard]] bool add_string_literal(Sink out, const char* value, usize size);
 
 // ---- text runs
 //
