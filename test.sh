@@ -86,7 +86,7 @@ stage_packages() {
   for want in build.rs cxx_build/mod.rs cxx_build/cl.rs core/unity/machine.hpp src/lib.rs src/abi.rs docs/crate.md core/include/tolvane/abi.h core/src/entry.cpp LICENSE-MIT LICENSE-APACHE; do
     grep -qx "$want" <<<"$files" || { say "the package lacks $want"; exit 1; }
   done
-  if grep -E '^(tests|host|viewer|fuzz|bench|build|target|codec|\.ci)/' <<<"$files"; then
+  if grep -E '^((tests|host|viewer|fuzz|bench|build|target|codec|\.ci)/|docs/ARCHITECTURE\.md)' <<<"$files"; then
     say "the package holds the files above, which it does not need"
     exit 1
   fi
