@@ -196,8 +196,13 @@ if find core/src -name '*.cpp' | sort |
   "$llvm_lib" /nologo /out:"$build/tolvane_core.lib" $(find "$cl_objects" -name '*.obj' | sort)
   "$mingw_cc" -std=c11 -O1 "${warnings[@]}" -c tests/platforms/security_cookie.c \
     -o "$build/security_cookie.o"
+  # The derive crosses by the C ABI alone, but the host library also calls
+  # the core's text rules as C++ functions, whose names cl's ABI spells
+  # otherwise: the host takes them from the MinGW build of the same sources
+  # (no extern "C" function of the core is among them).
+  host_rules="$objects/core/src/text.cpp.o $objects/core/src/buffer.cpp.o"
   # shellcheck disable=SC2086
-  "$mingw" -static $viewer_objects "$build/tolvane_core.lib" "$build/security_cookie.o" \
+  "$mingw" -static $viewer_objects $host_rules "$build/tolvane_core.lib" "$build/security_cookie.o" \
     -o "$build/tolvane-expand-msvc-core.exe"
   run_fixtures "$build/tolvane-expand-msvc-core.exe" "clang-cl core" || status=1
 else
