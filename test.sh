@@ -98,7 +98,15 @@ stage_packages() {
     say "the codec's package holds the files above, which it does not need"
     exit 1
   fi
-  if ! out=$(TOLVANE_WERROR=1 cargo package --offline --allow-dirty --workspace 2>&1); then
+  # Cargo unpacks the packaged codec under CARGO_HOME, keyed by the path of
+  # its temporary registry, and keeps it: a later run from a checkout at the
+  # same path would verify the macro against that old copy of the same
+  # version. A CARGO_HOME of its own verifies against what was just packaged.
+  local home status=0
+  home=$(mktemp -d)
+  out=$(CARGO_HOME=$home TOLVANE_WERROR=1 cargo package --offline --allow-dirty --workspace 2>&1) || status=$?
+  rm -rf "$home"
+  if [ "$status" != 0 ]; then
     echo "$out" >&2
     say "the packaged crates do not build from their own files"
     exit 1
