@@ -5,7 +5,8 @@
 execute_process(COMMAND ${SCRIPT} -qec "'${EXPAND}'; echo exit status $?" /dev/null
                 INPUT_FILE /dev/null OUTPUT_VARIABLE out ERROR_VARIABLE err)
 string(REPLACE "\r\n" "\n" out "${out}")
-set(expected "usage: tolvane-expand [--all] [--tokens | --input-tokens] [PATH]...
+set(expected "usage: tolvane-expand [--all] [--tokens | --input-tokens] [--cfg SPEC]...
+                      [--features LIST] [PATH]...
 Reads standard input when it is a pipe or `-` is given; --help says more.
 exit status 2
 ")

@@ -2,19 +2,14 @@
 // an inline module is split the same way, one level down.
 #include "items.hpp"
 
+#include "configure.hpp"
+
 #include <algorithm>
 #include <string_view>
 #include <vector>
 
 namespace tolvane::viewer {
 namespace {
-
-// `#[...]` at i; `#![...]` when `inner`.
-bool is_attribute(const TokenStream& ts, std::size_t i, bool inner) {
-  if (!is_punct(ts, i, '#')) return false;
-  if (inner) return is_punct(ts, i + 1, '!') && is_group(ts, i + 2, Delimiter::Bracket);
-  return is_group(ts, i + 1, Delimiter::Bracket);
-}
 
 // `#[derive(...)]`: the compiler removes these before it calls a derive.
 bool is_derive(const Group& brackets) {
@@ -41,21 +36,15 @@ std::size_t after_semicolon(const TokenStream& ts, std::size_t i) {
 }
 
 // The index after the first `;`, or after the first brace group outside
-// angle brackets: the end of a struct, fn, impl, mod, trait... The `>` of
-// `->` and `=>` closes nothing.
+// angle brackets: the end of a struct, fn, impl, mod, trait...
 std::size_t after_body(const TokenStream& ts, std::size_t i) {
   std::size_t angles = 0;
   for (; i < ts.size(); ++i) {
     if (is_punct(ts, i, ';')) return i + 1;
     if (angles == 0 && is_group(ts, i, Delimiter::Brace)) return i + 1;
-    if (is_punct(ts, i, '<')) {
-      ++angles;
-    } else if (is_punct(ts, i, '>') && angles > 0) {
-      const auto* before = i > 0 ? std::get_if<Punct>(&ts[i - 1]) : nullptr;
-      const bool arrow = before && before->spacing == Spacing::Joint &&
-                         (before->ch == '-' || before->ch == '=');
-      if (!arrow) --angles;
-    }
+    const int step = angle_step(ts, i);
+    if (step > 0) ++angles;
+    if (step < 0 && angles > 0) --angles;
   }
   return ts.size();
 }
@@ -108,10 +97,9 @@ const Group* module_body(const TokenStream& ts, std::size_t i) {
   return group_at(ts, i + 2);
 }
 
-// The item of ts[start, end) whose keyword is at head, attributes kept but
-// for `#[derive(...)]`.
-SourceItem make_item(const TokenStream& ts, std::size_t start, std::size_t head,
-                     std::size_t end, const std::string& module) {
+// The item of ts[start, end) whose keyword is at head, named; no tokens yet.
+SourceItem name_item(const TokenStream& ts, std::size_t start, std::size_t head,
+                     const std::string& module) {
   SourceItem item;
   item.module = module;
   item.keyword = ident_at(ts, head)->text;
@@ -120,17 +108,24 @@ SourceItem make_item(const TokenStream& ts, std::size_t start, std::size_t head,
     item.name = name->text;
     item.name_span = name->span;
   }
-  for (std::size_t k = start; k < end; ++k) {
-    if (k < head && is_attribute(ts, k, false)) {
-      if (!is_derive(*group_at(ts, k + 1))) {
-        item.tokens.push_back(ts[k]);
-        item.tokens.push_back(ts[k + 1]);
-      }
-      ++k;
-      continue;
-    }
-    item.tokens.push_back(ts[k]);
+  return item;
+}
+
+// The item of ts[start, end) whose visibility (if any) is at `visibility`
+// and keyword at head, with its configured attributes but for
+// `#[derive(...)]`.
+SourceItem make_item(const TokenStream& ts, std::size_t start, std::size_t visibility,
+                     std::size_t head, std::size_t end, const std::string& module,
+                     const TokenStream& attributes, const CfgSet& cfg) {
+  SourceItem item = name_item(ts, start, head, module);
+  for (std::size_t k = 0; k < attributes.size(); k += 2) {
+    if (is_derive(*group_at(attributes, k + 1))) continue;
+    item.tokens.push_back(attributes[k]);
+    item.tokens.push_back(attributes[k + 1]);
   }
+  for (std::size_t k = visibility; k < head; ++k) item.tokens.push_back(ts[k]);
+  item.error = configure_item(ts, head, end, cfg, item.tokens);
+  if (item.error) item.tokens.clear();
   return item;
 }
 
@@ -138,7 +133,7 @@ SourceItem make_item(const TokenStream& ts, std::size_t start, std::size_t head,
 // Recursive over modules: the lexer refuses nesting deeper than
 // max_nesting_depth, so the depth is bounded.
 void collect(const TokenStream& ts, const std::string& module, Selection selection,
-             std::vector<SourceItem>& items) {
+             const CfgSet& cfg, std::vector<SourceItem>& items) {
   std::size_t i = 0;
   while (i < ts.size()) {
     if (is_attribute(ts, i, true)) {
@@ -146,26 +141,36 @@ void collect(const TokenStream& ts, const std::string& module, Selection selecti
       continue;
     }
     const std::size_t start = i;
-    bool derived = false;
-    for (; is_attribute(ts, i, false); i += 2)
-      derived = derived || derives_display(*group_at(ts, i + 1));
+    while (is_attribute(ts, i, false)) i += 2;
+    const std::size_t visibility = i;
     const std::size_t head = after_visibility(ts, i);
-    if (const Group* body = module_body(ts, head)) {
-      collect(body->stream, module + ident_at(ts, head + 1)->text + "::", selection, items);
-      i = head + 3;
-      continue;
-    }
-    if (!is_adt_keyword(ts, head)) {
+    const Group* body = module_body(ts, head);
+    if (body == nullptr && !is_adt_keyword(ts, head)) {
       std::size_t end = after_macro(ts, head);
       if (end == 0) end = ends_at_semicolon(ts, head) ? after_semicolon(ts, head)
                                                       : after_body(ts, head);
       i = std::max(end, head + 1);
       continue;
     }
-    const std::size_t end = after_body(ts, head + 1);
-    if (derived || selection == Selection::All)
-      items.push_back(make_item(ts, start, head, end, module));
+    const std::size_t end = body != nullptr ? head + 3 : after_body(ts, head + 1);
+    const Configured configured = configure_attributes(ts, start, visibility, cfg, TrueCfg::Remove);
     i = end;
+    if (configured.error) {
+      SourceItem failed = name_item(ts, start, head, module);
+      failed.error = configured.error;
+      items.push_back(std::move(failed));
+      continue;
+    }
+    if (!configured.included) continue;
+    if (body != nullptr) {
+      collect(body->stream, module + ident_at(ts, head + 1)->text + "::", selection, cfg, items);
+      continue;
+    }
+    bool derived = false;
+    for (std::size_t k = 0; k < configured.attributes.size(); k += 2)
+      derived = derived || derives_display(*group_at(configured.attributes, k + 1));
+    if (derived || selection == Selection::All)
+      items.push_back(make_item(ts, start, visibility, head, end, module, configured.attributes, cfg));
   }
 }
 
@@ -217,9 +222,10 @@ std::string path_at(const SourceItem& item, Span span) {
   return path;
 }
 
-std::vector<SourceItem> find_items(const TokenStream& file, Selection selection) {
+std::vector<SourceItem> find_items(const TokenStream& file, Selection selection,
+                                   const CfgSet& cfg) {
   std::vector<SourceItem> items;
-  collect(file, "", selection, items);
+  collect(file, "", selection, cfg, items);
   return items;
 }
 

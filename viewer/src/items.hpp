@@ -7,9 +7,11 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "cfg.hpp"
 #include "tokens.hpp"
 
 namespace tolvane::viewer {
@@ -19,13 +21,16 @@ namespace tolvane::viewer {
 enum class Selection : std::uint8_t { Derived, All };
 
 /// One struct, enum or union: its tokens as the compiler gives them to a
-/// derive (outer attributes first, `#[derive(...)]` attributes dropped).
+/// derive (outer attributes first, `#[derive(...)]` attributes dropped,
+/// configured: cfg.hpp). Or a struct, enum, union or module whose cfg or
+/// cfg_attr is malformed: its error, and no tokens.
 struct SourceItem {
   std::string module;   // the inline modules it is in, `errors::io::`; empty at the top
-  std::string keyword;  // struct, enum or union
+  std::string keyword;  // struct, enum, union, or mod for an error
   std::string name;     // the identifier after the keyword; empty when missing
   Span name_span;       // the name's; the item's first token's when it has none
   TokenStream tokens;
+  std::optional<CfgError> error;
 };
 
 /// The index after the outer attributes and the visibility from i, where an
@@ -42,9 +47,14 @@ struct SourceItem {
 /// else the item (path_of).
 [[nodiscard]] std::string path_at(const SourceItem& item, Span span);
 
-/// The items of `file` that `selection` keeps, in source order. An item
-/// derives Display when a `#[derive(...)]` on it lists a path ending in
-/// `Display` (`Display`, `tolvane::Display`, `::tolvane::Display`).
-[[nodiscard]] std::vector<SourceItem> find_items(const TokenStream& file, Selection selection);
+/// The items of `file` that `selection` keeps, in source order, configured
+/// by `cfg`: those whose cfg does not hold, or that are in a module whose
+/// cfg does not, are left out. An item derives Display when a
+/// `#[derive(...)]` on it (given through a cfg_attr too) lists a path ending
+/// in `Display` (`Display`, `tolvane::Display`, `::tolvane::Display`). The
+/// attributes of every struct, enum, union and module are configured, the
+/// insides of those kept only: a malformed cfg elsewhere is not found.
+[[nodiscard]] std::vector<SourceItem> find_items(const TokenStream& file, Selection selection,
+                                                 const CfgSet& cfg);
 
 }  // namespace tolvane::viewer

@@ -17,6 +17,7 @@
 #include <io.h>
 #endif
 
+#include "cfg.hpp"
 #include "diagnostic.hpp"
 #include "inputs.hpp"
 #include "items.hpp"
@@ -44,7 +45,8 @@ constexpr int exit_usage = 2;
 constexpr std::string_view version = TOLVANE_STRING(TOLVANE_VERSION);
 
 constexpr std::string_view usage =
-    "usage: tolvane-expand [--all] [--tokens | --input-tokens] [PATH]...\n";
+    "usage: tolvane-expand [--all] [--tokens | --input-tokens] [--cfg SPEC]...\n"
+    "                      [--features LIST] [PATH]...\n";
 
 constexpr std::string_view at_terminal =
     "Reads standard input when it is a pipe or `-` is given; --help says more.\n";
@@ -70,9 +72,25 @@ constexpr std::string_view help =
     "  --tokens        print exactly the tokens the derive returns, one line per\n"
     "                  item, in token notation (compile errors included)\n"
     "  --input-tokens  print the tokens handed to the derive, one line per item\n"
+    "  --cfg SPEC      also take the cfg option SPEC, NAME or NAME=\"VALUE\", as\n"
+    "                  true (repeatable)\n"
+    "  --features LIST also take feature=\"NAME\" for each NAME of LIST (comma-\n"
+    "                  or blank-separated; repeatable)\n"
     "  -h, --help      print this help\n"
     "  -V, --version   print the version\n"
     "  --              take every later argument as a PATH\n"
+    "\n"
+    "#[cfg(...)] and #[cfg_attr(...)] are applied as the compiler applies them\n"
+    "before the derive runs: items, modules, variants, fields, generic parameters\n"
+    "and where predicates whose cfg is false are left out, and a cfg_attr whose\n"
+    "predicate holds puts its attributes in its place (a derive(Display), a doc\n"
+    "comment, a tolvane(...) message). The options that hold are this host's, as\n"
+    "rustc has them for a dev build with no flags: unix or windows,\n"
+    "target_family, target_os, target_arch, target_pointer_width, target_endian,\n"
+    "target_env, target_vendor, panic=\"unwind\" and debug_assertions (not test,\n"
+    "no feature), and those --cfg and --features add, as rustc --cfg adds them.\n"
+    "A malformed cfg or cfg_attr is an error at its place, and its item is not\n"
+    "derived.\n"
     "\n"
     "Errors go to standard error as FILE:LINE:COL: error: MESSAGE, and a failed\n"
     "derive as FILE:LINE:COL: error: derive failed for PATH: MESSAGE, where PATH\n"
@@ -90,6 +108,7 @@ enum class Output : std::uint8_t { Rust, Tokens, InputTokens };
 struct Options {
   Output output = Output::Rust;
   Selection selection = Selection::Derived;
+  CfgSet cfg = host_cfg();
   std::vector<Input> paths;  // none: standard input
 };
 
@@ -109,7 +128,26 @@ std::optional<Options> parse_args(int argc, char** argv, int& status) {
       status = exit_ok;
       return std::nullopt;
     }
-    if (!paths_only && arg == "--all") {
+    // `--cfg SPEC` and `--cfg=SPEC`; the same for --features.
+    if (!paths_only && (arg == "--cfg" || arg == "--features" || arg.starts_with("--cfg=") ||
+                        arg.starts_with("--features="))) {
+      const std::size_t eq = arg.find('=');
+      const std::string_view option = arg.substr(0, eq);
+      if (eq == std::string_view::npos && i + 1 == argc) {
+        std::cerr << "tolvane-expand: " << option << " needs a value\n" << usage;
+        status = exit_usage;
+        return std::nullopt;
+      }
+      const std::string_view value = eq == std::string_view::npos ? argv[++i] : arg.substr(eq + 1);
+      if (option == "--features") {
+        add_features(options.cfg, value);
+      } else if (!add_cfg(options.cfg, value)) {
+        std::cerr << "tolvane-expand: --cfg takes NAME or NAME=\"VALUE\", not " << value << '\n'
+                  << usage;
+        status = exit_usage;
+        return std::nullopt;
+      }
+    } else if (!paths_only && arg == "--all") {
       options.selection = Selection::All;
     } else if (!paths_only && arg == "--tokens") {
       options.output = Output::Tokens;
@@ -168,6 +206,12 @@ class Page {
 
 // Expands one item and prints it; false when it ended in an error or failure.
 bool expand(const SourceFile& file, const SourceItem& item, Output output, Page& page) {
+  if (item.error) {
+    std::cerr << format_error(file, CompileError{item.error->message, item.error->span,
+                                                 item.error->span})
+              << '\n';
+    return false;
+  }
   if (output == Output::InputTokens) {
     page.print_tokens(item.tokens);
     return true;
@@ -201,7 +245,7 @@ int expand_file(const Input& input, const Options& options, Page& page) {
   }
   page.start_file(file.name);
   int status = exit_ok;
-  for (const SourceItem& item : find_items(lexed.tokens, options.selection)) {
+  for (const SourceItem& item : find_items(lexed.tokens, options.selection, options.cfg)) {
     if (!expand(file, item, options.output, page)) status = exit_item_error;
   }
   return status;

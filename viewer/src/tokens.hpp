@@ -56,4 +56,23 @@ using model::TokenTree;
   return g && g->delimiter == d;
 }
 
+/// Whether an attribute starts at ts[i]: `#[...]`, or `#![...]` when `inner`.
+[[nodiscard]] inline bool is_attribute(const TokenStream& ts, std::size_t i, bool inner) {
+  if (!is_punct(ts, i, '#')) return false;
+  if (inner) return is_punct(ts, i + 1, '!') && is_group(ts, i + 2, Delimiter::Bracket);
+  return is_group(ts, i + 1, Delimiter::Bracket);
+}
+
+/// How ts[i] changes the depth of angle brackets in a type or generics:
+/// 1 for `<`, -1 for `>`, 0 otherwise; the `>` of `->` and `=>` closes
+/// nothing.
+[[nodiscard]] inline int angle_step(const TokenStream& ts, std::size_t i) {
+  if (is_punct(ts, i, '<')) return 1;
+  if (!is_punct(ts, i, '>')) return 0;
+  const auto* before = i > 0 ? std::get_if<Punct>(&ts[i - 1]) : nullptr;
+  const bool arrow =
+      before && before->spacing == Spacing::Joint && (before->ch == '-' || before->ch == '=');
+  return arrow ? 0 : -1;
+}
+
 }  // namespace tolvane::viewer
