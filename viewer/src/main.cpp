@@ -207,9 +207,10 @@ class Page {
 // Expands one item and prints it; false when it ended in an error or failure.
 bool expand(const SourceFile& file, const SourceItem& item, Output output, Page& page) {
   if (item.error) {
-    std::cerr << format_error(file, CompileError{item.error->message, item.error->span,
-                                                 item.error->span})
-              << '\n';
+    const std::string what = item.keyword == "mod" ? " (nothing in " + path_of(item) + " is derived)"
+                                                   : " (" + path_of(item) + " is not derived)";
+    const CfgError& e = *item.error;
+    std::cerr << format_error(file, CompileError{e.message + what, e.span, e.span}) << '\n';
     return false;
   }
   if (output == Output::InputTokens) {
