@@ -34,14 +34,14 @@ struct Featured;
 #[cfg(test)]
 mod tests {
     /// Only in cargo test
-    #[derive(Display)]
+    #[derive(tolvane::Display)]
     struct InTests;
 }
 
 #[cfg(not(test))]
 mod outside_tests {
     /// Outside the tests
-    #[derive(Display)]
+    #[derive(tolvane::Display)]
     pub struct Outside;
 }
 
