@@ -63,7 +63,7 @@ enum Predicate {
     #[cfg(false)]
     False,
     /// trailing commas are allowed
-    #[cfg(any(false, true,),)]
+    #[cfg(not(any(false, false,),),)]
     TrailingCommas,
     /// an unknown name does not hold
     #[cfg(no_such_option)]

@@ -148,7 +148,7 @@ Judged judge_list(const Group& group, bool any, const CfgSet& cfg) {
 // One predicate at ts[i]; `around` is the group holding it, where an
 // error at its end is placed.
 // predicate: 'true' | 'false' | NAME ('=' STRING)? | ('all' | 'any') '(' list ')'
-//          | 'not' '(' predicate ')'
+//          | 'not' '(' predicate ','? ')'
 Judged judge(const TokenStream& ts, std::size_t i, const CfgSet& cfg, Span around) {
   const Ident* name = ident_at(ts, i);
   if (name == nullptr)
@@ -159,7 +159,9 @@ Judged judge(const TokenStream& ts, std::size_t i, const CfgSet& cfg, Span aroun
       judged = judge_list(*group, name->text == "any", cfg);
     } else if (name->text == "not") {
       judged = judge(group->stream, 0, cfg, group->span);
-      if (!judged.error && judged.next != group->stream.size())
+      if (judged.error) return judged;
+      if (is_punct(group->stream, judged.next, ',')) ++judged.next;  // `not(a,)`
+      if (judged.next != group->stream.size())
         return fail("`not` takes exactly one predicate", name->span);
       judged.holds = !judged.holds;
     } else {
