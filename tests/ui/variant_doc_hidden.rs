@@ -1,0 +1,8 @@
+#[derive(tolvane::Display)]
+enum Fault {
+    /// disk full
+    Full,
+    /// read-only
+    #[doc(hidden)]
+    ReadOnly,
+}
