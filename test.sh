@@ -28,7 +28,7 @@ examples      each example prints what examples/NAME.stdout records
 build-script  the build script's dialects and messages (tests/build_script.sh)
 msrv          the oldest supported Rust (tests/msrv.sh)
 platforms     every C++ compiler, and the viewer on Windows under wine (tests/platforms.sh)
-clippy        Clippy's check against rust-version
+clippy        Clippy clean at the default level and pedantic, every package; against rust-version
 compat        the compatibility crates (tests/compat)
 packages      what the packages hold, and that they build from their own files
 install       cargo install of tolvane-expand, against the CMake-built viewer"
@@ -60,11 +60,26 @@ stage_build_script() { tests/build_script.sh; }
 stage_msrv() { tests/msrv.sh; }
 stage_platforms() { TOLVANE_WERROR=1 tests/platforms.sh; }
 
-# rust-version in Cargo.toml: nothing of the standard library newer than it.
-clippy_found() { cargo clippy --version >/dev/null 2>&1; }
+# Clippy as a user who vendors the crate runs it: every package and target
+# clean at the default level and under clippy::pedantic, the build script
+# also with the search for cl.exe (--cfg test, as tests/build_script.sh
+# compiles it); and nothing of the standard library newer than
+# rust-version in Cargo.toml.
+clippy_found() { cargo clippy --version >/dev/null 2>&1 && clippy-driver --version >/dev/null 2>&1; }
 stage_clippy() {
   need --probe clippy_found --hint "rustup component add clippy" Clippy
   TOLVANE_WERROR=1 cargo clippy --offline --workspace --all-targets -- -A clippy::all -D clippy::incompatible_msrv
+  local target="${CARGO_TARGET_DIR:-$PWD/target}" version level manifest
+  version=$(sed -n 's/^rust-version = "\(.*\)"$/\1/p' Cargo.toml)
+  for level in "" clippy::pedantic; do
+    for manifest in Cargo.toml viewer/Cargo.toml tests/compat/Cargo.toml tests/lexcheck/Cargo.toml; do
+      TOLVANE_WERROR=1 cargo clippy --offline --manifest-path "$manifest" --workspace --all-targets \
+        --target-dir "$target" -- ${level:+-W "$level"} -D warnings
+    done
+    # Outside cargo, which reads rust-version from the manifest for Clippy.
+    CARGO_PKG_RUST_VERSION=$version clippy-driver --edition 2021 --crate-name build_script_build --cfg test \
+      --emit=metadata --out-dir "$target/clippy-build-script" build.rs ${level:+-W "$level"} -D warnings
+  done
 }
 
 # Compatibility crates (tests/compat): strict lints, no_std, every edition,

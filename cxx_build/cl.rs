@@ -6,7 +6,7 @@ use std::env;
 use std::fs;
 use std::process::Command;
 
-/// cl.exe for this build's architecture: under VCToolsInstallDir (set by a
+/// cl.exe for this build's architecture: under `VCToolsInstallDir` (set by a
 /// developer prompt), on PATH, or in the newest Visual Studio with the C++
 /// tools, as the installer's vswhere.exe names it. If none is found,
 /// `cl.exe`, whose failure to start then says what to install.
@@ -92,11 +92,13 @@ fn path_of(start: &str, parts: &[&str]) -> String {
 }
 
 fn is_file(path: &str) -> bool {
-    fs::metadata(path).map(|m| m.is_file()).unwrap_or(false)
+    fs::metadata(path).map_or(false, |m| m.is_file())
 }
 
 /// The file `name` in the first PATH directory that has it (on Windows,
 /// `name.exe` too).
+// The names are this file's own, in lower case.
+#[allow(clippy::case_sensitive_file_extension_comparisons)]
 fn on_path(name: &str) -> Option<String> {
     let path = env::var_os("PATH")?;
     for dir in env::split_paths(&path) {

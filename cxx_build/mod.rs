@@ -88,7 +88,7 @@ const CL_OPTIMISED: [&str; 2] = ["/Od", "/O1"];
 /// Builds `library` and prints the lines that link it.
 ///
 /// The build script of a procedural macro is built and run for the host,
-/// and the CARGO_CFG_TARGET_* variables that cargo gives it describe the
+/// and the `CARGO_CFG_TARGET_*` variables that cargo gives it describe the
 /// host as well, also under `--target`.
 pub fn build(library: &Library) {
     let out_dir = required("OUT_DIR");
@@ -217,7 +217,7 @@ struct Tool {
 
 /// The C++ compiler, from the variables read host-first; else `c++`, or
 /// for MSVC cl.exe where a developer prompt or the Visual Studio installer
-/// puts it. Behind sccache when RUSTC_WRAPPER is sccache, as the
+/// puts it. Behind sccache when `RUSTC_WRAPPER` is sccache, as the
 /// ecosystem's C build helper does.
 fn compiler(host: &str, msvc: bool) -> Tool {
     let set = host_var(host, "CXX");
@@ -269,6 +269,8 @@ fn compiler_word(cxx: &[String]) -> &str {
 }
 
 /// A command's file name, lower case, without `.exe`.
+// The name is lower case already; `Path::extension` would compile more.
+#[allow(clippy::case_sensitive_file_extension_comparisons)]
 fn program_name(command: &str) -> String {
     let name = command[file_name_start(command)..].to_ascii_lowercase();
     if name.ends_with(".exe") {
@@ -439,9 +441,7 @@ fn archiver(host: &str, cxx: &[String], msvc: bool) -> Vec<String> {
     let mut words = Vec::new();
     split(&host_var(host, "AR").value, &mut words);
     if words.is_empty() {
-        words.push(if !msvc {
-            String::from("ar")
-        } else {
+        words.push(if msvc {
             #[cfg(any(windows, test))]
             let lib = cl::lib_beside(compiler_word(cxx));
             #[cfg(not(any(windows, test)))]
@@ -450,13 +450,15 @@ fn archiver(host: &str, cxx: &[String], msvc: bool) -> Vec<String> {
                 String::from("lib.exe")
             };
             lib
+        } else {
+            String::from("ar")
         });
     }
     words
 }
 
-/// A variable's value and its name: the first of NAME_<host>, NAME_<host
-/// with _>, HOST_NAME, NAME that is set (else both empty).
+/// A variable's value and its name: the first of `NAME_<host>`, `NAME_<host
+/// with _>`, `HOST_NAME`, `NAME` that is set (else both empty).
 pub struct Setting {
     pub value: String,
     pub name: String,

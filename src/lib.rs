@@ -21,6 +21,9 @@ use tolvane_codec as codec;
     Display,
     attributes(ignore_extra_doc_attributes, prefix_enum_doc_attributes, tolvane)
 )]
+// A derive reports its failure by panicking, which the compiler shows as the
+// error at the derive: docs/derive.md describes those errors.
+#[allow(clippy::missing_panics_doc)]
 pub fn derive_display(input: TokenStream) -> TokenStream {
     let mut input = codec::encode(input);
     let result = abi::derive(&input.bytes);

@@ -101,8 +101,7 @@ fn expanded_tokens_keep_the_spans_of_the_input() {
         input
             .iter()
             .find(|(t, _)| t == text)
-            .map(|(_, s)| *s)
-            .unwrap_or_else(|| panic!("{text} not in the input"))
+            .map_or_else(|| panic!("{text} not in the input"), |(_, s)| *s)
     };
     let span_of = |text: &str| spans.iter().find(|(t, _)| t == text).map(|(_, s)| *s);
     // Made by the derive: the call site, but for the method's parameter, at
@@ -195,9 +194,8 @@ fn lex(input: &str) -> Vec<(String, u32)> {
     let mut tokens = Vec::new();
     let mut rest = input.trim_start();
     while !rest.is_empty() {
-        let len = if rest.starts_with('"') {
-            let close = rest[1..].find('"').expect("a closed string") + 2;
-            close
+        let len = if let Some(string) = rest.strip_prefix('"') {
+            string.find('"').expect("a closed string") + 2
         } else {
             rest.find(' ').unwrap_or(rest.len())
         };
@@ -299,6 +297,8 @@ fn flatten(input: &str) -> String {
 /// punctuation directly followed by the next token), and every leaf token
 /// with its span id.
 fn unflatten(tree: &Json) -> (Result<String, String>, Vec<(String, u32)>) {
+    // The server's numbers here are span ids and counts: whole, and small.
+    #[allow(clippy::cast_possible_truncation, clippy::cast_sign_loss)]
     let numbers = |name: &str| -> Vec<u32> {
         let values = tree.get(name).unwrap_or_else(|| panic!("no {name} in {tree:?}")).array();
         values.iter().map(|v| v.number().expect("a number") as u32).collect()
@@ -364,13 +364,16 @@ fn unflatten(tree: &Json) -> (Result<String, String>, Vec<(String, u32)>) {
 }
 
 fn json_string(text: &str) -> String {
+    use std::fmt::Write as _;
     let mut out = String::from("\"");
     for ch in text.chars() {
         match ch {
             '"' => out.push_str("\\\""),
             '\\' => out.push_str("\\\\"),
             '\n' => out.push_str("\\n"),
-            c if (c as u32) < 0x20 => out.push_str(&format!("\\u{:04x}", c as u32)),
+            c if (c as u32) < 0x20 => {
+                let _ = write!(out, "\\u{:04x}", c as u32);
+            }
             c => out.push(c),
         }
     }

@@ -154,6 +154,9 @@ trait ViaAnything {
 impl<T> ViaAnything for &Probe<T> {}
 
 #[test]
+// The borrow is the probe's: without it, the call on `Probe(NoMessage)`
+// finds no method at all.
+#[allow(clippy::needless_borrow)]
 fn a_struct_without_message_gets_no_impl() {
     // Method lookup tries `Probe<T>` (ViaDisplay, when T is Display) before
     // the autoref'd `&Probe<T>` (ViaAnything).

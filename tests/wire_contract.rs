@@ -1,5 +1,5 @@
 //! The codec's constants (codec/src/wire.rs) are the contract's
-//! (core/include/tolvane/wire.hpp and text_rules.hpp): every constant that
+//! (core/include/tolvane/wire.hpp and `text_rules.hpp`): every constant that
 //! both sides hold is read from the headers and compared, and the identifier rule, which the
 //! Rust decoder cannot take from C++, is held to the cases the C++ rule is
 //! held to (tests/contract/identifiers.txt).
@@ -7,7 +7,8 @@
 use std::collections::BTreeMap;
 use std::path::Path;
 
-#[allow(dead_code)]
+// Its `#[inline(always)]` is for the codec's unoptimised build (codec/src/lib.rs).
+#[allow(dead_code, clippy::inline_always)]
 #[path = "../codec/src/wire.rs"]
 mod wire;
 

@@ -50,6 +50,8 @@ fn main() {
 }
 
 /// The .cpp files under `dir`, as paths relative to this package.
+// Our sources are named `.cpp`; another case is no source of ours.
+#[allow(clippy::case_sensitive_file_extension_comparisons)]
 fn walk(dir: &str, files: &mut Vec<String>) {
     let entries = fs::read_dir(dir).unwrap_or_else(|e| fail(&format!("cannot read {dir}: {e}")));
     for entry in entries {
@@ -81,7 +83,7 @@ fn cxx_runtime() -> Option<String> {
     }
 }
 
-/// The version `--version` prints: the crate's, which CMake reads from the
+/// The version `--version` prints: the crate's, which `CMake` reads from the
 /// same line of ../Cargo.toml. This package's own version must be it.
 fn crate_version() -> String {
     let manifest = fs::read_to_string("../Cargo.toml")

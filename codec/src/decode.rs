@@ -29,6 +29,10 @@ pub type Malformed = &'static str;
 
 /// Decodes a result buffer, its span ids indexing `spans`. The derived spans
 /// of a result that has them are appended to `spans`, after the input's.
+///
+/// # Errors
+///
+/// What is malformed in `bytes`, when it is no result the core writes.
 pub fn decode(bytes: &[u8], spans: &mut Vec<Span>) -> Result<Outcome, Malformed> {
     let mut input = Reader {
         bytes,
@@ -259,6 +263,8 @@ impl<'a> Reader<'a> {
 
 /// The little-endian u32 at `b[i..i + 4]`, which the caller has checked is
 /// in the buffer.
+// `as`, not `u32::from`: unoptimised, each `from` would be a call.
+#[allow(clippy::cast_lossless)]
 #[inline(always)]
 fn le_u32(b: &[u8], i: usize) -> u32 {
     b[i] as u32 | (b[i + 1] as u32) << 8 | (b[i + 2] as u32) << 16 | (b[i + 3] as u32) << 24

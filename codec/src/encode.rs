@@ -26,6 +26,7 @@ pub struct Input {
 /// in), has identifiers and literals print themselves straight into it with
 /// no string of their own, and patches a stream's count in after its trees
 /// rather than collecting them first to count them.
+#[must_use]
 pub fn encode(input: TokenStream) -> Input {
     let mut out = Writer {
         bytes: vec![0; 1024].into_boxed_slice(),
@@ -42,14 +43,13 @@ pub fn encode(input: TokenStream) -> Input {
     // Iterative: one level of the stack per open group, however deep.
     let mut stack = vec![out.stream(input)];
     while let Some(top) = stack.last_mut() {
-        let tree = match top.trees.next() {
-            Some(tree) => tree,
-            None => {
-                if let Some(done) = stack.pop() {
-                    out.patch(done.count_at, done.count);
-                }
-                continue;
+        let tree = if let Some(tree) = top.trees.next() {
+            tree
+        } else {
+            if let Some(done) = stack.pop() {
+                out.patch(done.count_at, done.count);
             }
+            continue;
         };
         top.count += 1;
         out.room(16);
@@ -124,6 +124,9 @@ impl Writer {
         self.at += 1;
     }
 
+    // Little-endian, a byte at a time: each `as u8` keeps the low byte, as
+    // meant.
+    #[allow(clippy::cast_possible_truncation)]
     #[inline(always)]
     fn u32(&mut self, v: u32) {
         let at = self.at;
@@ -153,6 +156,8 @@ impl Writer {
 
     /// The next span id. It fits: the span count checks, at the end, that
     /// every id did.
+    // Checked later, with the count, rather than once a token.
+    #[allow(clippy::cast_possible_truncation)]
     fn span(&mut self, span: Span) -> u32 {
         let id = self.spans.len() as u32;
         self.spans.push(span);

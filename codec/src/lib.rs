@@ -11,6 +11,10 @@
 //! so that its link meets a reference to the core before the core's archive.
 
 #![forbid(unsafe_code)]
+// The macro runs as the user's profile builds it, unoptimised in a dev
+// build, where only `#[inline(always)]` inlines the small writes and reads
+// of each token.
+#![allow(clippy::inline_always)]
 
 // Not a proc-macro crate, so the compiler's `proc_macro` is named here; it is
 // usable only while a procedural macro runs, as the codec is.

@@ -6,6 +6,8 @@
 use proc_macro::{Delimiter, Spacing, TokenStream, TokenTree};
 
 #[proc_macro_derive(Tokens)]
+// A derive reports its failure by panicking, as the compiler's error.
+#[allow(clippy::missing_panics_doc)]
 pub fn tokens(input: TokenStream) -> TokenStream {
     let mut notation = String::new();
     let mut glue = true;

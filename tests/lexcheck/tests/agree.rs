@@ -2,6 +2,15 @@
 //! `TOLVANE_EXPAND` names the viewer binary (test.sh builds it first).
 
 #![allow(dead_code)]
+// items.rs is written for its tokens, every kind of them, not to be run: its
+// tab, raw hashes, casts and operators are there for the lexer to meet.
+#![allow(
+    clippy::tabs_in_doc_comments,
+    clippy::needless_raw_string_hashes,
+    clippy::cast_possible_truncation,
+    clippy::eq_op,
+    clippy::identity_op
+)]
 
 include!("../items.rs");
 
