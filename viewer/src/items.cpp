@@ -169,8 +169,12 @@ void collect(const TokenStream& ts, const std::string& module, Selection selecti
     bool derived = false;
     for (std::size_t k = 0; k < configured.attributes.size(); k += 2)
       derived = derived || derives_display(*group_at(configured.attributes, k + 1));
-    if (derived || selection == Selection::All)
+    if (derived || selection == Selection::All) {
       items.push_back(make_item(ts, start, visibility, head, end, module, configured.attributes, cfg));
+      items.back().source.assign(ts.begin() + static_cast<std::ptrdiff_t>(start),
+                                 ts.begin() + static_cast<std::ptrdiff_t>(end));
+      items.back().derives = derived;
+    }
   }
 }
 

@@ -31,6 +31,8 @@ struct SourceItem {
   Span name_span;       // the name's; the item's first token's when it has none
   TokenStream tokens;
   std::optional<CfgError> error;
+  TokenStream source;    // the item as written, attributes first (source mode reads it)
+  bool derives = false;  // a #[derive(...)] on it lists Display
 };
 
 /// The index after the outer attributes and the visibility from i, where an

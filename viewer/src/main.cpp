@@ -22,6 +22,7 @@
 #include "inputs.hpp"
 #include "items.hpp"
 #include "pretty.hpp"
+#include "source_mode.hpp"
 #include "tolvane/host/derive.hpp"
 #include "tolvane/host/lex.hpp"
 
@@ -103,7 +104,7 @@ constexpr std::string_view help =
     "folder that cannot be read, or source text that is not valid Rust tokens\n"
     "(a lexical error).\n";
 
-enum class Output : std::uint8_t { Rust, Tokens, InputTokens };
+enum class Output : std::uint8_t { Rust, Tokens, InputTokens, Write, Check };
 
 struct Options {
   Output output = Output::Rust;
@@ -153,6 +154,10 @@ std::optional<Options> parse_args(int argc, char** argv, int& status) {
       options.output = Output::Tokens;
     } else if (!paths_only && arg == "--input-tokens") {
       options.output = Output::InputTokens;
+    } else if (!paths_only && arg == "--write") {
+      options.output = Output::Write;
+    } else if (!paths_only && arg == "--check") {
+      options.output = Output::Check;
     } else if (!paths_only && arg == "--") {
       paths_only = true;
     } else if (!paths_only && arg == "-") {
@@ -273,8 +278,25 @@ int run(int argc, char** argv) {
     std::cerr << usage << at_terminal;
     return exit_usage;
   }
+  const bool source_mode = options->output == Output::Write || options->output == Output::Check;
+  if (source_mode && (options->paths.empty() || options->selection == Selection::All ||
+                      std::ranges::any_of(options->paths, [](const Input& i) { return !i.path; }))) {
+    // Source mode (source_mode.hpp) is left out of the usage and help, whose
+    // text the viewer's fixtures hold; README's "Zero build cost" has it.
+    std::cerr << "tolvane-expand: --write and --check take files or folders, and no --all\n"
+              << usage;
+    return exit_usage;
+  }
   const Inputs inputs = list_inputs(options->paths);
   if (!inputs.complete) status = exit_usage;
+  if (source_mode) {
+    const SourceAction action =
+        options->output == Output::Write ? SourceAction::Write : SourceAction::Check;
+    for (const Input& input : inputs.files)
+      status = std::max(status, update_source(input, version, action, options->cfg));
+    std::cout.flush();
+    return status;
+  }
   Page page(inputs.folders || inputs.files.size() > 1);
   for (const Input& input : inputs.files)
     status = std::max(status, expand_file(input, *options, page));

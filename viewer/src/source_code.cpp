@@ -1,0 +1,244 @@
+// Source code from the derive's output: a fresh formatter name at the token
+// level, then the printed lines that rustfmt would break, broken as it does.
+#include "source_code.hpp"
+
+#include <algorithm>
+#include <map>
+#include <string_view>
+#include <vector>
+
+#include "pretty.hpp"
+
+namespace tolvane::viewer {
+namespace {
+
+// rustfmt's defaults: max_width, fn_call_width, struct_lit_width.
+constexpr std::size_t max_width = 100;
+constexpr std::size_t call_width = 60;
+constexpr std::size_t struct_pattern_width = 18;
+
+// Every stream of `tokens`, itself first. Iterative: output depth is bounded
+// by the wire, but a walk needs no stack of calls for it.
+template <typename Stream, typename Visit>
+void each_stream(Stream& tokens, Visit visit) {
+  std::vector<Stream*> todo{&tokens};
+  while (!todo.empty()) {
+    Stream& s = *todo.back();
+    todo.pop_back();
+    visit(s);
+    for (auto& tree : s)
+      if (auto* g = std::get_if<Group>(&tree)) todo.push_back(&g->stream);
+  }
+}
+
+// The formatter's identifiers in `output`: the parameter of `fn fmt(&self,
+// formatter: ...)` and the first argument of each write!.
+struct FormatterUses {
+  std::vector<Ident*> params;
+  std::vector<Ident*> writes;
+};
+
+FormatterUses formatter_uses(TokenStream& output) {
+  FormatterUses uses;
+  each_stream(output, [&](TokenStream& s) {
+    for (std::size_t i = 0; i + 2 < s.size(); ++i) {
+      auto* group = std::get_if<Group>(&s[i + 2]);
+      if (group == nullptr || group->delimiter != Delimiter::Parenthesis) continue;
+      TokenStream& args = group->stream;
+      if (is_ident(s, i, "fn") && is_ident(s, i + 1, "fmt") && is_ident(args, 1, "self") &&
+          is_punct(args, 2, ','))
+        if (auto* p = std::get_if<Ident>(args.size() > 3 ? &args[3] : nullptr))
+          uses.params.push_back(p);
+      if (is_ident(s, i, "write") && is_punct(s, i + 1, '!') && !args.empty())
+        if (auto* w = std::get_if<Ident>(&args[0])) uses.writes.push_back(w);
+    }
+  });
+  return uses;
+}
+
+bool is_word_byte(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+// How often each name is spelt in `output`: identifiers, and the words of
+// literals (a placeholder's width argument, `{x:>w$}`, names a binding).
+std::map<std::string, std::size_t> spellings(const TokenStream& output) {
+  std::map<std::string, std::size_t> count;
+  each_stream(output, [&](const TokenStream& s) {
+    for (const TokenTree& tree : s) {
+      // `r#formatter` binds `formatter`.
+      if (const auto* id = std::get_if<Ident>(&tree))
+        ++count[id->text.starts_with("r#") ? id->text.substr(2) : id->text];
+      const auto* lit = std::get_if<Literal>(&tree);
+      if (lit == nullptr) continue;
+      const std::string& r = lit->repr;
+      for (std::size_t i = 0; i < r.size();) {
+        std::size_t j = i;
+        while (j < r.size() && is_word_byte(r[j])) ++j;
+        if (j > i) ++count[r.substr(i, j - i)];
+        i = j + 1;
+      }
+    }
+  });
+  return count;
+}
+
+void rename_formatter(TokenStream& output) {
+  FormatterUses uses = formatter_uses(output);
+  if (uses.params.size() != 1) return;  // not the shape the derive writes: left as it is
+  const std::string own = uses.params[0]->text;
+  const std::size_t own_count = 1 + uses.writes.size();
+  const auto count = spellings(output);
+  const auto spelt = [&](const std::string& name) {
+    const auto it = count.find(name);
+    const std::size_t n = it == count.end() ? 0 : it->second;
+    return n > (name == own ? own_count : 0);
+  };
+  const std::string prefix = uses.writes.empty() ? "_" : "";
+  std::string name = prefix + own;
+  while (spelt(name)) name += '_';
+  for (Ident* id : uses.params) id->text = name;
+  for (Ident* id : uses.writes) id->text = name;
+}
+
+// Width in characters, as rustfmt counts them (UTF-8 continuation bytes not).
+std::size_t width(std::string_view s) {
+  std::size_t n = 0;
+  for (const char c : s) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
+  return n;
+}
+
+// `text` split at its commas outside brackets and string literals, each part
+// trimmed; a trailing comma makes no empty part.
+std::vector<std::string> split_list(std::string_view text) {
+  std::vector<std::string> parts;
+  std::string part;
+  int depth = 0;
+  bool in_string = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (in_string) {
+      if (c == '\\' && i + 1 < text.size()) part += text[i++];
+      else if (c == '"') in_string = false;
+    } else if (c == '"') {
+      in_string = true;
+    } else if (c == '(' || c == '[' || c == '{' || c == '<') {
+      ++depth;
+    } else if ((c == ')' || c == ']' || c == '}' || c == '>') && !(c == '>' && i > 0 && text[i - 1] == '-')) {
+      --depth;
+    } else if (c == ',' && depth == 0) {
+      parts.push_back(part);
+      part.clear();
+      continue;
+    }
+    part += c;
+  }
+  parts.push_back(part);
+  for (std::string& p : parts) {
+    const std::size_t b = p.find_first_not_of(' ');
+    const std::size_t e = p.find_last_not_of(' ');
+    p = b == std::string::npos ? std::string() : p.substr(b, e - b + 1);
+  }
+  if (!parts.empty() && parts.back().empty()) parts.pop_back();
+  return parts;
+}
+
+using Lines = std::vector<std::string>;
+
+// `impl<T> Trait for X<T> where T: A, U: B {`, as rustfmt writes it: the
+// where clause a line, each predicate a line with its comma, `{` alone.
+bool break_where(const std::string& indent, std::string_view line, Lines& out) {
+  const std::size_t at = line.find(" where ");
+  if (!line.starts_with("impl") || !line.ends_with(" {") || at == std::string_view::npos)
+    return false;
+  out.push_back(indent + std::string(line.substr(0, at)));
+  out.push_back(indent + "where");
+  for (const std::string& p : split_list(line.substr(at + 7, line.size() - 2 - (at + 7))))
+    out.push_back(indent + "    " + p + ",");
+  out.push_back(indent + "{");
+  return true;
+}
+
+// `Self::V { a, b, c } => {` and `let Self { a, b, c } = self;` whose fields
+// are wider than rustfmt's limit: a field a line.
+bool break_pattern(const std::string& indent, std::string_view line, Lines& out) {
+  if (!line.starts_with("Self") && !line.starts_with("let Self")) return false;
+  const std::size_t open = line.find(" { ");
+  std::size_t close = line.rfind(" } => {");
+  if (close == std::string_view::npos) close = line.rfind(" } = self;");
+  if (open == std::string_view::npos || close == std::string_view::npos || close < open + 3)
+    return false;
+  const std::string_view fields = line.substr(open + 3, close - (open + 3));
+  if (width(fields) <= struct_pattern_width) return false;
+  out.push_back(indent + std::string(line.substr(0, open)) + " {");
+  for (const std::string& f : split_list(fields)) out.push_back(indent + "    " + f + ",");
+  out.push_back(indent + "}" + std::string(line.substr(close + 2)));
+  return true;
+}
+
+// `write!(formatter, "...", a, b)?;` too wide: the formatter and the message
+// a line each, the arguments on one line if it fits, else a line each. A
+// message too long for its own line leaves the call as it is, as rustfmt does.
+bool break_write(const std::string& indent, std::string_view line, Lines& out) {
+  std::string_view suffix = line.ends_with(")?;") ? "?;" : line.ends_with(")") ? "" : "-";
+  if (!line.starts_with("write!(") || suffix == "-") return false;
+  const std::string_view inner = line.substr(7, line.size() - 8 - suffix.size());
+  if (width(inner) <= call_width && width(indent) + width(line) <= max_width) return false;
+  const std::vector<std::string> args = split_list(inner);
+  const std::string deeper = indent + "    ";
+  if (args.size() < 2 || width(deeper) + width(args[1]) + (args.size() > 2 ? 1 : 0) > max_width)
+    return false;
+  out.push_back(indent + "write!(");
+  out.push_back(deeper + args[0] + ",");
+  out.push_back(deeper + args[1] + (args.size() > 2 ? "," : ""));
+  std::string rest;
+  for (std::size_t i = 2; i < args.size(); ++i) rest += (i > 2 ? ", " : "") + args[i];
+  if (args.size() > 2 && width(deeper) + width(rest) <= max_width) {
+    out.push_back(deeper + rest);
+  } else {
+    for (std::size_t i = 2; i < args.size(); ++i)
+      out.push_back(deeper + args[i] + (i + 1 < args.size() ? "," : ""));
+  }
+  out.push_back(indent + ")" + std::string(suffix));
+  return true;
+}
+
+std::string rustfmt_layout(const std::string& printed, std::string_view item_indent) {
+  Lines out;
+  std::size_t start = 0;
+  while (start < printed.size()) {
+    std::size_t end = printed.find('\n', start);
+    if (end == std::string::npos) end = printed.size();
+    const std::string line = std::string(item_indent) + printed.substr(start, end - start);
+    start = end + 1;
+    const std::size_t text_at = std::min(line.find_first_not_of(' '), line.size());
+    const std::string indent(line.substr(0, text_at));
+    const std::string_view text = std::string_view(line).substr(text_at);
+    if (text == "},") {
+      out.push_back(indent + "}");  // a match arm's block takes no comma
+    } else if (!break_where(indent, text, out) && !break_pattern(indent, text, out) &&
+               !break_write(indent, text, out)) {
+      out.emplace_back(line);
+    }
+  }
+  std::string text;
+  for (const std::string& l : out) text += l + "\n";
+  return text;
+}
+
+}  // namespace
+
+std::string source_code(const TokenStream& output, std::string_view indent) {
+  TokenStream renamed = output;
+  rename_formatter(renamed);
+  // Clippy passes over a macro's output but reads source, where the
+  // derive's code meets its lints: the `_0` bindings, `write!(f, "{}", x)`,
+  // the item's generics written as they are (elidable lifetimes). As for
+  // any generated code, they are allowed, by group: a list of names would
+  // miss those of a Clippy to come.
+  const std::string allow =
+      "#[allow(clippy::all, clippy::pedantic)]\n";
+  return rustfmt_layout(allow + pretty_print(renamed), indent);
+}
+
+}  // namespace tolvane::viewer
