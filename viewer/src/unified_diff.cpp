@@ -29,10 +29,10 @@ void diff_lines(const std::vector<std::string_view>& old_lines,
     if (i < n && j < m && old_lines[i] == new_lines[j]) {
       edit.push_back({' ', old_lines[i++]});
       ++j;
-    } else if (j < m && (i == n || common[at(i, j + 1)] >= common[at(i + 1, j)])) {
-      edit.push_back({'+', new_lines[j++]});
+    } else if (i < n && (j == m || common[at(i + 1, j)] >= common[at(i, j + 1)])) {
+      edit.push_back({'-', old_lines[i++]});  // removals first, as diff prints them
     } else {
-      edit.push_back({'-', old_lines[i++]});
+      edit.push_back({'+', new_lines[j++]});
     }
   }
 }
