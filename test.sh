@@ -30,6 +30,7 @@ msrv          the oldest supported Rust (tests/msrv.sh)
 platforms     every C++ compiler, and the viewer on Windows under wine (tests/platforms.sh)
 clippy        Clippy clean at the default level and pedantic, every package; against rust-version
 compat        the compatibility crates (tests/compat)
+source-mode   tolvane-expand --write and --check against a crate built without tolvane (tests/source_mode.sh)
 packages      what the packages hold, and that they build from their own files
 install       cargo install of tolvane-expand, against the CMake-built viewer"
 
@@ -59,6 +60,7 @@ stage_examples() { check_examples env TOLVANE_WERROR=1 cargo; }
 stage_build_script() { tests/build_script.sh; }
 stage_msrv() { tests/msrv.sh; }
 stage_platforms() { TOLVANE_WERROR=1 tests/platforms.sh; }
+stage_source_mode() { tests/source_mode.sh; }
 
 # Clippy as a user who vendors the crate runs it: every package and target
 # clean at the default level and under clippy::pedantic, the build script
