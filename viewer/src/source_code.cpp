@@ -180,8 +180,8 @@ bool break_pattern(const std::string& indent, std::string_view line, Lines& out)
 // a line each, the arguments on one line if it fits, else a line each. A
 // message too long for its own line leaves the call as it is, as rustfmt does.
 bool break_write(const std::string& indent, std::string_view line, Lines& out) {
-  std::string_view suffix = line.ends_with(")?;") ? "?;" : line.ends_with(")") ? "" : "-";
-  if (!line.starts_with("write!(") || suffix == "-") return false;
+  if (!line.starts_with("write!(") || !(line.ends_with(")") || line.ends_with(")?;"))) return false;
+  const std::string_view suffix = line.ends_with(")?;") ? "?;" : "";
   const std::string_view inner = line.substr(7, line.size() - 8 - suffix.size());
   if (width(inner) <= call_width && width(indent) + width(line) <= max_width) return false;
   const std::vector<std::string> args = split_list(inner);
