@@ -47,7 +47,9 @@ constexpr std::string_view version = TOLVANE_STRING(TOLVANE_VERSION);
 
 constexpr std::string_view usage =
     "usage: tolvane-expand [--all] [--tokens | --input-tokens] [--cfg SPEC]...\n"
-    "                      [--features LIST] [PATH]...\n";
+    "                      [--features LIST] [PATH]...\n"
+    "       tolvane-expand (--write | --check) [--cfg SPEC]... [--features LIST]\n"
+    "                      PATH...\n";
 
 constexpr std::string_view at_terminal =
     "Reads standard input when it is a pipe or `-` is given; --help says more.\n";
@@ -77,6 +79,11 @@ constexpr std::string_view help =
     "                  true (repeatable)\n"
     "  --features LIST also take feature=\"NAME\" for each NAME of LIST (comma-\n"
     "                  or blank-separated; repeatable)\n"
+    "  --write         source mode: after each struct or enum marked with the\n"
+    "                  line // tolvane: Display, write the Display impl the\n"
+    "                  derive would generate, between @generated markers\n"
+    "  --check         source mode: change nothing; print a unified diff of\n"
+    "                  every generated block that is missing, stale or edited\n"
     "  -h, --help      print this help\n"
     "  -V, --version   print the version\n"
     "  --              take every later argument as a PATH\n"
@@ -96,13 +103,14 @@ constexpr std::string_view help =
     "Errors go to standard error as FILE:LINE:COL: error: MESSAGE, and a failed\n"
     "derive as FILE:LINE:COL: error: derive failed for PATH: MESSAGE, where PATH\n"
     "names the item (errors::Fault), or the variant whose message failed\n"
-    "(errors::Fault::Io), and LINE:COL is where its name is.\n"
+    "(errors::Fault::Io), and LINE:COL is where what is at fault begins (the\n"
+    "attribute, or the item).\n"
     "\n"
     "Exit status, the gravest over all files: 0 when every item expanded (with\n"
     "--tokens, also when the derive returned a compile error); 1 when an item\n"
     "ended in an error or the derive failed; 2 for a usage problem, a file or\n"
     "folder that cannot be read, or source text that is not valid Rust tokens\n"
-    "(a lexical error).\n";
+    "(a lexical error). With --check, 1 also when a generated block differs.\n";
 
 enum class Output : std::uint8_t { Rust, Tokens, InputTokens, Write, Check };
 
@@ -281,8 +289,8 @@ int run(int argc, char** argv) {
   const bool source_mode = options->output == Output::Write || options->output == Output::Check;
   if (source_mode && (options->paths.empty() || options->selection == Selection::All ||
                       std::ranges::any_of(options->paths, [](const Input& i) { return !i.path; }))) {
-    // Source mode (source_mode.hpp) is left out of the usage and help, whose
-    // text the viewer's fixtures hold; README's "Zero build cost" has it.
+    // Source mode (source_mode.hpp) rewrites files: it takes no standard
+    // input and no --all.
     std::cerr << "tolvane-expand: --write and --check take files or folders, and no --all\n"
               << usage;
     return exit_usage;
