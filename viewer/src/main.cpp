@@ -46,9 +46,9 @@ constexpr int exit_usage = 2;
 constexpr std::string_view version = TOLVANE_STRING(TOLVANE_VERSION);
 
 constexpr std::string_view usage =
-    "usage: tolvane-expand [--all] [--tokens | --input-tokens] [--cfg SPEC]...\n"
+    "usage: tolvane-expand [--all] [--tokens | --input-tokens] [--cfg OPTION]...\n"
     "                      [--features LIST] [PATH]...\n"
-    "       tolvane-expand (--write | --check) [--cfg SPEC]... [--features LIST]\n"
+    "       tolvane-expand (--write | --check) [--cfg OPTION]... [--features LIST]\n"
     "                      PATH...\n";
 
 constexpr std::string_view at_terminal =
@@ -75,7 +75,7 @@ constexpr std::string_view help =
     "  --tokens        print exactly the tokens the derive returns, one line per\n"
     "                  item, in token notation (compile errors included)\n"
     "  --input-tokens  print the tokens handed to the derive, one line per item\n"
-    "  --cfg SPEC      also take the cfg option SPEC, NAME or NAME=\"VALUE\", as\n"
+    "  --cfg OPTION    also take the cfg option OPTION, NAME or NAME=\"VALUE\", as\n"
     "                  true (repeatable)\n"
     "  --features LIST also take feature=\"NAME\" for each NAME of LIST (comma-\n"
     "                  or blank-separated; repeatable)\n"
@@ -137,7 +137,7 @@ std::optional<Options> parse_args(int argc, char** argv, int& status) {
       status = exit_ok;
       return std::nullopt;
     }
-    // `--cfg SPEC` and `--cfg=SPEC`; the same for --features.
+    // `--cfg OPTION` and `--cfg=OPTION`; the same for --features.
     if (!paths_only && (arg == "--cfg" || arg == "--features" || arg.starts_with("--cfg=") ||
                         arg.starts_with("--features="))) {
       const std::size_t eq = arg.find('=');
