@@ -34,15 +34,6 @@ source-mode   tolvane-expand --write and --check against a crate built without t
 packages      what the packages hold, and that they build from their own files
 install       cargo install of tolvane-expand, against the CMake-built viewer"
 
-# build CXX PACKAGE [TARGET]: the CMake build with CXX (from Debian's
-# PACKAGE) in build/CXX, warnings as errors.
-build() {
-  need cmake
-  need "$1" "$2"
-  cmake -S . -B "build/$1" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER="$1" -DTOLVANE_WERROR=ON >/dev/null
-  cmake --build "build/$1" -j "$jobs" ${3:+--target "$3"}
-}
-
 cpp() {
   build "$@"
   ctest --test-dir "build/$1" --output-on-failure -j "$jobs"
@@ -67,9 +58,8 @@ stage_source_mode() { tests/source_mode.sh; }
 # also with the search for cl.exe (--cfg test, as tests/build_script.sh
 # compiles it); and nothing of the standard library newer than
 # rust-version in Cargo.toml.
-clippy_found() { cargo clippy --version >/dev/null 2>&1 && clippy-driver --version >/dev/null 2>&1; }
 stage_clippy() {
-  need --probe clippy_found --hint "rustup component add clippy" Clippy
+  need_clippy
   TOLVANE_WERROR=1 cargo clippy --offline --workspace --all-targets -- -A clippy::all -D clippy::incompatible_msrv
   local target="${CARGO_TARGET_DIR:-$PWD/target}" version level manifest
   version=$(sed -n 's/^rust-version = "\(.*\)"$/\1/p' Cargo.toml)
@@ -87,7 +77,7 @@ stage_clippy() {
 # Compatibility crates (tests/compat): strict lints, no_std, every edition,
 # Clippy's pedantic lints on derived items; they share the main target dir.
 stage_compat() {
-  need --probe clippy_found --hint "rustup component add clippy" Clippy
+  need_clippy
   local compat=(--offline --manifest-path tests/compat/Cargo.toml --target-dir "${CARGO_TARGET_DIR:-$PWD/target}")
   TOLVANE_WERROR=1 cargo test "${compat[@]}"
   TOLVANE_WERROR=1 cargo clippy "${compat[@]}" --all-targets -- -D warnings -W clippy::pedantic

@@ -66,6 +66,20 @@ need() { have "$@" || exit 77; }
 
 found() { command -v "$1" >/dev/null; }
 
+# need_clippy: Clippy, as cargo runs it and as clippy-driver, which comes
+# with it (rustup's component, not Debian's).
+clippy_found() { cargo clippy --version >/dev/null 2>&1 && clippy-driver --version >/dev/null 2>&1; }
+need_clippy() { need --probe clippy_found --hint "rustup component add clippy" Clippy; }
+
+# build CXX PACKAGE [TARGET]: the CMake build with CXX (from Debian's
+# PACKAGE) in build/CXX, Debug, warnings as errors; TARGET alone if given.
+build() {
+  need cmake
+  need "$1" "$2"
+  cmake -S . -B "build/$1" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER="$1" -DTOLVANE_WERROR=ON >/dev/null
+  cmake --build "build/$1" -j "$jobs" ${3:+--target "$3"}
+}
+
 # check_examples CARGO...: each example, run with CARGO..., prints what
 # examples/NAME.stdout records.
 check_examples() {

@@ -11,14 +11,10 @@ cd "$(dirname "$0")/.."
 # shellcheck source=tests/lib.sh
 . tests/lib.sh
 
-need cmake
-need g++
 need --hint "rustup component add rustfmt" rustfmt
-clippy_found() { cargo clippy --version >/dev/null 2>&1; }
-need --probe clippy_found --hint "rustup component add clippy" Clippy
+need_clippy
 
-cmake -S . -B build/g++ -DCMAKE_BUILD_TYPE=Debug -DTOLVANE_WERROR=ON >/dev/null
-cmake --build build/g++ -j "$jobs" --target tolvane-expand >/dev/null
+build g++ g++ tolvane-expand >/dev/null
 expand=build/g++/viewer/tolvane-expand
 crate=tests/source_mode
 
