@@ -9,6 +9,10 @@
               an `#[error("...")]` (an enum's prefix written into every
               variant's message), thiserror taken from a directory source
               (Debian's packaged crates), offline
+  source/     with a viewer given: the same items in source mode, each marked
+              `// tolvane: Display`, its messages in doc comments (an enum's
+              prefix written into every variant's), and the Display impls that
+              `tolvane-expand --write` puts after them; no dependency
 
 Every crate carries `examples/all.rs`, which prints one value of every item and
 every variant; the flavours must print the same lines (bench/run.py checks
@@ -24,6 +28,7 @@ where clauses). The output depends only on N and the seed.
 import argparse
 import os
 import random
+import subprocess
 
 # A field type: (Rust type, how a sample value is written, whether it is
 # Display, whether an integer (hex and zero-padding apply), whether a float).
@@ -154,8 +159,8 @@ class Item:
     """One generated item: its text in each flavour and the sample expressions
     for examples/all.rs."""
 
-    def __init__(self, derive, hand, thiserror, samples):
-        self.text = {"derive": derive, "hand": hand, "thiserror": thiserror}
+    def __init__(self, derive, hand, thiserror, source, samples):
+        self.text = {"derive": derive, "hand": hand, "thiserror": thiserror, "source": source}
         self.samples = samples
 
 
@@ -180,12 +185,20 @@ def write_call(plain, args, access):
     return f"write!(f, {rust_str(plain)}{', ' + parts if parts else ''})"
 
 
-def message_attr(rng, text, lines):
-    """The derive's message: `#[tolvane("...")]` now and then, else docs."""
+def message_attr(rng, text, lines, source):
+    """The derive's message: `#[tolvane("...")]` now and then, else docs,
+    added to LINES; the source flavour's, always docs, to SOURCE."""
     if rng.chance(0.2):
         lines.append(f"#[tolvane({rust_str(text)})]")
+        source.append(f"/// {text}")
     else:
-        lines.extend(doc_lines(rng, text))
+        docs = doc_lines(rng, text)
+        lines.extend(docs)
+        source.extend(docs)
+
+
+# What marks an item for source mode, above its doc comments and attributes.
+SOURCE_MARK = "// tolvane: Display"
 
 
 def error_attr(text):
@@ -208,8 +221,8 @@ def gen_struct(rng, n):
     fields = [] if shape == "unit" else make_fields(rng, rng.between(1, 4), shape == "named")
     named = shape == "named"
     short, plain, args = message(rng, fields)
-    d = ["#[derive(Debug, tolvane::Display)]"]
-    message_attr(rng, short, d)
+    d, docs = ["#[derive(Debug, tolvane::Display)]"], []
+    message_attr(rng, short, d, docs)
     if shape == "unit":
         decl = f"pub struct {name};"
     elif named:
@@ -221,7 +234,9 @@ def gen_struct(rng, n):
     h = ["#[derive(Debug)]", decl,
          *display_impl(f" core::fmt::Display for {name}", [write_call(plain, args, access)])]
     t = [THISERROR_DERIVE, error_attr(short), decl]
-    return Item("\n".join(d), "\n".join(h), "\n".join(t), [sample_of(name, fields, named) if fields else name])
+    src = [SOURCE_MARK, *docs, "#[derive(Debug)]", decl]
+    return Item("\n".join(d), "\n".join(h), "\n".join(t), "\n".join(src),
+                [sample_of(name, fields, named) if fields else name])
 
 
 def gen_enum(rng, n):
@@ -241,6 +256,7 @@ def gen_enum(rng, n):
     d.append(f"pub enum {name} {{")
     h = ["#[derive(Debug)]", f"pub enum {name} {{"]
     t = [THISERROR_DERIVE, f"pub enum {name} {{"]
+    src = [SOURCE_MARK, "#[derive(Debug)]", f"pub enum {name} {{"]
     arms, samples = [], []
     for vname, shape, fields, (short, plain, args) in variants:
         if shape == "unit":
@@ -249,10 +265,12 @@ def gen_enum(rng, n):
             decl = f"{vname}(" + ", ".join(f.ty for f in fields) + "),"
         else:
             decl = f"{vname} {{ " + " ".join(f"{f.name}: {f.ty}," for f in fields) + " },"
-        lines = []
-        message_attr(rng, short, lines)
+        lines, docs = [], []
+        message_attr(rng, short, lines, docs)
         d.extend("    " + l for l in lines)
         d.append("    " + decl)
+        src.extend("    " + l for l in ([f"/// {prefix}: {short}"] if prefixed else docs))
+        src.append("    " + decl)
         h.append("    " + decl)
         t.append("    " + error_attr(f"{prefix}: {short}" if prefixed else short))
         t.append("    " + decl)
@@ -275,10 +293,11 @@ def gen_enum(rng, n):
     d.append("}")
     h.append("}")
     t.append("}")
+    src.append("}")
     body = [f"write!(f, {rust_str(prefix + ': ')})?;"] if prefixed else []
     body += ["match self {"] + [arm.removeprefix("        ") for arm in arms] + ["}"]
     h += display_impl(f" core::fmt::Display for {name}", body)
-    return Item("\n".join(d), "\n".join(h), "\n".join(t), samples)
+    return Item("\n".join(d), "\n".join(h), "\n".join(t), "\n".join(src), samples)
 
 
 # The generic structs users write, by kind: the name's suffix, how many words
@@ -324,13 +343,14 @@ def gen_generic(rng, n):
         h = ["#[derive(Debug)]", decl,
              *display_impl(fill(head), [f"write!(f, {rust_str(fill(plain))}, {args})"])]
         return Item(f"#[derive(Debug, tolvane::Display)]\n/// {fill(message)}\n{decl}", "\n".join(h),
-                    f"{THISERROR_DERIVE}\n{error_attr(fill(message))}\n{decl}", [fill(sample)])
+                    f"{THISERROR_DERIVE}\n{error_attr(fill(message))}\n{decl}",
+                    f"{SOURCE_MARK}\n/// {fill(message)}\n#[derive(Debug)]\n{decl}", [fill(sample)])
     name = f"Item{n}Wrapped"
     words, other = rng.phrase(1, 2), rng.phrase(2, 3)
     inner, code = f"{words}: {{0}}", f"{other} {{code:>5}}"
-    d = ["#[derive(Debug, tolvane::Display)]", f"pub enum {name}<E> {{",
-         f"    /// {inner}", "    Inner(E),", f"    /// {code}",
-         "    Other { code: u32 },", "}"]
+    variants = [f"    /// {inner}", "    Inner(E),", f"    /// {code}", "    Other { code: u32 },", "}"]
+    d = ["#[derive(Debug, tolvane::Display)]", f"pub enum {name}<E> {{", *variants]
+    src = [SOURCE_MARK, "#[derive(Debug)]", f"pub enum {name}<E> {{", *variants]
     h = ["#[derive(Debug)]", f"pub enum {name}<E> {{", "    Inner(E),", "    Other { code: u32 },", "}",
          *display_impl(f"<E: core::fmt::Display> core::fmt::Display for {name}<E>", [
              "match self {",
@@ -340,7 +360,7 @@ def gen_generic(rng, n):
     t = [THISERROR_DERIVE, f"pub enum {name}<E> {{",
          f"    {error_attr(inner)}", "    Inner(E),", f"    {error_attr(code)}",
          "    Other { code: u32 },", "}"]
-    return Item("\n".join(d), "\n".join(h), "\n".join(t),
+    return Item("\n".join(d), "\n".join(h), "\n".join(t), "\n".join(src),
                 [f"{name}::<u8>::Inner(4)", f"{name}::<u8>::Other {{ code: 17 }}"])
 
 
@@ -388,10 +408,11 @@ def source_replacement(registry):
 
 
 def generate(items, seed, out_dir, tolvane, name_prefix="bench", registry=DEBIAN_REGISTRY,
-             tolvane_registry=None):
+             tolvane_registry=None, viewer=None):
     """Writes OUT/derive, OUT/hand and OUT/thiserror (which takes thiserror
-    from the directory source REGISTRY); returns the number of messages.
-    OUT/derive depends on the repository TOLVANE by path, or, with
+    from the directory source REGISTRY), and with VIEWER (tolvane-expand)
+    OUT/source, its blocks written by `VIEWER --write`; returns the number of
+    messages. OUT/derive depends on the repository TOLVANE by path, or, with
     TOLVANE_REGISTRY, on its package in that directory source, as a user
     who takes it from a registry does."""
     rng = Rng(seed)
@@ -399,8 +420,8 @@ def generate(items, seed, out_dir, tolvane, name_prefix="bench", registry=DEBIAN
     messages = sum(len(i.samples) for i in generated)
     derive_dep = (f'tolvane = {{ path = "{os.path.abspath(tolvane)}" }}\n' if tolvane_registry is None
                   else 'tolvane = "0.1"\n')
-    deps = {"derive": derive_dep, "hand": "", "thiserror": 'thiserror = "1"\n'}
-    for flavour in FLAVOURS:
+    deps = {"derive": derive_dep, "hand": "", "thiserror": 'thiserror = "1"\n', "source": ""}
+    for flavour in FLAVOURS + (("source",) if viewer else ()):
         crate = os.path.join(out_dir, flavour)
         write_manifest(crate,
                        f'[package]\nname = "{name_prefix}_{flavour}"\nversion = "0.1.0"\nedition = "2021"\n'
@@ -414,6 +435,9 @@ def generate(items, seed, out_dir, tolvane, name_prefix="bench", registry=DEBIAN
             body.append(item.text[flavour])
             body.append("")
         write(os.path.join(crate, "src", "lib.rs"), "\n".join(body))
+        if flavour == "source":
+            subprocess.run([viewer, "--write", os.path.join(crate, "src", "lib.rs")], check=True,
+                           stderr=subprocess.DEVNULL)
         lib = f"{name_prefix}_{flavour}"
         lines = [f"use {lib}::*;", "", "fn main() {"]
         for item in generated:
@@ -498,25 +522,6 @@ def generate_serde_project(out_dir, tolvane, registry, records=20, seed=8):
         write(os.path.join(crate, "src", "lib.rs"), "\n".join(base + added) + "\n")
 
 
-def write_expanded(out_dir, viewer):
-    """Writes OUT/expanded: the derive flavour's items without the derive and
-    its attributes, followed by what the derive generates for them as printed
-    by the viewer `tolvane-expand`: the same output with no macro to run."""
-    import re
-    import subprocess
-    derive = os.path.join(out_dir, "derive", "src", "lib.rs")
-    generated = subprocess.run([viewer, derive], check=True, stdout=subprocess.PIPE).stdout.decode()
-    helper = re.compile(r"^\s*#\[(tolvane\(.*\)|prefix_enum_doc_attributes|ignore_extra_doc_attributes)\]\s*$")
-    with open(derive, encoding="utf-8") as source:
-        lines = [line.replace("#[derive(Debug, tolvane::Display)]", "#[derive(Debug)]")
-                 for line in source.read().splitlines() if not helper.match(line)]
-    crate = os.path.join(out_dir, "expanded")
-    write(os.path.join(crate, "Cargo.toml"),
-          '[package]\nname = "bench_expanded"\nversion = "0.1.0"\nedition = "2021"\npublish = false\n\n'
-          "[dependencies]\n\n[workspace]\n")
-    write(os.path.join(crate, "src", "lib.rs"), "\n".join(lines) + "\n\n" + generated)
-
-
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
@@ -525,9 +530,11 @@ def main():
     parser.add_argument("--out", default=os.path.join(here, "target", "crates", "items"))
     parser.add_argument("--tolvane", default=os.path.dirname(here), help="path of the tolvane crate")
     parser.add_argument("--registry", default=DEBIAN_REGISTRY, help="directory source holding thiserror")
+    parser.add_argument("--viewer", help="tolvane-expand, to write the source flavour too")
     args = parser.parse_args()
-    messages = generate(args.items, args.seed, args.out, args.tolvane, registry=args.registry)
-    print(f"{args.items} items, {messages} messages: " + ", ".join(f"{args.out}/{f}" for f in FLAVOURS))
+    messages = generate(args.items, args.seed, args.out, args.tolvane, registry=args.registry, viewer=args.viewer)
+    flavours = FLAVOURS + (("source",) if args.viewer else ())
+    print(f"{args.items} items, {messages} messages: " + ", ".join(f"{args.out}/{f}" for f in flavours))
 
 
 if __name__ == "__main__":

@@ -26,10 +26,16 @@ directory source, offline; when /usr/share/cargo/registry lacks it, the script
 runs `apt-get install -y librust-thiserror-dev`, and if that fails, leaves
 thiserror out of the table.
 
-When the viewer tolvane-expand is built (CMake), rows for a third crate are
-added: the derive's output written out as source, with no macro to run,
-against the hand-written crate. They separate what the generated code itself
-costs the compiler from what running the macro costs.
+When the viewer tolvane-expand is built (CMake), a fourth flavour joins:
+the same items in source mode, their Display impls written into the source
+by `tolvane-expand --write`, with no macro to run. On the N-item crate its
+rows separate what the generated code itself costs the compiler from what
+running the macro costs; and
+
+  5. a crate of 50 error types built cold (`-j 2` and all cores; wall and
+     CPU) and rebuilt by `cargo check` after touching src/lib.rs, in source
+     mode, derived by tolvane (from a registry), with thiserror and
+     hand-written.
 
 CPU time is user + system time of cargo's whole process tree (every rustc,
 build script and C++ compiler it runs). Every figure is the median of
@@ -40,7 +46,7 @@ examples/all.rs runs and must print the same lines as tolvane's.
 
     python3 bench/run.py                 # 2,000 items, 5 rounds
     python3 bench/run.py --items 500 --rounds 10
-    python3 bench/run.py --only rebuild  # or cold, serde, expand (comma-separated)
+    python3 bench/run.py --only rebuild  # or cold, serde, expand, zero (comma-separated)
 
 Uses only Python's standard library, cargo, apt-get (only to install thiserror)
 and (for 4) `cargo +nightly`.
@@ -196,9 +202,12 @@ def ensure_thiserror(registry):
     return found
 
 
-def bench_rebuild(crates, target_root, rounds, rows, flavours, label="macro built"):
-    targets = {f: os.path.join(target_root, f"rebuild-{f}") for f in flavours}
-    for command in ("check", "build"):
+def bench_rebuild(crates, target_root, rounds, rows, leads, peers, what="{items} items", commands=("check", "build")):
+    """`cargo check` and `cargo build` after touching src/lib.rs, the macro
+    built: one row for each of LEADS ((flavour, label)) against PEERS."""
+    flavours = tuple(lead for lead, _ in leads) + peers
+    targets = {f: os.path.join(target_root, f"rebuild-{os.path.basename(crates)}-{f}") for f in flavours}
+    for command in commands:
         for flavour in flavours:  # warm: dependencies and the macro built
             run(["cargo", command, "--offline", "-q"], os.path.join(crates, flavour),
                 {"CARGO_TARGET_DIR": targets[flavour]})
@@ -211,7 +220,8 @@ def bench_rebuild(crates, target_root, rounds, rows, flavours, label="macro buil
             series.add(flavour, wall)
 
         interleaved(rounds, step, flavours)
-        rows.append((f"`cargo {command}`, {{items}} items, {label} (s)", series))
+        for lead, label in leads:
+            rows.append((f"`cargo {command}`, {what}, {label} (s)", series.led_by(lead, peers)))
 
 
 def package_registry(target_root, repo=REPO):
@@ -242,28 +252,30 @@ def timing_rows(rows, label, wall, cpu, leads, peers):
     """Rows of wall and CPU time, one pair for each tolvane flavour in LEADS
     ((flavour, how it is taken)), against PEERS."""
     for lead, how in leads:
-        rows.append((f"{label}, tolvane {how}: wall (s)", wall.led_by(lead, peers)))
+        rows.append((f"{label}, {how}: wall (s)", wall.led_by(lead, peers)))
     for lead, how in leads:
-        rows.append((f"{label}, tolvane {how}: CPU, user + system (s)", cpu.led_by(lead, peers)))
+        rows.append((f"{label}, {how}: CPU, user + system (s)", cpu.led_by(lead, peers)))
 
 
 def jobs_label(jobs):
-    return f"all {os.cpu_count()} cores" if jobs is None else f"`-j {jobs}`"
+    return f"all {len(os.sched_getaffinity(0))} cores" if jobs is None else f"`-j {jobs}`"
 
 
 def jobs_flag(jobs):
     return [] if jobs is None else ["-j", str(jobs)]
 
 
-def bench_cold(crates, target_root, rounds, rows, peers):
-    """The one-item crate from an empty target directory; tolvane taken from
-    a registry (CRATES/derive) and by path (CRATES/path)."""
-    flavours = ("derive", "path") + peers
+def bench_cold(crates, target_root, rounds, rows, peers, what="one item",
+               leads=(("derive", "tolvane from a registry"), ("path", "tolvane by path"))):
+    """A crate from an empty target directory, for each of LEADS ((flavour
+    in CRATES, label)) and PEERS: by default the one-item crate, tolvane
+    taken from a registry (CRATES/derive) and by path (CRATES/path)."""
+    flavours = tuple(lead for lead, _ in leads) + peers
     for jobs in (None, 2):
         wall, cpu = Series(flavours), Series(flavours)
 
         def step(flavour, _round):
-            target = os.path.join(target_root, f"cold-{flavour}")
+            target = os.path.join(target_root, f"cold-{os.path.basename(crates)}-{flavour}")
             shutil.rmtree(target, ignore_errors=True)
             cmd = ["cargo", "build", "--offline", "-q"] + jobs_flag(jobs)
             seconds, cpu_seconds, _, _ = execute(cmd, os.path.join(crates, flavour), {"CARGO_TARGET_DIR": target})
@@ -271,8 +283,7 @@ def bench_cold(crates, target_root, rounds, rows, peers):
             cpu.add(flavour, cpu_seconds)
 
         interleaved(rounds, step, flavours)
-        timing_rows(rows, f"cold `cargo build`, one item, {jobs_label(jobs)}", wall, cpu,
-                    (("derive", "from a registry"), ("path", "by path")), peers)
+        timing_rows(rows, f"cold `cargo build`, {what}, {jobs_label(jobs)}", wall, cpu, leads, peers)
 
 
 def merged_registry(target_root, sources):
@@ -327,7 +338,7 @@ def bench_serde(crates, target_root, rounds, rows, peers):
 
         interleaved(rounds, step, flavours)
         timing_rows(rows, f"adding the macro and one item to a project that builds syn, {jobs_label(jobs)}",
-                    wall, cpu, (("derive", "by path"), ("registry", "from a registry")), peers)
+                    wall, cpu, (("derive", "tolvane by path"), ("registry", "tolvane from a registry")), peers)
 
 
 EXPAND = re.compile(r"time:\s+([0-9.]+);.*\bmacro_expand_crate\s*$", re.M)
@@ -340,7 +351,7 @@ def built_viewer():
     return next((p for p in paths if os.path.exists(p)), None)
 
 
-def bench_expand(crates, target_root, rounds, rows, items, pair, label=""):
+def bench_expand(crates, target_root, rounds, rows, items, pair, label):
     targets = {f: os.path.join(target_root, f"nightly-{f}") for f in pair}
     cmd = ["cargo", "+nightly", "rustc", "--offline", "-q", "--lib", "--", "-Z", "time-passes"]
     for flavour in pair:
@@ -357,7 +368,7 @@ def bench_expand(crates, target_root, rounds, rows, items, pair, label=""):
         series.add(flavour, float(found[-1]))
 
     interleaved(rounds, step, pair)
-    rows.append((f"macro-expansion pass (nightly `-Z time-passes`), {{items}} items{label} (s)", series))
+    rows.append((f"macro-expansion pass (nightly `-Z time-passes`), {{items}} items, {label} (s)", series))
     per_item = Series(("derive", "hand"))
     for d, h in zip(series.values[pair[0]], series.values[pair[1]]):
         per_item.add("derive", (d - h) / items)
@@ -376,19 +387,21 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--items", type=int, default=2000)
     parser.add_argument("--rounds", type=int, default=5)
-    parser.add_argument("--only", default="rebuild,cold,serde,expand",
-                        help="comma-separated: rebuild, cold, serde, expand")
+    parser.add_argument("--only", default="rebuild,cold,serde,expand,zero",
+                        help="comma-separated: rebuild, cold, serde, expand, zero")
     parser.add_argument("--target", default=os.path.join(HERE, "target"), help="scratch directory")
     parser.add_argument("--viewer", default=None,
-                        help="tolvane-expand, for rows of the derive's output written out without the macro "
+                        help="tolvane-expand, for the rows of source mode "
                              "(default: the first of build-bench/, build/g++/, build/clang++/ that has it)")
     args = parser.parse_args()
     parts = set(args.only.split(","))
 
+    viewer = args.viewer or built_viewer()
     crates = os.path.join(args.target, "crates")
     items_dir, one_dir = os.path.join(crates, "items"), os.path.join(crates, "one")
-    messages = gen.generate(args.items, 8, items_dir, REPO)
-    registry = package_registry(args.target) if parts & {"cold", "serde"} else None
+    fifty_dir = os.path.join(crates, "fifty")
+    messages = gen.generate(args.items, 8, items_dir, REPO, viewer=viewer)
+    registry = package_registry(args.target) if parts & {"cold", "serde", "zero"} else None
     gen.generate(1, 8, one_dir, REPO, name_prefix="one", tolvane_registry=registry)
     if "cold" in parts:
         # The same crate taking tolvane by path, as CRATES/one/path.
@@ -396,6 +409,11 @@ def main():
         gen.generate(1, 8, by_path, REPO, name_prefix="one")
         shutil.rmtree(os.path.join(one_dir, "path"), ignore_errors=True)
         os.rename(os.path.join(by_path, "derive"), os.path.join(one_dir, "path"))
+    if "zero" in parts and not viewer:
+        print("run.py: the rows of source mode left out: no tolvane-expand built (CMake) and no --viewer")
+        parts.discard("zero")
+    if "zero" in parts:
+        gen.generate(50, 8, fifty_dir, REPO, name_prefix="fifty", tolvane_registry=registry, viewer=viewer)
     serde_dir = os.path.join(crates, "serde")
     if "serde" in parts:
         if serde_derive_in(gen.DEBIAN_REGISTRY):
@@ -405,39 +423,44 @@ def main():
                   "(Debian's librust-serde-derive-dev)")
             parts.discard("serde")
 
-    thiserror = ensure_thiserror(gen.DEBIAN_REGISTRY) if parts & {"rebuild", "cold", "serde"} else None
-    measured = ("derive",) + (PEERS if thiserror else tuple(p for p in PEERS if p != "thiserror"))
-    print(f"machine: {os.cpu_count()} cores; {version(['rustc', '--version'])}; "
+    thiserror = ensure_thiserror(gen.DEBIAN_REGISTRY) if parts & {"rebuild", "cold", "serde", "zero"} else None
+    peers = PEERS if thiserror else tuple(p for p in PEERS if p != "thiserror")
+    measured = ("derive",) + peers + (("source",) if viewer else ())
+    print(f"machine: {os.cpu_count()} cores, {len(os.sched_getaffinity(0))} of them for this run; {version(['rustc', '--version'])}; "
           f"{version(['rustc', '+nightly', '--version'])}; "
           f"C++: {version([os.environ.get('CXX', 'c++'), '--version']).splitlines()[0]}"
           + (f"; {thiserror} from {gen.DEBIAN_REGISTRY}" if thiserror else ""))
     print(f"crate: {args.items} items, {messages} messages; {args.rounds} interleaved rounds")
+    if viewer:
+        print(f"source mode: blocks written by {os.path.relpath(viewer, REPO)} --write")
     lines = check_same_output(items_dir, os.path.join(args.target, "rebuild-examples"), measured)
     print(f"{', '.join(measured)}: each prints the same {lines} lines")
-
-    viewer = args.viewer or built_viewer()
-    if viewer:
-        gen.write_expanded(items_dir, viewer)
-        print(f"expanded: the derive's output, printed by {os.path.relpath(viewer, REPO)}, in a crate "
-              "without the macro")
+    if "zero" in parts:
+        lines = check_same_output(fifty_dir, os.path.join(args.target, "rebuild-examples"), measured)
+        print(f"50 error types, {', '.join(measured)}: each prints the same {lines} lines")
     sys.stdout.flush()
 
     rows = []
     per_item = None
-    expanded = ("expanded", "hand")
+    derived = (("derive", "tolvane's derive, macro built"),)
+    in_source = (("source", "in source mode, no macro"),) if viewer else ()
     if "rebuild" in parts:
-        bench_rebuild(items_dir, args.target, args.rounds, rows, measured)
-        if viewer:
-            bench_rebuild(items_dir, args.target, args.rounds, rows, expanded, "output written out, no macro")
+        bench_rebuild(items_dir, args.target, args.rounds, rows, derived + in_source, peers)
     if "cold" in parts:
-        bench_cold(one_dir, args.target, args.rounds, rows, measured[1:])
+        bench_cold(one_dir, args.target, args.rounds, rows, peers)
     if "serde" in parts:
-        bench_serde(serde_dir, args.target, args.rounds, rows, measured[1:])
+        bench_serde(serde_dir, args.target, args.rounds, rows, peers)
+    if "zero" in parts:
+        leads = in_source + (("derive", "tolvane's derive from a registry"),)
+        bench_cold(fifty_dir, args.target, args.rounds, rows, peers, "50 error types", leads)
+        bench_rebuild(fifty_dir, args.target, args.rounds, rows, in_source + derived, peers, "50 error types",
+                      ("check",))
     if "expand" in parts:
-        per_item = bench_expand(items_dir, args.target, args.rounds, rows, args.items, ("derive", "hand"))
+        per_item = bench_expand(items_dir, args.target, args.rounds, rows, args.items, ("derive", "hand"),
+                                "tolvane's derive")
         if viewer:
-            bench_expand(items_dir, args.target, args.rounds, rows, args.items, expanded,
-                         ", output written out, no macro")
+            bench_expand(items_dir, args.target, args.rounds, rows, args.items, ("source", "hand"),
+                         "in source mode, no macro")
 
     print()
     print("| median [min–max] | tolvane | thiserror | hand-written | tolvane / hand-written | tolvane / thiserror |")
@@ -450,9 +473,8 @@ def main():
               "| – | – | – | – |")
     if viewer:
         print()
-        print("Rows marked \"output written out, no macro\" measure, in the tolvane column, a crate holding "
-              "exactly what the derive generates, written out as source: the cost of the output itself.")
-
+        print("Rows \"in source mode\" show, in the tolvane column, the same items marked for source mode, their "
+              "Display impls written into the source by tolvane-expand --write: the derive's code with no macro.")
 
 if __name__ == "__main__":
     main()
