@@ -235,10 +235,14 @@ std::string source_code(const TokenStream& output, std::string_view indent) {
   // derive's code meets its lints: the `_0` bindings, `write!(f, "{}", x)`,
   // the item's generics written as they are (elidable lifetimes). As for
   // any generated code, they are allowed, by group: a list of names would
-  // miss those of a Clippy to come.
-  const std::string allow =
-      "#[allow(clippy::all, clippy::pedantic)]\n";
-  return rustfmt_layout(allow + pretty_print(renamed), indent);
+  // miss those of a Clippy to come. The layout is rustfmt's defaults, but a
+  // project's rustfmt.toml may ask for another (tabs, a narrower width), and
+  // `cargo fmt` must not turn a current block into one edited by hand: so
+  // rustfmt leaves the block alone.
+  const std::string attributes =
+      "#[allow(clippy::all, clippy::pedantic)]\n"
+      "#[rustfmt::skip]\n";
+  return rustfmt_layout(attributes + pretty_print(renamed), indent);
 }
 
 }  // namespace tolvane::viewer
