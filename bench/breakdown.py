@@ -11,7 +11,7 @@ for the derived crate and the hand-written one, and prints one table:
   - what of it is outside the derive call: invoking the derive, parsing its
     output and expanding the output's own macro calls; with the viewer
     tolvane-expand (`--viewer`), the last of these alone, from the pass over
-    the derive's output written out as source, with no macro to run;
+    the same items in source mode (their impls written by `--write`), with no macro to run;
   - the derive call (`derive_display`) and its three phases: encoding the input,
     the C ABI call into the core, decoding the result; each split into what
     runs in the macro's `.so` (the bridge and its codec, with the generic
@@ -97,14 +97,15 @@ def main():
     parser.add_argument("--tolvane", default=os.path.dirname(HERE), help="the crate to measure")
     parser.add_argument("--target", default=os.path.join(HERE, "target", "breakdown"))
     parser.add_argument("--viewer", default=run.built_viewer(),
-                        help="tolvane-expand, for the output written out (default: run.py's built one; "
+                        help="tolvane-expand, for the items in source mode (default: run.py's built one; "
                              "skipped when missing)")
     parser.add_argument("--detail", metavar="FUNCTION",
                         help="instead of the table, the 40 costliest functions inside FUNCTION (its own cost)")
     args = parser.parse_args()
 
     crates = os.path.join(args.target, "crates")
-    gen.generate(args.items, 8, crates, os.path.abspath(args.tolvane))
+    viewer = args.viewer if args.viewer and os.path.exists(args.viewer) else None
+    gen.generate(args.items, 8, crates, os.path.abspath(args.tolvane), viewer=viewer)
     wrapper = os.path.join(args.target, "rustc-callgrind")
     with open(wrapper, "w") as f:
         f.write(WRAPPER)
@@ -135,11 +136,10 @@ def main():
     call = inclusive_of(derive, "tolvane::derive_display")
     print(f"| of it: outside the derive call (invoking it, parsing and expanding its output) "
           f"| {k(exp_d - exp_h - call)} | | |")
-    if args.viewer and os.path.exists(args.viewer):
-        gen.write_expanded(crates, args.viewer)
-        _, expanded = profile(os.path.join(crates, "expanded"), target, wrapper, True)
-        print(f"| of that: expanding the output's macro calls (output written out, no macro: its pass "
-              f"− hand-written) | {k(inclusive_of(expanded, EXPAND) - exp_h)} | | |")
+    if viewer:
+        _, source = profile(os.path.join(crates, "source"), target, wrapper, True)
+        print(f"| of that: expanding the output's macro calls (the items in source mode, no macro: their pass "
+              f"− hand-written) | {k(inclusive_of(source, EXPAND) - exp_h)} | | |")
     for label, function in PHASES:
         phase, rows = profile(os.path.join(crates, "derive"), target, wrapper, False, toggle=function)
         own = sum(c for c, _, obj in rows if os.path.basename(obj).startswith("libtolvane"))
