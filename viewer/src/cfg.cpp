@@ -207,21 +207,35 @@ const Group* call_of(const Group& brackets, std::string_view name) {
   return s.size() == 2 && is_group(s, 1, Delimiter::Parenthesis) ? group_at(s, 1) : nullptr;
 }
 
-// One `#[...]` of the attribute list being configured.
+// One `#[...]` or `#![...]` of the attribute list being configured.
 struct Attribute {
   const TokenTree* hash;
+  const TokenTree* bang;  // the `!` of an inner attribute; null for an outer one
   Group brackets;
 };
 
+// The attribute at ts[i], outer or inner.
+Attribute attribute_at(const TokenStream& ts, std::size_t i) {
+  if (is_attribute(ts, i, true)) return Attribute{&ts[i], &ts[i + 1], *group_at(ts, i + 2)};
+  return Attribute{&ts[i], nullptr, *group_at(ts, i + 1)};
+}
+
+void append(const Attribute& attribute, TokenStream& out) {
+  out.push_back(*attribute.hash);
+  if (attribute.bang != nullptr) out.push_back(*attribute.bang);
+  out.push_back(attribute.brackets);
+}
+
 // The attributes of a true cfg_attr, `attr (',' attr)* ','?` after its
-// predicate, as `#[attr]` with the cfg_attr's own `#` and bracket spans.
-std::optional<CfgError> expand_cfg_attr(const TokenTree& hash, const Group& brackets,
-                                        const Group& call, std::size_t comma,
-                                        std::vector<Attribute>& out) {
+// predicate, as `#[attr]` (`#![attr]` from an inner cfg_attr) with the
+// cfg_attr's own `#`, `!` and bracket spans.
+std::optional<CfgError> expand_cfg_attr(const Attribute& cfg_attr, const Group& call,
+                                        std::size_t comma, std::vector<Attribute>& out) {
   const TokenStream& ts = call.stream;
   std::size_t i = comma + 1;
   while (i < ts.size()) {
-    Attribute attribute{&hash, Group{Delimiter::Bracket, {}, brackets.span}};
+    Attribute attribute{cfg_attr.hash, cfg_attr.bang,
+                        Group{Delimiter::Bracket, {}, cfg_attr.brackets.span}};
     for (; i < ts.size() && !is_punct(ts, i, ','); ++i) attribute.brackets.stream.push_back(ts[i]);
     if (!is_ident(attribute.brackets.stream, 0))
       return CfgError{"malformed cfg_attr: expected an attribute",
@@ -246,8 +260,9 @@ Configured configure_attributes(const TokenStream& ts, std::size_t begin, std::s
   Configured configured;
   // The attributes still to configure, the next one last.
   std::vector<Attribute> todo;
-  for (std::size_t k = end; k > begin; k -= 2)
-    todo.push_back(Attribute{&ts[k - 2], *group_at(ts, k - 1)});
+  for (std::size_t k = begin; k < end; k += is_attribute(ts, k, true) ? 3 : 2)
+    todo.push_back(attribute_at(ts, k));
+  std::reverse(todo.begin(), todo.end());
   while (!todo.empty()) {
     const Attribute attribute = std::move(todo.back());
     todo.pop_back();
@@ -255,8 +270,7 @@ Configured configure_attributes(const TokenStream& ts, std::size_t begin, std::s
     const bool is_cfg = is_ident(brackets.stream, 0, "cfg");
     const bool is_cfg_attr = is_ident(brackets.stream, 0, "cfg_attr");
     if (!is_cfg && !is_cfg_attr) {
-      configured.attributes.push_back(*attribute.hash);
-      configured.attributes.push_back(brackets);
+      append(attribute, configured.attributes);
       continue;
     }
     const Group* call = call_of(brackets, is_cfg ? "cfg" : "cfg_attr");
@@ -273,10 +287,7 @@ Configured configure_attributes(const TokenStream& ts, std::size_t begin, std::s
         return configured;
       }
       if (!judged.holds) configured.included = false;
-      if (true_cfg == TrueCfg::Keep) {
-        configured.attributes.push_back(*attribute.hash);
-        configured.attributes.push_back(brackets);
-      }
+      if (true_cfg == TrueCfg::Keep) append(attribute, configured.attributes);
       continue;
     }
     const std::size_t comma = predicate_end(call->stream);
@@ -292,7 +303,7 @@ Configured configure_attributes(const TokenStream& ts, std::size_t begin, std::s
     }
     if (!judged.holds) continue;
     std::vector<Attribute> expanded;
-    if (auto error = expand_cfg_attr(*attribute.hash, brackets, *call, comma, expanded)) {
+    if (auto error = expand_cfg_attr(attribute, *call, comma, expanded)) {
       configured.error = std::move(error);
       return configured;
     }

@@ -46,17 +46,18 @@ struct CfgError {
 /// fields, variants and generic parameters inside.
 enum class TrueCfg : std::uint8_t { Remove, Keep };
 
-/// Outer attributes after conditional compilation.
+/// Attributes after conditional compilation.
 struct Configured {
-  TokenStream attributes;  // `#` `[...]` pairs, every cfg_attr expanded
+  TokenStream attributes;  // as given (`#[...]`, `#![...]`), every cfg_attr expanded
   bool included = true;    // false when a cfg's predicate does not hold
   std::optional<CfgError> error;
 };
 
-/// The outer attributes ts[begin, end) (`#` `[...]` pairs) configured by
-/// `cfg`, in order: each cfg_attr whose predicate holds replaced by its
-/// attributes (themselves configured: nested cfg_attr, cfg), one whose
-/// predicate does not removed, and each cfg judged.
+/// The attributes ts[begin, end) (outer `#[...]`, or inner `#![...]` as at
+/// the start of a file or module) configured by `cfg`, in order: each
+/// cfg_attr whose predicate holds replaced by its attributes (themselves
+/// configured: nested cfg_attr, cfg; inner when it is), one whose predicate
+/// does not removed, and each cfg judged.
 ///   #[cfg_attr(unix, doc = "a", cfg(test))] #[doc = "b"]
 ///   on Linux: `#[doc = "a"] #[doc = "b"]`, not included
 [[nodiscard]] Configured configure_attributes(const TokenStream& ts, std::size_t begin,

@@ -129,6 +129,14 @@ SourceItem make_item(const TokenStream& ts, std::size_t start, std::size_t visib
   return item;
 }
 
+// The inner attributes at the start of a file or a module's body, the file's
+// or module's own, configured. One further on is a compile error, passed over.
+Configured configure_inner(const TokenStream& ts, const CfgSet& cfg) {
+  std::size_t end = 0;
+  while (is_attribute(ts, end, true)) end += 3;
+  return configure_attributes(ts, 0, end, cfg, TrueCfg::Remove);
+}
+
 // The items of one level (a file or a module's body), appended to `items`.
 // Recursive over modules: the lexer refuses nesting deeper than
 // max_nesting_depth, so the depth is bounded.
@@ -153,7 +161,14 @@ void collect(const TokenStream& ts, const std::string& module, Selection selecti
       continue;
     }
     const std::size_t end = body != nullptr ? head + 3 : after_body(ts, head + 1);
-    const Configured configured = configure_attributes(ts, start, visibility, cfg, TrueCfg::Remove);
+    Configured configured = configure_attributes(ts, start, visibility, cfg, TrueCfg::Remove);
+    if (body != nullptr && !configured.error) {
+      // The compiler takes a module's inner attributes after its outer ones,
+      // as one list.
+      const Configured inner = configure_inner(body->stream, cfg);
+      configured.error = inner.error;
+      configured.included = configured.included && inner.included;
+    }
     i = end;
     if (configured.error) {
       SourceItem failed = name_item(ts, start, head, module);
@@ -229,7 +244,16 @@ std::string path_at(const SourceItem& item, Span span) {
 std::vector<SourceItem> find_items(const TokenStream& file, Selection selection,
                                    const CfgSet& cfg) {
   std::vector<SourceItem> items;
-  collect(file, "", selection, cfg, items);
+  const Configured whole = configure_inner(file, cfg);
+  if (whole.error) {
+    SourceItem failed;
+    failed.keyword = "mod";
+    failed.name_span = span_of(file.front());
+    failed.error = whole.error;
+    items.push_back(std::move(failed));
+  } else if (whole.included) {
+    collect(file, "", selection, cfg, items);
+  }
   return items;
 }
 

@@ -23,7 +23,8 @@ enum class Selection : std::uint8_t { Derived, All };
 /// One struct, enum or union: its tokens as the compiler gives them to a
 /// derive (outer attributes first, `#[derive(...)]` attributes dropped,
 /// configured: cfg.hpp). Or a struct, enum, union or module whose cfg or
-/// cfg_attr is malformed: its error, and no tokens.
+/// cfg_attr is malformed: its error, and no tokens (a mod without a name
+/// for the file's own inner attributes).
 struct SourceItem {
   std::string module;   // the inline modules it is in, `errors::io::`; empty at the top
   std::string keyword;  // struct, enum, union, or mod for an error
@@ -50,12 +51,14 @@ struct SourceItem {
 [[nodiscard]] std::string path_at(const SourceItem& item, Span span);
 
 /// The items of `file` that `selection` keeps, in source order, configured
-/// by `cfg`: those whose cfg does not hold, or that are in a module whose
-/// cfg does not, are left out. An item derives Display when a
+/// by `cfg`: those whose cfg does not hold, or that are in a module or a
+/// file whose cfg does not (outer, or an inner `#![cfg]` at the start of
+/// its body or of the file, as the compiler reads them), are left out. An item derives Display when a
 /// `#[derive(...)]` on it (given through a cfg_attr too) lists a path ending
 /// in `Display` (`Display`, `tolvane::Display`, `::tolvane::Display`). The
-/// attributes of every struct, enum, union and module are configured, the
-/// insides of those kept only: a malformed cfg elsewhere is not found.
+/// attributes of the file and of every struct, enum, union and module are
+/// configured, the insides of those kept only: a malformed cfg elsewhere is
+/// not found.
 [[nodiscard]] std::vector<SourceItem> find_items(const TokenStream& file, Selection selection,
                                                  const CfgSet& cfg);
 

@@ -90,9 +90,10 @@ constexpr std::string_view help =
     "\n"
     "#[cfg(...)] and #[cfg_attr(...)] are applied as the compiler applies them\n"
     "before the derive runs: items, modules, variants, fields, generic parameters\n"
-    "and where predicates whose cfg is false are left out, and a cfg_attr whose\n"
-    "predicate holds puts its attributes in its place (a derive(Display), a doc\n"
-    "comment, a tolvane(...) message). The options that hold are this host's, as\n"
+    "and where predicates whose cfg is false are left out (a file or module with\n"
+    "a false #![cfg] at its start too), and a cfg_attr whose predicate holds\n"
+    "puts its attributes in its place (a derive(Display), a doc comment, a\n"
+    "tolvane(...) message). The options that hold are this host's, as\n"
     "rustc has them for a dev build with no flags: unix or windows,\n"
     "target_family, target_os, target_arch, target_pointer_width, target_endian,\n"
     "target_env, target_vendor, panic=\"unwind\" and debug_assertions (not test,\n"
@@ -220,7 +221,8 @@ class Page {
 // Expands one item and prints it; false when it ended in an error or failure.
 bool expand(const SourceFile& file, const SourceItem& item, Output output, Page& page) {
   if (item.error) {
-    const std::string what = item.keyword == "mod" ? " (nothing in " + path_of(item) + " is derived)"
+    const std::string where = item.name.empty() ? "the file" : path_of(item);
+    const std::string what = item.keyword == "mod" ? " (nothing in " + where + " is derived)"
                                                    : " (" + path_of(item) + " is not derived)";
     const CfgError& e = *item.error;
     std::cerr << format_error(file, CompileError{e.message + what, e.span, e.span}) << '\n';
