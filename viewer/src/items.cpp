@@ -176,7 +176,7 @@ void collect(const TokenStream& ts, const std::string& module, Selection selecti
       items.push_back(std::move(failed));
       continue;
     }
-    if (!configured.included) continue;
+    if (!configured.included && selection != Selection::Unconfigured) continue;
     if (body != nullptr) {
       collect(body->stream, module + ident_at(ts, head + 1)->text + "::", selection, cfg, items);
       continue;
@@ -184,7 +184,7 @@ void collect(const TokenStream& ts, const std::string& module, Selection selecti
     bool derived = false;
     for (std::size_t k = 0; k < configured.attributes.size(); k += 2)
       derived = derived || derives_display(*group_at(configured.attributes, k + 1));
-    if (derived || selection == Selection::All) {
+    if (derived || selection != Selection::Derived) {
       items.push_back(make_item(ts, start, visibility, head, end, module, configured.attributes, cfg));
       items.back().source.assign(ts.begin() + static_cast<std::ptrdiff_t>(start),
                                  ts.begin() + static_cast<std::ptrdiff_t>(end));
@@ -251,7 +251,7 @@ std::vector<SourceItem> find_items(const TokenStream& file, Selection selection,
     failed.name_span = span_of(file.front());
     failed.error = whole.error;
     items.push_back(std::move(failed));
-  } else if (whole.included) {
+  } else if (whole.included || selection == Selection::Unconfigured) {
     collect(file, "", selection, cfg, items);
   }
   return items;

@@ -17,8 +17,11 @@
 namespace tolvane::viewer {
 
 /// Which items to hand to the derive: those that derive Display, as the
-/// compiler would run it, or every struct, enum and union.
-enum class Selection : std::uint8_t { Derived, All };
+/// compiler would run it; every struct, enum and union; or every one of
+/// those whatever the cfg of it and of the modules around it (source mode:
+/// a block sits beside its item, under the same modules' cfg, and a cfg on
+/// the item itself is source mode's to refuse).
+enum class Selection : std::uint8_t { Derived, All, Unconfigured };
 
 /// One struct, enum or union: its tokens as the compiler gives them to a
 /// derive (outer attributes first, `#[derive(...)]` attributes dropped,

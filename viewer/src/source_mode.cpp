@@ -180,7 +180,7 @@ int update_source(const Input& input, std::string_view version, SourceAction act
 
   // The items by their first line; each mark takes the item that starts
   // after it, past blank lines and comments.
-  const std::vector<SourceItem> items = find_items(lexed.tokens, Selection::All, cfg);
+  const std::vector<SourceItem> items = find_items(lexed.tokens, Selection::Unconfigured, cfg);
   std::map<std::size_t, const SourceItem*> starting;
   for (const SourceItem& item : items) {
     if (item.source.empty()) continue;
