@@ -179,6 +179,36 @@ TEST(Lex, CommentsAreSkipped) {
   });
 }
 
+// line_comments finds the comments lex() skips or makes doc attributes of,
+// and no `//` inside a literal or block comment, even in text lex() rejects.
+TEST(Lex, LineComments) {
+  const std::vector<std::pair<std::string, std::vector<std::string>>> cases = {
+      {"a // x\nb //y\n", {"// x", "//y"}},
+      {"/// doc\n//! inner\n//// four", {"/// doc", "//! inner", "//// four"}},
+      {"\"// no\" // yes", {"// yes"}},
+      {"\"a \\\" // no\"", {}},
+      {"\"two\n// no\nlines\"", {}},
+      {"r#\"\n// no \" // still no\n\"# // yes", {"// yes"}},
+      {"b\"// no\" br\"// no\" c\"// no\" cr#\"// no\"#", {}},
+      {"'\"' // yes \"", {"// yes \""}},
+      {"b'\"' 'a // yes", {"// yes"}},
+      {"/* // no */ // yes", {"// yes"}},
+      {"/* /* */ // no\n */ // yes", {"// yes"}},
+      {"/** // no */ /*! // no */", {}},
+      {"#!/bin/run // no\n// yes", {"// yes"}},
+      {"#![a] // yes", {"// yes"}},
+      {"\"open // no\n// no", {}},
+      {"/* open // no\n// no", {}},
+      {"\xFF // yes", {"// yes"}},
+  };
+  for (const auto& [source, expected] : cases) {
+    std::vector<std::string> found;
+    for (const ByteRange r : line_comments(source))
+      found.push_back(source.substr(r.begin, r.end - r.begin));
+    EXPECT_EQ(found, expected) << "source: " << source;
+  }
+}
+
 // Doc comments become `doc` attributes whose value is the comment's text.
 TEST(Lex, DocComments) {
   check_all({

@@ -1,6 +1,8 @@
 // Scanner: one raw token at a time, by looking at its first characters.
 #include "scan.hpp"
 
+#include "tolvane/host/lex.hpp"
+
 namespace tolvane::host::lexer {
 namespace {
 
@@ -317,3 +319,18 @@ std::size_t shebang_len(std::string_view text) {
 }
 
 }  // namespace tolvane::host::lexer
+
+namespace tolvane::host {
+
+std::vector<ByteRange> line_comments(std::string_view text) {
+  std::vector<ByteRange> comments;
+  lexer::Cursor cursor(text, lexer::shebang_len(text));
+  for (;;) {
+    const std::size_t at = cursor.pos();
+    const lexer::RawToken t = lexer::next_raw_token(cursor);
+    if (t.kind == lexer::RawKind::Eof) return comments;
+    if (t.kind == lexer::RawKind::LineComment) comments.push_back({at, at + t.len});
+  }
+}
+
+}  // namespace tolvane::host

@@ -109,6 +109,14 @@ struct Lexed {
 ///   lex(file).tokens for "a::b" is `a :: b`, `:` Joint then `:` Alone
 [[nodiscard]] Lexed lex(SourceFile& file);
 
+/// The line comments of `text`, doc comments among them, each from its `//`
+/// to the end of its line, found as lex() finds them: none inside a literal
+/// or a (nested) block comment, nor on a shebang line. It reads text that
+/// lex() rejects as lex()'s scanner does, never failing: an unterminated
+/// literal or block comment takes the rest of the text.
+///   line_comments("a // x\n\"// y\"") is the range of `// x` alone
+[[nodiscard]] std::vector<ByteRange> line_comments(std::string_view text);
+
 /// The line and column of a byte offset (clamped to the end of the text).
 [[nodiscard]] Position position_of(const SourceFile& file, std::size_t offset);
 
