@@ -10,6 +10,8 @@
 // A file's blocks are all made again from its marked items, so a block
 // whose item changed, lost its mark or went, or that was edited, is
 // replaced or removed.
+// The mark and the two lines count only as line comments that begin their
+// line: the same text in a literal or a block comment is the user's.
 #pragma once
 
 #include <string>
@@ -33,7 +35,8 @@ enum class SourceAction : std::uint8_t { Write, Check };
 /// difference, or a marked item is an error (a mark over no struct or enum,
 /// a marked item that also derives Display or holds a #[cfg] or
 /// #[cfg_attr], a failed derive), the file then left as it is; 2 when the
-/// file cannot be read, lexed or written, or a block has no end line.
+/// file cannot be read, lexed or written, a block has no end line, or an end
+/// line has no block before it.
 /// `cfg` configures the items as for the viewer's other modes.
 [[nodiscard]] int update_source(const Input& input, std::string_view version, SourceAction action,
                                 const CfgSet& cfg);
