@@ -226,10 +226,24 @@ std::string rustfmt_layout(const std::string& printed, std::string_view item_ind
   return text;
 }
 
+// The implementation inside the derive's wrapper, `#[allow(...)] const _:
+// () = { IMPL };`: empty when the derive writes none.
+TokenStream wrapped_impl(const TokenStream& output) {
+  for (const TokenTree& tree : output)
+    if (const auto* g = std::get_if<Group>(&tree); g != nullptr && g->delimiter == Delimiter::Brace)
+      return g->stream;
+  return {};
+}
+
 }  // namespace
 
 std::string source_code(const TokenStream& output, std::string_view indent) {
-  TokenStream renamed = output;
+  // The wrapper holds nothing but the implementation, and in source it
+  // costs the compiler a third of what the block adds over a hand-written
+  // impl; its lint levels that the implementation needs go on the impl
+  // (`unused_qualifications` for the `::core::fmt` paths).
+  TokenStream renamed = wrapped_impl(output);
+  if (renamed.empty()) return {};
   rename_formatter(renamed);
   // Clippy passes over a macro's output but reads source, where the
   // derive's code meets its lints: the `_0` bindings, `write!(f, "{}", x)`,
@@ -241,7 +255,8 @@ std::string source_code(const TokenStream& output, std::string_view indent) {
   // rustfmt leaves the block alone.
   const std::string attributes =
       "#[allow(clippy::all, clippy::pedantic)]\n"
-      "#[rustfmt::skip]\n";
+      "#[rustfmt::skip]\n"
+      "#[allow(unused_attributes, unused_qualifications)]\n";
   return rustfmt_layout(attributes + pretty_print(renamed), indent);
 }
 

@@ -9,8 +9,9 @@
 
 namespace tolvane::viewer {
 
-/// The derive's implementation `output` as Rust source, ending in a line
-/// break. In a macro's output, the formatter's name `formatter` stands
+/// The implementation in the derive's `output` as Rust source, ending in a
+/// line break, without the wrapper around it; empty when the derive writes
+/// none (a struct without a message). In a macro's output, the formatter's name `formatter` stands
 /// beside the fields bound by name; in source, a field `formatter` would
 /// shadow it. So the formatter takes the first of `formatter`,
 /// `formatter_`, `formatter__`, ... that no identifier of the output and no

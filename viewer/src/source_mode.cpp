@@ -149,9 +149,15 @@ std::optional<std::string> make_block(const SourceFile& file, const SourceItem& 
     for (const CompileError& e : *errors) std::cerr << format_error(file, e) << '\n';
     return std::nullopt;
   }
+  const std::string code = source_code(outcome.tokens, indent);
+  if (code.empty()) {
+    report(path_of(item) + " has no message, so no Display to write: give it a doc comment, "
+           "or take away the mark");
+    return std::nullopt;
+  }
   std::string block = std::string(indent) + std::string(block_start) + " " + std::string(version) +
                       ": Display for " + item.name + ", from its doc comments\n";
-  block += source_code(outcome.tokens, indent);
+  block += code;
   block += std::string(indent) + std::string(block_end) + "\n";
   return block;
 }
