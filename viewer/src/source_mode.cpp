@@ -242,14 +242,17 @@ int update_source(const Input& input, std::string_view version, SourceAction act
     if (roles[m] != LineRole::Mark) continue;  // none is in a block
     std::size_t j = m + 1;
     while (j < lines.size() && !starting.contains(j) &&
-           (trimmed(lines[j]).empty() || roles[j] != LineRole::Code))
+           (trimmed(lines[j]).empty() || roles[j] == LineRole::Comment))
       ++j;
     const auto found = starting.find(j);
     const SourceItem* item = found == starting.end() ? nullptr : found->second;
     if (item == nullptr || (item->keyword != "struct" && item->keyword != "enum")) {
-      std::cerr << format_error(file, LexError{joined({"`", source_mark,
-                                                       "` marks no struct or enum: the next item "
-                                                       "after it is not one"}),
+      // Two marks over one item would write two impls of Display.
+      const std::string_view why = j < lines.size() && roles[j] == LineRole::Mark
+                                       ? "` stands twice over one item: keep one"
+                                       : "` marks no struct or enum: the next item after it "
+                                         "is not one";
+      std::cerr << format_error(file, LexError{joined({"`", source_mark, why}),
                                                file.line_starts[m]})
                 << '\n';
       failed = true;
