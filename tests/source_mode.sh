@@ -11,7 +11,9 @@ cd "$(dirname "$0")/.."
 # shellcheck source=tests/lib.sh
 . tests/lib.sh
 
-need --hint "rustup component add rustfmt" rustfmt
+# rustup's proxy is there without its component: rustfmt must run.
+rustfmt_runs() { rustfmt --version >/dev/null 2>&1; }
+need --probe rustfmt_runs --hint "rustup component add rustfmt" rustfmt
 need_clippy
 
 build g++ g++ tolvane-expand >/dev/null
