@@ -48,8 +48,7 @@ constexpr std::string_view version = TOLVANE_STRING(TOLVANE_VERSION);
 constexpr std::string_view usage =
     "usage: tolvane-expand [--all] [--tokens | --input-tokens] [--cfg OPTION]...\n"
     "                      [--features LIST] [PATH]...\n"
-    "       tolvane-expand (--write | --check) [--cfg OPTION]... [--features LIST]\n"
-    "                      PATH...\n";
+    "       tolvane-expand (--write | --check) PATH...\n";
 
 constexpr std::string_view at_terminal =
     "Reads standard input when it is a pipe or `-` is given; --help says more.\n";
@@ -99,7 +98,8 @@ constexpr std::string_view help =
     "target_env, target_vendor, panic=\"unwind\" and debug_assertions (not test,\n"
     "no feature), and those --cfg and --features add, as rustc --cfg adds them.\n"
     "A malformed cfg or cfg_attr is an error at its place, and its item is not\n"
-    "derived.\n"
+    "derived. --write and --check apply no cfg: they write a block for every\n"
+    "marked item, in every module, and refuse a marked item that holds a cfg.\n"
     "\n"
     "Errors go to standard error as FILE:LINE:COL: error: MESSAGE, and a failed\n"
     "derive as FILE:LINE:COL: error: derive failed for PATH: MESSAGE, where PATH\n"
@@ -119,6 +119,7 @@ struct Options {
   Output output = Output::Rust;
   Selection selection = Selection::Derived;
   CfgSet cfg = host_cfg();
+  bool cfg_given = false;    // a --cfg or --features
   std::vector<Input> paths;  // none: standard input
 };
 
@@ -149,6 +150,7 @@ std::optional<Options> parse_args(int argc, char** argv, int& status) {
         return std::nullopt;
       }
       const std::string_view value = eq == std::string_view::npos ? argv[++i] : arg.substr(eq + 1);
+      options.cfg_given = true;
       if (option == "--features") {
         add_features(options.cfg, value);
       } else if (!add_cfg(options.cfg, value)) {
@@ -290,10 +292,14 @@ int run(int argc, char** argv) {
   }
   const bool source_mode = options->output == Output::Write || options->output == Output::Check;
   if (source_mode && (options->paths.empty() || options->selection == Selection::All ||
+                      options->cfg_given ||
                       std::ranges::any_of(options->paths, [](const Input& i) { return !i.path; }))) {
     // Source mode (source_mode.hpp) rewrites files: it takes no standard
-    // input and no --all.
-    std::cerr << "tolvane-expand: --write and --check take files or folders, and no --all\n"
+    // input and no --all. A block is the same in every configuration (a
+    // marked item holds no cfg, and one on a module around it is the
+    // block's too), so no cfg option could change it.
+    std::cerr << "tolvane-expand: --write and --check take files or folders, and no --all, --cfg "
+                 "or --features\n"
               << usage;
     return exit_usage;
   }
