@@ -160,7 +160,7 @@ def main():
     rows = []
     run.bench_expand(crates, args.target, args.rounds, rows, args.items, derived + ("hand",))
     if args.before:
-        run.bench_rebuild(crates, args.target, args.rounds, rows, ("derive", "before", "hand"))
+        run.bench_rebuild(crates, args.target, args.rounds, rows, (("derive", "macro built"),), ("before", "hand"))
     print(f"{args.items} items, {args.rounds} interleaved rounds; median [min–max]")
     print()
     print("| crate | seconds | / hand-written |")

@@ -351,7 +351,7 @@ def built_viewer():
     return next((p for p in paths if os.path.exists(p)), None)
 
 
-def bench_expand(crates, target_root, rounds, rows, items, pair, label):
+def bench_expand(crates, target_root, rounds, rows, items, pair, label=None):
     targets = {f: os.path.join(target_root, f"nightly-{f}") for f in pair}
     cmd = ["cargo", "+nightly", "rustc", "--offline", "-q", "--lib", "--", "-Z", "time-passes"]
     for flavour in pair:
@@ -368,7 +368,8 @@ def bench_expand(crates, target_root, rounds, rows, items, pair, label):
         series.add(flavour, float(found[-1]))
 
     interleaved(rounds, step, pair)
-    rows.append((f"macro-expansion pass (nightly `-Z time-passes`), {{items}} items, {label} (s)", series))
+    rows.append((f"macro-expansion pass (nightly `-Z time-passes`), {{items}} items{', ' + label if label else ''} (s)",
+                 series))
     per_item = Series(("derive", "hand"))
     for d, h in zip(series.values[pair[0]], series.values[pair[1]]):
         per_item.add("derive", (d - h) / items)
