@@ -145,13 +145,46 @@ std::vector<std::string> split_list(std::string_view text) {
 
 using Lines = std::vector<std::string>;
 
+// An impl's head, `impl<T> ::core::fmt::Display for X<T>`, as rustfmt
+// writes it: one line when it fits in `room` columns (with what follows it
+// on its line), else `for X<T>` a line further in. Returns whether it took
+// two lines. Wider generics rustfmt breaks a parameter a line; they are left
+// as they are (the block carries #[rustfmt::skip]).
+bool push_impl_head(const std::string& indent, std::string_view head, std::size_t room,
+                    Lines& out) {
+  constexpr std::string_view trait = "::core::fmt::Display for ";
+  const std::size_t at = head.find(trait);
+  const std::size_t for_at = at == std::string_view::npos ? at : at + trait.size() - 4;
+  const std::string deeper = indent + "    ";
+  if (width(indent) + width(head) <= room || for_at == std::string_view::npos ||
+      width(indent) + for_at > max_width ||
+      width(deeper) + width(head.substr(for_at)) > max_width) {
+    out.push_back(indent + std::string(head));
+    return false;
+  }
+  out.push_back(indent + std::string(head.substr(0, for_at - 1)));
+  out.push_back(deeper + std::string(head.substr(for_at)));
+  return true;
+}
+
+// `impl<T> Trait for X<T> {` wider than rustfmt's limit: its head on two
+// lines, then `{` alone.
+bool break_impl_head(const std::string& indent, std::string_view line, Lines& out) {
+  if (!line.starts_with("impl") || !line.ends_with(" {")) return false;
+  Lines head;
+  if (!push_impl_head(indent, line.substr(0, line.size() - 2), max_width - 2, head)) return false;
+  out.insert(out.end(), head.begin(), head.end());
+  out.push_back(indent + "{");
+  return true;
+}
+
 // `impl<T> Trait for X<T> where T: A, U: B {`, as rustfmt writes it: the
 // where clause a line, each predicate a line with its comma, `{` alone.
 bool break_where(const std::string& indent, std::string_view line, Lines& out) {
   const std::size_t at = line.find(" where ");
   if (!line.starts_with("impl") || !line.ends_with(" {") || at == std::string_view::npos)
     return false;
-  out.push_back(indent + std::string(line.substr(0, at)));
+  push_impl_head(indent, line.substr(0, at), max_width, out);
   out.push_back(indent + "where");
   for (const std::string& p : split_list(line.substr(at + 7, line.size() - 2 - (at + 7))))
     out.push_back(indent + "    " + p + ",");
@@ -216,8 +249,8 @@ std::string rustfmt_layout(const std::string& printed, std::string_view item_ind
     const std::string_view text = std::string_view(line).substr(text_at);
     if (text == "},") {
       out.push_back(indent + "}");  // a match arm's block takes no comma
-    } else if (!break_where(indent, text, out) && !break_pattern(indent, text, out) &&
-               !break_write(indent, text, out)) {
+    } else if (!break_where(indent, text, out) && !break_impl_head(indent, text, out) &&
+               !break_pattern(indent, text, out) && !break_write(indent, text, out)) {
       out.emplace_back(line);
     }
   }

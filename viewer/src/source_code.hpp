@@ -18,7 +18,7 @@ namespace tolvane::viewer {
 /// word of its literals spells (`_` in front when nothing writes to it, as in
 /// an enum without variants). Laid out by pretty_print, then broken as
 /// rustfmt (edition 2021, default options) breaks the lines it makes: the
-/// where clause, long write! calls, wide struct patterns, no comma after a
+/// where clause, a long impl head, long write! calls, wide struct patterns, no comma after a
 /// match arm's block. Every line starts with `indent`, the item's, and is
 /// measured with it.
 [[nodiscard]] std::string source_code(const TokenStream& output, std::string_view indent);
