@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <initializer_list>
 #include <iostream>
 #include <map>
@@ -162,13 +163,37 @@ std::optional<std::string> make_block(const SourceFile& file, const SourceItem& 
   return block;
 }
 
+// Writes `text` over the file at `path` whole or not at all: into a file
+// beside it, then renamed over it, so that a full disk or a killed run
+// leaves the user's source as it was. The file the path names (through a
+// symbolic link too) keeps its permissions, and one that cannot be written
+// is not replaced.
 bool write_file(const std::string& path, const std::string& text) {
-  std::FILE* f = std::fopen(path.c_str(), "wb");
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path target = fs::is_symlink(path, ec) ? fs::canonical(path, ec) : fs::path(path);
+  const auto fail = [&](const std::string& why) {
+    std::cerr << path << ": error: cannot write: " << why << '\n';
+    return false;
+  };
+  if (ec) return fail(ec.message());
+  if (std::FILE* f = std::fopen(target.string().c_str(), "r+b")) {
+    std::fclose(f);
+  } else {
+    return fail(std::strerror(errno));
+  }
+  fs::path temporary = target;
+  temporary += ".tolvane-expand.tmp";
+  std::FILE* f = std::fopen(temporary.string().c_str(), "wb");
   bool ok = f != nullptr && std::fwrite(text.data(), 1, text.size(), f) == text.size();
   const int error = errno;
   if (f != nullptr) ok = std::fclose(f) == 0 && ok;
-  if (!ok) std::cerr << path << ": error: cannot write: " << std::strerror(error) << '\n';
-  return ok;
+  if (ok) fs::permissions(temporary, fs::status(target, ec).permissions(), ec);
+  if (ok) fs::rename(temporary, target, ec);
+  if (ok && !ec) return true;
+  std::error_code ignored;
+  if (f != nullptr) fs::remove(temporary, ignored);  // only what this run made
+  return fail(ok ? ec.message() : std::string(std::strerror(error)));
 }
 
 }  // namespace
