@@ -6,9 +6,10 @@
 #   -fsanitize=address, in a target dir of their own: a change of CXX
 #   rebuilds the tolvane crate only;
 # - the viewer cross-built for 64-bit Windows (LLP64) with MinGW-w64, static,
-#   and its fixtures (tests/viewer) run under wine, headless, compared
-#   with what the Linux build prints (run.cmake: the same but for the
-#   separator in names it makes by walking a folder);
+#   and its fixtures (tests/viewer, and source mode's in
+#   tests/source_mode/fixtures) run under wine, headless, compared with
+#   what the Linux build prints (run.cmake: the same but for the separator
+#   in names it makes by walking a folder);
 # - the same viewer with the core compiled by clang-cl, as cl.exe would for
 #   the MSVC target, linked in instead of MinGW's: the core's C ABI and its
 #   C-only imports make that possible, and the fixtures run again.
@@ -28,6 +29,7 @@ cd "$(dirname "$0")/.."
 
 build=$PWD/build/platforms
 fixtures=$PWD/tests/viewer
+source_fixtures=$PWD/tests/source_mode/fixtures
 werror=${TOLVANE_WERROR:-0}
 mkdir -p "$build"
 
@@ -129,6 +131,15 @@ run_fixtures() {
     return 1
   fi
   say "$label: $(wc -l <<<"$cases") viewer fixtures under wine print what the Linux build does"
+  # Source mode rewrites files: each fixture's --check, --write and second
+  # --write as on Linux (CRLF files kept so, the new text renamed over the old).
+  cases=$(find "$source_fixtures" -maxdepth 1 -name '*.before.rs' -printf '%f\n' | sed 's/\.before\.rs$//' | sort)
+  if ! xargs -P "$jobs" -I{} cmake -DEMULATOR=wine -DEXPAND="$exe" -DFIXTURES="$source_fixtures" \
+      -DCASE={} -DOUT="$out" -P "$source_fixtures/run.cmake" <<<"$cases"; then
+    say "$label: source mode under wine does something else than on Linux (above)"
+    return 1
+  fi
+  say "$label: $(wc -l <<<"$cases") source-mode fixtures under wine do what the Linux build does"
 }
 
 start=$SECONDS
