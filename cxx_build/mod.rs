@@ -57,16 +57,12 @@ pub struct Unit<'a> {
 }
 
 /// GCC's and clang's flags, before the library's and the user's CXXFLAGS.
-/// The warning set is CMakeLists.txt's.
-const GNU_FLAGS: &[&str] = &[
-    "-fvisibility=hidden",
-    "-fvisibility-inlines-hidden",
-    "-Wall",
-    "-Wextra",
-    "-Wpedantic",
-    "-Wshadow",
-    "-Wconversion",
-];
+const GNU_FLAGS: &[&str] = &["-fvisibility=hidden", "-fvisibility-inlines-hidden"];
+/// CMakeLists.txt's warning set, for our own CI alone (`TOLVANE_WERROR=1`,
+/// with `-Werror`): cargo shows a build script's output only when it fails,
+/// so in a user's build the warnings are work no one reads (4 % of the
+/// unoptimised unit's compile).
+const GNU_WARNINGS: &[&str] = &["-Wall", "-Wextra", "-Wpedantic", "-Wshadow", "-Wconversion", "-Werror"];
 /// After the user's CXXFLAGS, so that they win: the library is linked by
 /// rustc's linker into a procedural macro that the compiler loads, which
 /// neither finishes GCC's link-time optimisation (the objects would hold no
@@ -77,7 +73,8 @@ const GNU_LAST: &[&str] = &["-fno-lto", "-fno-sanitize=all"];
 
 /// The same for cl.exe and clang-cl. /utf-8: the sources are UTF-8, which
 /// cl otherwise reads in the system's code page.
-const CL_FLAGS: &[&str] = &["/nologo", "/W4", "/utf-8"];
+const CL_FLAGS: &[&str] = &["/nologo", "/utf-8"];
+const CL_WARNINGS: &[&str] = &["/W4", "/WX"];
 
 /// A unit's optimisation, by `Unit::optimised`, for GCC's dialect and cl's.
 /// -Og against -O1: about half the compile time, and a few microseconds
@@ -110,10 +107,10 @@ pub fn build(library: &Library) {
         // MSVC target, where code is position-independent anyway.
         flags.push(String::from("-fPIC"));
     }
-    // Only our own CI asks for it: a user's compiler, flags or C library
+    // Only our own CI asks for them: a user's compiler, flags or C library
     // may warn where ours do not, and a warning must not fail their build.
     if env_var("TOLVANE_WERROR").unwrap_or_default() == "1" {
-        flags.push(String::from(if cl { "/WX" } else { "-Werror" }));
+        push_all(&mut flags, if cl { CL_WARNINGS } else { GNU_WARNINGS });
     }
     let option = if cl { "/" } else { "-" };
     for dir in library.include {

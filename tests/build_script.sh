@@ -3,7 +3,7 @@
 # the environment cargo gives it on Windows (MSVC), macOS and Linux, on the
 # real core: cl's dialect through clang-cl and llvm-lib, cl.exe found the
 # ways Windows offers it, the flags and link lines of each dialect,
-# warnings that stay warnings unless TOLVANE_WERROR=1 (also with CI=true),
+# the warning set, as errors, with TOLVANE_WERROR=1 alone (not CI=true),
 # the units of core/unity, the user's flags (after ours, but not where they
 # cannot work), sccache from RUSTC_WRAPPER, a ccache that serves another
 # checkout, and the messages for a missing compiler, a standard older than
@@ -211,12 +211,12 @@ other=$(symbols undefined "$lib" | grep -vxE 'malloc|free|memcpy|memmove|memcmp|
 [ -z "$other" ] || broken "tolvane_core.lib needs more than the C functions:"$'\n'"$other"
 
 # The command lines of cl's dialect, through a wrapper, with llvm-lib found
-# beside clang-cl (no AR); the C runtime follows crt-static, -Werror only
-# with TOLVANE_WERROR=1.
-cl_flags=("${core_cl[@]}" "${warnings_cl[@]}" /c /Icore/include /DTOLVANE_BUILD_MACHINE_x86_64)
+# beside clang-cl (no AR); the C runtime follows crt-static, the warnings
+# (as errors) only with TOLVANE_WERROR=1.
+cl_flags=("${core_cl[@]}" /c /Icore/include /DTOLVANE_BUILD_MACHINE_x86_64)
 run msvc-flags CXX="$work/bin/ccache $clang_cl --target=x86_64-pc-windows-msvc" CXXFLAGS="$quick_cl /DUSER_FLAG" CI=true
 succeeded
-flags "${cl_flags[@]}" /MD '!/MT' '!/WX' /DUSER_FLAG
+flags "${cl_flags[@]}" /MD '!/MT' '!/W4' '!/WX' /DUSER_FLAG
 units hot:/O1 cold:/Od
 user_flags_last /DUSER_FLAG /c
 [ -f "$out/tolvane_core.lib" ] || broken "it made no tolvane_core.lib with the llvm-lib beside clang-cl"
@@ -231,7 +231,7 @@ on x86_64-pc-windows-msvc -C target-feature=+crt-static
 run msvc-crt-static CXX="$work/bin/ccache $clang_cl --target=x86_64-pc-windows-msvc" TOLVANE_WERROR=1 \
   CXXFLAGS=$quick_cl
 succeeded
-flags "${cl_flags[@]}" /MT '!/MD' /WX
+flags "${cl_flags[@]}" "${warnings_cl[@]}" /MT '!/MD' /WX
 
 # --- cl.exe found without CXX: in a developer prompt's VCToolsInstallDir,
 # on PATH, through vswhere.exe. Each place holds a cl.exe and a lib.exe
@@ -304,13 +304,15 @@ succeeded
 run four-jobs NUM_JOBS=4 CXX="$work/bin/ccache c++"
 succeeded
 units emit:-Og tape:-Og syntax:-O0 messages:-O0
+# A user's build compiles no warning of ours: cargo shows none of them.
+flags "${core_gnu[@]}" -fPIC '!-Wall' '!-Wextra' '!-Wconversion' '!-Werror'
 run three-jobs NUM_JOBS=3 CXX="$work/bin/ccache c++" CXXFLAGS=$quick_gnu
 succeeded
 units hot:-Og cold:-O0
 
-# CI=true leaves warnings warnings, which TOLVANE_WERROR=1 alone makes
-# errors; the user's CXXFLAGS come last. clang warns on every GCC-only
-# warning flag, so its build surely has a warning.
+# CI=true adds neither our warnings nor -Werror, which TOLVANE_WERROR=1
+# alone adds; the user's CXXFLAGS, their warnings too, come last. clang
+# warns on every GCC-only warning flag, so its build surely has a warning.
 run ci-g++ CI=true CXX="$work/bin/ccache g++" CXXFLAGS="-O2 -Wsign-conversion -Wnull-dereference"
 succeeded
 flags '!-Werror' -Wnull-dereference
