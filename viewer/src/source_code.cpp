@@ -157,7 +157,7 @@ bool push_impl_head(const std::string& indent, std::string_view head, std::size_
   const std::size_t for_at = at == std::string_view::npos ? at : at + trait.size() - 4;
   const std::string deeper = indent + "    ";
   if (width(indent) + width(head) <= room || for_at == std::string_view::npos ||
-      width(indent) + for_at > max_width ||
+      width(indent) + width(head.substr(0, for_at - 1)) > max_width ||
       width(deeper) + width(head.substr(for_at)) > max_width) {
     out.push_back(indent + std::string(head));
     return false;
