@@ -309,7 +309,7 @@ int run(int argc, char** argv) {
     const SourceAction action =
         options->output == Output::Write ? SourceAction::Write : SourceAction::Check;
     for (const Input& input : inputs.files)
-      status = std::max(status, update_source(input, version, action, options->cfg));
+      status = std::max(status, update_source(input, version, action));
     std::cout.flush();
     return status;
   }

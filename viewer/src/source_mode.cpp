@@ -12,6 +12,7 @@
 #include <optional>
 #include <vector>
 
+#include "cfg.hpp"
 #include "diagnostic.hpp"
 #include "items.hpp"
 #include "source_code.hpp"
@@ -198,8 +199,7 @@ bool write_file(const std::string& path, const std::string& text) {
 
 }  // namespace
 
-int update_source(const Input& input, std::string_view version, SourceAction action,
-                  const CfgSet& cfg) {
+int update_source(const Input& input, std::string_view version, SourceAction action) {
   auto raw = read_input(input);
   if (!raw) return unusable;
   const bool bom = raw->starts_with("\xEF\xBB\xBF");
@@ -254,7 +254,10 @@ int update_source(const Input& input, std::string_view version, SourceAction act
 
   // The items by their first line; each mark takes the item that starts
   // after it, past blank lines and comments.
-  const std::vector<SourceItem> items = find_items(lexed.tokens, Selection::Unconfigured, cfg);
+  // The host's options only give find_items predicates to judge (a
+  // malformed one is still an error); which hold changes no block.
+  const std::vector<SourceItem> items =
+      find_items(lexed.tokens, Selection::Unconfigured, host_cfg());
   std::map<std::size_t, const SourceItem*> starting;
   for (const SourceItem& item : items) {
     if (item.source.empty()) continue;

@@ -17,7 +17,6 @@
 #include <string>
 #include <string_view>
 
-#include "cfg.hpp"
 #include "inputs.hpp"
 
 namespace tolvane::viewer {
@@ -37,8 +36,8 @@ enum class SourceAction : std::uint8_t { Write, Check };
 /// #[cfg_attr], a failed derive), the file then left as it is; 2 when the
 /// file cannot be read, lexed or written, a block has no end line, or an end
 /// line has no block before it.
-/// `cfg` configures the items as for the viewer's other modes.
-[[nodiscard]] int update_source(const Input& input, std::string_view version, SourceAction action,
-                                const CfgSet& cfg);
+/// No cfg option applies: a block is written for every marked item, in
+/// every module whatever its cfg, as it sits under the same cfg as its item.
+[[nodiscard]] int update_source(const Input& input, std::string_view version, SourceAction action);
 
 }  // namespace tolvane::viewer
