@@ -17,20 +17,6 @@ constexpr std::size_t max_width = 100;
 constexpr std::size_t call_width = 60;
 constexpr std::size_t struct_pattern_width = 18;
 
-// Every stream of `tokens`, itself first. Iterative: output depth is bounded
-// by the wire, but a walk needs no stack of calls for it.
-template <typename Stream, typename Visit>
-void each_stream(Stream& tokens, Visit visit) {
-  std::vector<Stream*> todo{&tokens};
-  while (!todo.empty()) {
-    Stream& s = *todo.back();
-    todo.pop_back();
-    visit(s);
-    for (auto& tree : s)
-      if (auto* g = std::get_if<Group>(&tree)) todo.push_back(&g->stream);
-  }
-}
-
 // The formatter's identifiers in `output`: the parameter of `fn fmt(&self,
 // formatter: ...)` and the first argument of each write!.
 struct FormatterUses {

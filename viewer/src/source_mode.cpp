@@ -93,19 +93,15 @@ std::vector<LineRole> line_roles(const SourceFile& file,
 // takes; empty when there is none.
 template <typename Wanted>
 std::string attribute_named(const TokenStream& tokens, Wanted wanted) {
-  std::vector<const TokenStream*> todo{&tokens};
-  while (!todo.empty()) {
-    const TokenStream& s = *todo.back();
-    todo.pop_back();
-    for (std::size_t i = 0; i < s.size(); ++i) {
-      if (is_attribute(s, i, false)) {
-        const Ident* name = ident_at(group_at(s, i + 1)->stream, 0);
-        if (name != nullptr && wanted(name->text)) return name->text;
-      }
-      if (const Group* g = group_at(s, i)) todo.push_back(&g->stream);
+  std::string found;
+  each_stream(tokens, [&](const TokenStream& s) {
+    for (std::size_t i = 0; found.empty() && i < s.size(); ++i) {
+      if (!is_attribute(s, i, false)) continue;
+      const Ident* name = ident_at(group_at(s, i + 1)->stream, 0);
+      if (name != nullptr && wanted(name->text)) found = name->text;
     }
-  }
-  return {};
+  });
+  return found;
 }
 
 // A cfg would leave the block one configuration's code; the helper

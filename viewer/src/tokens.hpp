@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include "tolvane/host/token.hpp"
 
@@ -73,6 +74,22 @@ using model::TokenTree;
   const bool arrow =
       before && before->spacing == Spacing::Joint && (before->ch == '-' || before->ch == '=');
   return arrow ? 0 : -1;
+}
+
+/// Calls visit(s) for every stream s of `tokens`, `tokens` first, then the
+/// streams of its groups (the last group's first, each before those inside
+/// it). Iterative: depth is bounded by the lexer and the wire, but a walk
+/// needs no stack of calls for it. `Stream` is TokenStream, or const.
+template <typename Stream, typename Visit>
+void each_stream(Stream& tokens, Visit visit) {
+  std::vector<Stream*> todo{&tokens};
+  while (!todo.empty()) {
+    Stream& s = *todo.back();
+    todo.pop_back();
+    visit(s);
+    for (auto& tree : s)
+      if (auto* g = std::get_if<Group>(&tree)) todo.push_back(&g->stream);
+  }
 }
 
 }  // namespace tolvane::viewer
