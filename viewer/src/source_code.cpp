@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "pretty.hpp"
+#include "unified_diff.hpp"
 
 namespace tolvane::viewer {
 namespace {
@@ -224,12 +225,8 @@ bool break_write(const std::string& indent, std::string_view line, Lines& out) {
 
 std::string rustfmt_layout(const std::string& printed, std::string_view item_indent) {
   Lines out;
-  std::size_t start = 0;
-  while (start < printed.size()) {
-    std::size_t end = printed.find('\n', start);
-    if (end == std::string::npos) end = printed.size();
-    const std::string line = std::string(item_indent) + printed.substr(start, end - start);
-    start = end + 1;
+  for (const std::string_view printed_line : lines_of(printed)) {
+    const std::string line = std::string(item_indent) + std::string(printed_line);
     const std::size_t text_at = std::min(line.find_first_not_of(' '), line.size());
     const std::string indent(line.substr(0, text_at));
     const std::string_view text = std::string_view(line).substr(text_at);

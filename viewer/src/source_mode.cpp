@@ -44,20 +44,6 @@ std::string_view trimmed(std::string_view line) {
   return line.substr(b, line.find_last_not_of(" \t") + 1 - b);
 }
 
-// The lines of a text, without their line breaks; a last line break ends
-// the last line, it starts no empty one.
-std::vector<std::string_view> lines_of(std::string_view text) {
-  std::vector<std::string_view> lines;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string_view::npos) end = text.size();
-    lines.push_back(text.substr(start, end - start));
-    start = end + 1;
-  }
-  return lines;
-}
-
 // A generated block, from its start line to its end line.
 struct Block {
   std::size_t first = 0;

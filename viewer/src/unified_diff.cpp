@@ -6,6 +6,18 @@
 
 namespace tolvane::viewer {
 
+std::vector<std::string_view> lines_of(std::string_view text) {
+  std::vector<std::string_view> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    lines.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return lines;
+}
+
 void diff_lines(const std::vector<std::string_view>& old_lines,
                 const std::vector<std::string_view>& new_lines, std::vector<DiffLine>& edit) {
   const std::size_t n = old_lines.size();

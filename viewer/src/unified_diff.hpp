@@ -14,6 +14,11 @@ struct DiffLine {
   std::string_view text;  // without its line break
 };
 
+/// The lines of a text, without their line breaks, as the edits below take
+/// them; a last line break ends the last line, it starts no empty one.
+///   lines_of("a\nb\n") == {"a", "b"}
+[[nodiscard]] std::vector<std::string_view> lines_of(std::string_view text);
+
 /// Appends the edit from `old_lines` to `new_lines` that keeps the most
 /// lines (a longest common subsequence). Quadratic: for the few lines of one
 /// place of a file; past a million pairs, the old lines go and the new come.
