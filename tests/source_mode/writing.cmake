@@ -7,13 +7,7 @@ set(dir ${OUT}/source-writing)
 file(REMOVE_RECURSE ${dir})
 file(MAKE_DIRECTORY ${dir})
 
-function(expect_same expected actual what)
-  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${expected} ${actual}
-                  RESULT_VARIABLE differs)
-  if(differs)
-    message(FATAL_ERROR "${what}")
-  endif()
-endfunction()
+include(${FIXTURES}/expect_same.cmake)
 
 # Through a link, permissions kept.
 file(COPY_FILE ${FIXTURES}/missing.before.rs ${dir}/real.rs)
