@@ -1,6 +1,8 @@
 // Token pretty-printer: one pass over each level of the stream, deciding the
 // blank before every token from the one before it, and the line breaks of a
 // block from statement ends (`;`, attributes, nested blocks, match arms).
+// Lines are kept as pieces, each group's brackets matched on its line, for
+// a layout that breaks them further (source mode's).
 #include "pretty.hpp"
 
 #include <algorithm>
@@ -145,15 +147,13 @@ bool is_op(const Atom* a, std::string_view text) {
 
 class Printer {
  public:
-  std::string finish() {
-    if (!line_start_) newline();
-    return std::move(out_);
-  }
+  std::vector<PrintedLine> finish() { return std::move(lines_); }
 
   // One level: `block` lays it out a statement a line.
   void sequence(const std::vector<Atom>& atoms, Layout layout, std::size_t depth) {
     const bool block = layout != Layout::Inline;
     std::vector<bool> angles;  // open `<`; true for `impl<` and `for<`
+    std::vector<Position> angle_at;  // where each open `<` was printed
     bool block_next = false;   // a keyword has asked for a block
     bool list_next = false;    // ... and it holds a list
     bool attribute = false;    // the next bracket group closes an attribute
@@ -186,7 +186,20 @@ class Printer {
           break;
         case AtomKind::Op: {
           const Role role = op_role(a.text, next, angles);
-          put(a.text, space_before(role));
+          if (role == Role::Open || role == Role::AngleClose || role == Role::ParamAngleClose) {
+            // `<<` and `>>` of generics: a piece for each bracket.
+            for (std::size_t k = 0; k < a.text.size(); ++k) {
+              const Position at = put(a.text.substr(k, 1), k == 0 && space_before(role));
+              if (role == Role::Open) {
+                angle_at.push_back(at);
+              } else {
+                match(angle_at.back(), at);
+                angle_at.pop_back();
+              }
+            }
+          } else {
+            put(a.text, space_before(role));
+          }
           set_prev(role, a.text);
           if (role == Role::AttrHash) attribute = true;
           if (a.text == ";") block_next = list_next = false;
@@ -219,19 +232,33 @@ class Printer {
   }
 
  private:
-  void put(std::string_view text, bool space) {
+  // A printed piece: its line and its index there.
+  struct Position {
+    std::size_t line = 0;
+    std::size_t piece = 0;
+  };
+
+  Position put(std::string_view text, bool space) {
+    space = (space || blank_next_) && !line_start_;
+    blank_next_ = false;
     if (line_start_) {
-      out_.append(indent_ * 4, ' ');
+      lines_.push_back(PrintedLine{indent_, {}});
       line_start_ = false;
-    } else if (space) {
-      out_ += ' ';
     }
-    out_ += text;
+    std::vector<Piece>& pieces = lines_.back().pieces;
+    pieces.push_back(Piece{std::string(text), space, 0});
+    return {lines_.size() - 1, pieces.size() - 1};
+  }
+
+  // An opening bracket learns where its group closes when that is on its line.
+  void match(Position open, Position close) {
+    if (open.line == close.line) lines_[open.line].pieces[open.piece].close = close.piece;
   }
 
   void newline() {
-    out_ += '\n';
+    if (line_start_) lines_.emplace_back();  // an empty line
     line_start_ = true;
+    blank_next_ = false;
     set_prev(Role::None, {});
   }
 
@@ -325,16 +352,16 @@ class Printer {
     const std::vector<Atom> inner = atoms_of(g.stream);
     if (g.delimiter != Delimiter::Brace) {
       const bool paren = g.delimiter == Delimiter::Parenthesis;
-      put(paren ? "(" : "[", space_before_group(g.delimiter));
+      const Position open = put(paren ? "(" : "[", space_before_group(g.delimiter));
       set_prev(Role::Open, {});
       sequence(inner, Layout::Inline, depth);
-      put(paren ? ")" : "]", false);
+      match(open, put(paren ? ")" : "]", false));
       set_prev(Role::Close, {});
       return;
     }
-    put("{", space_before_group(Delimiter::Brace));
+    const Position open = put("{", space_before_group(Delimiter::Brace));
     if (inner.empty()) {
-      put("}", false);
+      match(open, put("}", false));
     } else if (layout != Layout::Inline) {
       ++indent_;
       newline();
@@ -344,26 +371,46 @@ class Printer {
       put("}", false);
     } else {
       set_prev(Role::Open, {});
-      out_ += ' ';
+      blank_next_ = true;
       sequence(inner, Layout::Inline, depth);
-      put("}", true);
+      match(open, put("}", true));
     }
     set_prev(Role::CloseBrace, {});
   }
 
-  std::string out_;
+  std::vector<PrintedLine> lines_;
   std::size_t indent_ = 0;
   bool line_start_ = true;
+  bool blank_next_ = false;  // inside an inline `{ ... }`
   Role prev_ = Role::None;
   std::string prev_text_;
 };
 
 }  // namespace
 
-std::string pretty_print(const TokenStream& tokens) {
+std::vector<PrintedLine> pretty_lines(const TokenStream& tokens) {
   Printer printer;
   printer.sequence(atoms_of(tokens), Layout::Block, 0);
   return printer.finish();
+}
+
+std::string text_of(const std::vector<Piece>& pieces, std::size_t begin, std::size_t end) {
+  std::string text;
+  for (std::size_t i = begin; i < end; ++i) {
+    if (i > begin && pieces[i].blank) text += ' ';
+    text += pieces[i].text;
+  }
+  return text;
+}
+
+std::string pretty_print(const TokenStream& tokens) {
+  std::string text;
+  for (const PrintedLine& line : pretty_lines(tokens)) {
+    if (!line.pieces.empty()) text.append(line.depth * 4, ' ');
+    text += text_of(line.pieces, 0, line.pieces.size());
+    text += '\n';
+  }
+  return text;
 }
 
 }  // namespace tolvane::viewer
