@@ -3,6 +3,8 @@
 #include "source_code.hpp"
 
 #include <algorithm>
+#include <cstddef>
+#include <initializer_list>
 #include <map>
 #include <string_view>
 #include <vector>
@@ -95,146 +97,189 @@ std::size_t width(std::string_view s) {
   return n;
 }
 
-// `text` split at its commas outside brackets and string literals, each part
-// trimmed; a trailing comma makes no empty part.
-std::vector<std::string> split_list(std::string_view text) {
-  std::vector<std::string> parts;
-  std::string part;
-  int depth = 0;
-  bool in_string = false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (in_string) {
-      if (c == '\\' && i + 1 < text.size()) part += text[i++];
-      else if (c == '"') in_string = false;
-    } else if (c == '"') {
-      in_string = true;
-    } else if (c == '(' || c == '[' || c == '{' || c == '<') {
-      ++depth;
-    } else if ((c == ')' || c == ']' || c == '}' || c == '>') && !(c == '>' && i > 0 && text[i - 1] == '-')) {
-      --depth;
-    } else if (c == ',' && depth == 0) {
-      parts.push_back(part);
-      part.clear();
-      continue;
-    }
-    part += c;
+using Pieces = std::vector<Piece>;
+using Lines = std::vector<std::string>;
+
+// Pieces [begin, end) of a line.
+struct Range {
+  std::size_t begin = 0;
+  std::size_t end = 0;
+};
+
+// The width of a range as printed, blanks between its pieces included.
+std::size_t width_of(const Pieces& p, Range r) {
+  std::size_t n = 0;
+  for (std::size_t i = r.begin; i < r.end; ++i) n += (i > r.begin && p[i].blank ? 1 : 0) + width(p[i].text);
+  return n;
+}
+
+std::string text_of(const Pieces& p, Range r) { return text_of(p, r.begin, r.end); }
+
+// The piece after the one at `i`, a group the line holds taken whole.
+std::size_t next_at_level(const Pieces& p, std::size_t i) {
+  return p[i].close != 0 ? p[i].close + 1 : i + 1;
+}
+
+// The first piece of `r` at its own level (in no group inside it) that
+// spells `text`; r.end when none does.
+std::size_t find_at_level(const Pieces& p, Range r, std::string_view text) {
+  std::size_t i = r.begin;
+  while (i < r.end && p[i].text != text) i = next_at_level(p, i);
+  return std::min(i, r.end);
+}
+
+// `r` split at its commas of its own level; a trailing comma makes no empty
+// part.
+std::vector<Range> split_at_commas(const Pieces& p, Range r) {
+  std::vector<Range> parts;
+  std::size_t begin = r.begin;
+  for (std::size_t i = r.begin; i < r.end; i = next_at_level(p, i)) {
+    if (p[i].text != ",") continue;
+    parts.push_back({begin, i});
+    begin = i + 1;
   }
-  parts.push_back(part);
-  for (std::string& p : parts) {
-    const std::size_t b = p.find_first_not_of(' ');
-    const std::size_t e = p.find_last_not_of(' ');
-    p = b == std::string::npos ? std::string() : p.substr(b, e - b + 1);
-  }
-  if (!parts.empty() && parts.back().empty()) parts.pop_back();
+  if (begin < r.end) parts.push_back({begin, r.end});
   return parts;
 }
 
-using Lines = std::vector<std::string>;
-
-// An impl's head, `impl<T> ::core::fmt::Display for X<T>`, as rustfmt
-// writes it: one line when it fits in `room` columns (with what follows it
-// on its line), else `for X<T>` a line further in. Returns whether it took
-// two lines. Wider generics rustfmt breaks a parameter a line; they are left
-// as they are (the block carries #[rustfmt::skip]).
-bool push_impl_head(const std::string& indent, std::string_view head, std::size_t room,
-                    Lines& out) {
-  constexpr std::string_view trait = "::core::fmt::Display for ";
-  const std::size_t at = head.find(trait);
-  const std::size_t for_at = at == std::string_view::npos ? at : at + trait.size() - 4;
-  const std::string deeper = indent + "    ";
-  if (width(indent) + width(head) <= room || for_at == std::string_view::npos ||
-      width(indent) + width(head.substr(0, for_at - 1)) > max_width ||
-      width(deeper) + width(head.substr(for_at)) > max_width) {
-    out.push_back(indent + std::string(head));
-    return false;
-  }
-  out.push_back(indent + std::string(head.substr(0, for_at - 1)));
-  out.push_back(deeper + std::string(head.substr(for_at)));
-  return true;
+// Whether the pieces from `at` to the line's end spell `texts`.
+bool ends_with(const Pieces& p, std::size_t at, std::initializer_list<std::string_view> texts) {
+  if (p.size() - std::min(at, p.size()) != texts.size()) return false;
+  return std::equal(texts.begin(), texts.end(), p.begin() + static_cast<std::ptrdiff_t>(at),
+                    [](std::string_view t, const Piece& piece) { return piece.text == t; });
 }
 
-// `impl<T> Trait for X<T> {` wider than rustfmt's limit: its head on two
-// lines, then `{` alone.
-bool break_impl_head(const std::string& indent, std::string_view line, Lines& out) {
-  if (!line.starts_with("impl") || !line.ends_with(" {")) return false;
-  Lines head;
-  if (!push_impl_head(indent, line.substr(0, line.size() - 2), max_width - 2, head)) return false;
-  out.insert(out.end(), head.begin(), head.end());
-  out.push_back(indent + "{");
+bool is_word(std::string_view text) {
+  return !text.empty() && !(text[0] >= '0' && text[0] <= '9') &&
+         std::all_of(text.begin(), text.end(), is_word_byte);
+}
+
+// An impl's head, `impl<T> ::core::fmt::Display for X<T>` (the pieces
+// before `end`), as rustfmt writes it: one line when it fits in `room`
+// columns (with what follows it on its line), else `for X<T>` a line
+// further in. Returns whether it took two lines. Wider generics rustfmt
+// breaks a parameter a line; they are left as they are.
+bool push_impl_head(const std::string& indent, const Pieces& p, std::size_t end, std::size_t room,
+                    Lines& out) {
+  const Range head{0, end};
+  const std::size_t for_at = find_at_level(p, head, "for");
+  const std::string deeper = indent + "    ";
+  if (width(indent) + width_of(p, head) <= room || for_at == end ||
+      width(indent) + width_of(p, {0, for_at}) > max_width ||
+      width(deeper) + width_of(p, {for_at, end}) > max_width) {
+    out.push_back(indent + text_of(p, head));
+    return false;
+  }
+  out.push_back(indent + text_of(p, {0, for_at}));
+  out.push_back(deeper + text_of(p, {for_at, end}));
   return true;
 }
 
 // `impl<T> Trait for X<T> where T: A, U: B {`, as rustfmt writes it: the
-// where clause a line, each predicate a line with its comma, `{` alone.
-bool break_where(const std::string& indent, std::string_view line, Lines& out) {
-  const std::size_t at = line.find(" where ");
-  if (!line.starts_with("impl") || !line.ends_with(" {") || at == std::string_view::npos)
-    return false;
-  push_impl_head(indent, line.substr(0, at), max_width, out);
-  out.push_back(indent + "where");
-  for (const std::string& p : split_list(line.substr(at + 7, line.size() - 2 - (at + 7))))
-    out.push_back(indent + "    " + p + ",");
+// where clause a line, each predicate a line with its comma, `{` alone; and
+// without a where clause, a head wider than the limit on two lines, then `{`
+// alone.
+bool break_impl(const std::string& indent, const Pieces& p, Lines& out) {
+  if (p.empty() || p[0].text != "impl" || p.back().text != "{" || p.back().close != 0) return false;
+  const std::size_t brace = p.size() - 1;  // the block's, which closes on a later line
+  const std::size_t where = find_at_level(p, {0, brace}, "where");
+  if (where == brace) {
+    Lines head;
+    if (!push_impl_head(indent, p, brace, max_width - 2, head)) return false;
+    out.insert(out.end(), head.begin(), head.end());
+  } else {
+    push_impl_head(indent, p, where, max_width, out);
+    out.push_back(indent + "where");
+    for (const Range predicate : split_at_commas(p, {where + 1, brace}))
+      out.push_back(indent + "    " + text_of(p, predicate) + ",");
+  }
   out.push_back(indent + "{");
   return true;
 }
 
 // `Self::V { a, b, c } => {` and `let Self { a, b, c } = self;` whose fields
 // are wider than rustfmt's limit: a field a line.
-bool break_pattern(const std::string& indent, std::string_view line, Lines& out) {
-  if (!line.starts_with("Self") && !line.starts_with("let Self")) return false;
-  const std::size_t open = line.find(" { ");
-  std::size_t close = line.rfind(" } => {");
-  if (close == std::string_view::npos) close = line.rfind(" } = self;");
-  if (open == std::string_view::npos || close == std::string_view::npos || close < open + 3)
+bool break_pattern(const std::string& indent, const Pieces& p, Lines& out) {
+  const std::size_t self = !p.empty() && p[0].text == "let" ? 1 : 0;
+  if (self >= p.size() || p[self].text != "Self") return false;
+  const std::size_t open = find_at_level(p, {self, p.size()}, "{");
+  if (open == p.size() || p[open].close == 0) return false;
+  const std::size_t close = p[open].close;
+  if (!ends_with(p, close + 1, {"=>", "{"}) && !ends_with(p, close + 1, {"=", "self", ";"}))
     return false;
-  const std::string_view fields = line.substr(open + 3, close - (open + 3));
-  if (width(fields) <= struct_pattern_width) return false;
-  out.push_back(indent + std::string(line.substr(0, open)) + " {");
-  for (const std::string& f : split_list(fields)) out.push_back(indent + "    " + f + ",");
-  out.push_back(indent + "}" + std::string(line.substr(close + 2)));
+  const Range fields{open + 1, close};
+  if (width_of(p, fields) <= struct_pattern_width) return false;
+  out.push_back(indent + text_of(p, {0, open}) + " {");
+  for (const Range field : split_at_commas(p, fields))
+    out.push_back(indent + "    " + text_of(p, field) + ",");
+  out.push_back(indent + "} " + text_of(p, {close + 1, p.size()}));
   return true;
 }
 
-// `write!(formatter, "...", a, b)?;` too wide: the formatter and the message
-// a line each, the arguments on one line if it fits, else a line each. A
-// message too long for its own line leaves the call as it is, as rustfmt does.
-bool break_write(const std::string& indent, std::string_view line, Lines& out) {
-  if (!line.starts_with("write!(") || !(line.ends_with(")") || line.ends_with(")?;"))) return false;
-  const std::string_view suffix = line.ends_with(")?;") ? "?;" : "";
-  const std::string_view inner = line.substr(7, line.size() - 8 - suffix.size());
-  if (width(inner) <= call_width && width(indent) + width(line) <= max_width) return false;
-  const std::vector<std::string> args = split_list(inner);
+// How many arguments come before the format string of the macros rustfmt
+// lays out as format macros, called by these very paths; -1 for the rest.
+int arguments_before_format(std::string_view path) {
+  if (path == "write") return 1;
+  if (path == "unreachable") return 0;
+  return -1;
+}
+
+// A statement that is a macro call, `write!(formatter, "...", a, b)?;`, too
+// wide for its line or its arguments wider than rustfmt's limit for a call:
+// an argument a line. rustfmt keeps the arguments after a format macro's
+// format string on one line when they fit. An argument too long for a line
+// of its own (a long message) leaves the call as it is, as rustfmt does.
+bool break_call(const std::string& indent, const Pieces& p, Lines& out) {
+  std::size_t bang = 0;
+  while (bang < p.size() && (p[bang].text == "::" || is_word(p[bang].text))) ++bang;
+  if (bang == 0 || bang + 1 >= p.size() || p[bang].text != "!" || p[bang + 1].text != "(" ||
+      p[bang + 1].close == 0)
+    return false;
+  const std::size_t close = p[bang + 1].close;
+  const bool question = ends_with(p, close + 1, {"?", ";"});
+  if (!question && close + 1 != p.size()) return false;
+  const Range arguments{bang + 2, close};
+  if (width_of(p, arguments) <= call_width &&
+      width(indent) + width_of(p, {0, p.size()}) <= max_width)
+    return false;
+  const std::vector<Range> args = split_at_commas(p, arguments);
   const std::string deeper = indent + "    ";
-  if (args.size() < 2 || width(deeper) + width(args[1]) + (args.size() > 2 ? 1 : 0) > max_width)
-    return false;
-  out.push_back(indent + "write!(");
-  out.push_back(deeper + args[0] + ",");
-  out.push_back(deeper + args[1] + (args.size() > 2 ? "," : ""));
-  std::string rest;
-  for (std::size_t i = 2; i < args.size(); ++i) rest += (i > 2 ? ", " : "") + args[i];
-  if (args.size() > 2 && width(deeper) + width(rest) <= max_width) {
-    out.push_back(deeper + rest);
+  for (std::size_t i = 0; i < args.size(); ++i)
+    if (width(deeper) + width_of(p, args[i]) + (i + 1 < args.size() ? 1 : 0) > max_width)
+      return false;
+  const int before = arguments_before_format(text_of(p, {0, bang}));
+  const auto format_at = static_cast<std::size_t>(before);
+  // The arguments after the format string, on one line.
+  const Range rest{before >= 0 && format_at + 1 < args.size() ? args[format_at + 1].begin : close,
+                   close};
+  const bool packed = rest.begin < close && width(deeper) + width_of(p, rest) <= max_width;
+  out.push_back(indent + text_of(p, {0, bang + 2}));
+  for (std::size_t i = 0; i < args.size() && args[i].begin < rest.begin; ++i)
+    out.push_back(deeper + text_of(p, args[i]) + (i + 1 < args.size() ? "," : ""));
+  if (packed) {
+    out.push_back(deeper + text_of(p, rest));
   } else {
-    for (std::size_t i = 2; i < args.size(); ++i)
-      out.push_back(deeper + args[i] + (i + 1 < args.size() ? "," : ""));
+    for (std::size_t i = 0; i < args.size(); ++i)
+      if (args[i].begin >= rest.begin)
+        out.push_back(deeper + text_of(p, args[i]) + (i + 1 < args.size() ? "," : ""));
   }
-  out.push_back(indent + ")" + std::string(suffix));
+  out.push_back(indent + text_of(p, {close, p.size()}));
   return true;
 }
 
-std::string rustfmt_layout(const std::string& printed, std::string_view item_indent) {
+// The printed lines as rustfmt (edition 2021, default options) breaks
+// them: each line's pieces, measured with the item's indent, broken at its
+// groups and commas.
+std::string rustfmt_layout(const std::vector<PrintedLine>& printed, std::string_view item_indent) {
   Lines out;
-  for (const std::string_view printed_line : lines_of(printed)) {
-    const std::string line = std::string(item_indent) + std::string(printed_line);
-    const std::size_t text_at = std::min(line.find_first_not_of(' '), line.size());
-    const std::string indent(line.substr(0, text_at));
-    const std::string_view text = std::string_view(line).substr(text_at);
-    if (text == "},") {
+  for (const PrintedLine& line : printed) {
+    const Pieces& p = line.pieces;
+    const std::string indent = std::string(item_indent) + std::string(line.depth * 4, ' ');
+    if (ends_with(p, 0, {"}", ","})) {
       out.push_back(indent + "}");  // a match arm's block takes no comma
-    } else if (!break_where(indent, text, out) && !break_impl_head(indent, text, out) &&
-               !break_pattern(indent, text, out) && !break_write(indent, text, out)) {
-      out.emplace_back(line);
+    } else if (!break_impl(indent, p, out) && !break_pattern(indent, p, out) &&
+               !break_call(indent, p, out)) {
+      out.push_back(p.empty() ? std::string() : indent + text_of(p, {0, p.size()}));
     }
   }
   std::string text;
@@ -273,7 +318,9 @@ std::string source_code(const TokenStream& output, std::string_view indent) {
       "#[allow(clippy::all, clippy::pedantic)]\n"
       "#[rustfmt::skip]\n"
       "#[allow(unused_attributes, unused_qualifications)]\n";
-  return rustfmt_layout(attributes + pretty_print(renamed), indent);
+  std::string code;
+  for (const std::string_view line : lines_of(attributes)) code += std::string(indent) + std::string(line) + "\n";
+  return code + rustfmt_layout(pretty_lines(renamed), indent);
 }
 
 }  // namespace tolvane::viewer
