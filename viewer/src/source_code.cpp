@@ -225,8 +225,8 @@ int arguments_before_format(std::string_view path) {
 }
 
 // A statement that is a macro call, `write!(formatter, "...", a, b)?;`, too
-// wide for its line or its arguments wider than rustfmt's limit for a call:
-// an argument a line. rustfmt keeps the arguments after a format macro's
+// wide for its line or its arguments (two or more) wider than rustfmt's
+// limit for a call: an argument a line. rustfmt keeps the arguments after a format macro's
 // format string on one line when they fit. An argument too long for a line
 // of its own (a long message) leaves the call as it is, as rustfmt does.
 bool break_call(const std::string& indent, const Pieces& p, Lines& out) {
@@ -239,10 +239,11 @@ bool break_call(const std::string& indent, const Pieces& p, Lines& out) {
   const bool question = ends_with(p, close + 1, {"?", ";"});
   if (!question && close + 1 != p.size()) return false;
   const Range arguments{bang + 2, close};
-  if (width_of(p, arguments) <= call_width &&
+  const std::vector<Range> args = split_at_commas(p, arguments);
+  // The limit for a call's arguments spares a single one.
+  if ((args.size() == 1 || width_of(p, arguments) <= call_width) &&
       width(indent) + width_of(p, {0, p.size()}) <= max_width)
     return false;
-  const std::vector<Range> args = split_at_commas(p, arguments);
   const std::string deeper = indent + "    ";
   for (std::size_t i = 0; i < args.size(); ++i)
     if (width(deeper) + width_of(p, args[i]) + (i + 1 < args.size() ? 1 : 0) > max_width)
