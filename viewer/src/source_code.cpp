@@ -3,6 +3,7 @@
 #include "source_code.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <initializer_list>
 #include <map>
@@ -90,10 +91,67 @@ void rename_formatter(TokenStream& output) {
   for (Ident* id : uses.writes) id->text = name;
 }
 
-// Width in characters, as rustfmt counts them (UTF-8 continuation bytes not).
+// Code points [first, last].
+struct CodeRange {
+  char32_t first;
+  char32_t last;
+};
+
+// Characters two columns wide: East Asian Wide and Fullwidth, emoji shown
+// as emoji (the blocks of them, not every code point of Unicode's table).
+constexpr std::array<CodeRange, 56> wide = {{
+    {0x1100, 0x115F},   {0x231A, 0x231B},   {0x2329, 0x232A},   {0x23E9, 0x23EC},
+    {0x23F0, 0x23F0},   {0x23F3, 0x23F3},   {0x25FD, 0x25FE},   {0x2614, 0x2615},
+    {0x2648, 0x2653},   {0x267F, 0x267F},   {0x2693, 0x2693},   {0x26A1, 0x26A1},
+    {0x26AA, 0x26AB},   {0x26BD, 0x26BE},   {0x26C4, 0x26C5},   {0x26CE, 0x26CE},
+    {0x26D4, 0x26D4},   {0x26EA, 0x26EA},   {0x26F2, 0x26F3},   {0x26F5, 0x26F5},
+    {0x26FA, 0x26FA},   {0x26FD, 0x26FD},   {0x2705, 0x2705},   {0x270A, 0x270B},
+    {0x2728, 0x2728},   {0x274C, 0x274C},   {0x274E, 0x274E},   {0x2753, 0x2755},
+    {0x2757, 0x2757},   {0x2795, 0x2797},   {0x27B0, 0x27B0},   {0x27BF, 0x27BF},
+    {0x2B1B, 0x2B1C},   {0x2B50, 0x2B50},   {0x2B55, 0x2B55},   {0x2E80, 0x303E},
+    {0x3041, 0x33FF},   {0x3400, 0x4DBF},   {0x4E00, 0x9FFF},   {0xA000, 0xA4CF},
+    {0xA960, 0xA97F},   {0xAC00, 0xD7A3},   {0xF900, 0xFAFF},   {0xFE10, 0xFE19},
+    {0xFE30, 0xFE6F},   {0xFF00, 0xFF60},   {0xFFE0, 0xFFE6},   {0x16FE0, 0x18AFF},
+    {0x1B000, 0x1B2FF}, {0x1F004, 0x1F004}, {0x1F0CF, 0x1F0CF}, {0x1F200, 0x1F265},
+    {0x1F300, 0x1F64F}, {0x1F680, 0x1F6FF}, {0x1F900, 0x1FAFF}, {0x20000, 0x3FFFD},
+}};
+
+// Characters of no width: the combining marks of the common scripts, the
+// soft hyphen, joiners and other format characters, variation selectors.
+constexpr std::array<CodeRange, 28> zero_width = {{
+    {0x00AD, 0x00AD}, {0x0300, 0x036F}, {0x0483, 0x0489}, {0x0591, 0x05BD}, {0x05BF, 0x05C7},
+    {0x0610, 0x061A}, {0x064B, 0x065F}, {0x0670, 0x0670}, {0x06D6, 0x06ED}, {0x093C, 0x093C},
+    {0x0941, 0x0948}, {0x094D, 0x094D}, {0x0951, 0x0957}, {0x0962, 0x0963}, {0x0E31, 0x0E31},
+    {0x0E34, 0x0E3A}, {0x0E47, 0x0E4E}, {0x1160, 0x11FF}, {0x1AB0, 0x1AFF}, {0x1DC0, 0x1DFF},
+    {0x200B, 0x200F}, {0x2028, 0x202E}, {0x2060, 0x2064}, {0x20D0, 0x20FF}, {0xFE00, 0xFE0F},
+    {0xFE20, 0xFE2F}, {0xFEFF, 0xFEFF}, {0xE0000, 0xE0FFF},
+}};
+
+template <std::size_t N>
+bool in(const std::array<CodeRange, N>& ranges, char32_t c) {
+  return std::any_of(ranges.begin(), ranges.end(),
+                     [c](CodeRange r) { return c >= r.first && c <= r.last; });
+}
+
+// Width in columns, as rustfmt counts them (its Unicode width: two for
+// wide characters, none for combining ones). `s` is valid UTF-8, a token's
+// text.
 std::size_t width(std::string_view s) {
   std::size_t n = 0;
-  for (const char c : s) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
+  for (std::size_t i = 0; i < s.size();) {
+    const auto lead = static_cast<unsigned char>(s[i]);
+    if (lead < 0x80) {
+      ++n;
+      ++i;
+      continue;
+    }
+    const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+    char32_t c = lead & (0x3F >> (length - 1));
+    for (std::size_t k = 1; k < length && i + k < s.size(); ++k)
+      c = (c << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+    n += in(wide, c) ? 2 : in(zero_width, c) ? 0 : 1;
+    i += length;
+  }
   return n;
 }
 
@@ -149,6 +207,21 @@ bool ends_with(const Pieces& p, std::size_t at, std::initializer_list<std::strin
                     [](std::string_view t, const Piece& piece) { return piece.text == t; });
 }
 
+// The parts a line each at `indent`, each with its comma but the last,
+// which has one when `trailing`.
+void push_parts(Lines& out, const std::string& indent, const Pieces& p,
+                const std::vector<Range>& parts, bool trailing) {
+  for (std::size_t i = 0; i < parts.size(); ++i)
+    out.push_back(indent + text_of(p, parts[i]) + (trailing || i + 1 < parts.size() ? "," : ""));
+}
+
+// Whether each part fits a line of its own at `indent` with its comma.
+bool parts_fit(const std::string& indent, const Pieces& p, const std::vector<Range>& parts) {
+  return std::all_of(parts.begin(), parts.end(), [&](Range part) {
+    return width(indent) + width_of(p, part) + 1 <= max_width;
+  });
+}
+
 bool is_word(std::string_view text) {
   return !text.empty() && !(text[0] >= '0' && text[0] <= '9') &&
          std::all_of(text.begin(), text.end(), is_word_byte);
@@ -156,22 +229,42 @@ bool is_word(std::string_view text) {
 
 // An impl's head, `impl<T> ::core::fmt::Display for X<T>` (the pieces
 // before `end`), as rustfmt writes it: one line when it fits in `room`
-// columns (with what follows it on its line), else `for X<T>` a line
-// further in. Returns whether it took two lines. Wider generics rustfmt
-// breaks a parameter a line; they are left as they are.
+// columns with what follows it on its line, else `for X<T>` a line further
+// in, and its generic arguments a line each when that line is too wide.
+// rustfmt measures the one line without the indent it stands at (in a
+// module too, a head of 100 columns stays whole), the others with it.
+// Returns whether it took more than one. Wider impl generics rustfmt breaks
+// a parameter a line; they are left as they are.
 bool push_impl_head(const std::string& indent, const Pieces& p, std::size_t end, std::size_t room,
                     Lines& out) {
   const Range head{0, end};
   const std::size_t for_at = find_at_level(p, head, "for");
   const std::string deeper = indent + "    ";
-  if (width(indent) + width_of(p, head) <= room || for_at == end ||
-      width(indent) + width_of(p, {0, for_at}) > max_width ||
-      width(deeper) + width_of(p, {for_at, end}) > max_width) {
+  if (width_of(p, head) <= room || for_at == end ||
+      width(indent) + width_of(p, {0, for_at}) > max_width) {
+    out.push_back(indent + text_of(p, head));
+    return false;
+  }
+  const Range type{for_at, end};
+  if (width(deeper) + width_of(p, type) <= max_width) {
+    out.push_back(indent + text_of(p, {0, for_at}));
+    out.push_back(deeper + text_of(p, type));
+    return true;
+  }
+  std::size_t open = for_at;  // the type's generic arguments, `<` ... `>`
+  while (open < end && !(p[open].text == "<" && p[open].close + 1 == end))
+    open = next_at_level(p, open);
+  const std::vector<Range> arguments =
+      open < end ? split_at_commas(p, {open + 1, end - 1}) : std::vector<Range>{};
+  if (arguments.empty() || width(deeper) + width_of(p, {for_at, open + 1}) > max_width ||
+      !parts_fit(deeper + "    ", p, arguments)) {
     out.push_back(indent + text_of(p, head));
     return false;
   }
   out.push_back(indent + text_of(p, {0, for_at}));
-  out.push_back(deeper + text_of(p, {for_at, end}));
+  out.push_back(deeper + text_of(p, {for_at, open + 1}));
+  push_parts(out, deeper + "    ", p, arguments, true);
+  out.push_back(deeper + ">");
   return true;
 }
 
@@ -190,29 +283,44 @@ bool break_impl(const std::string& indent, const Pieces& p, Lines& out) {
   } else {
     push_impl_head(indent, p, where, max_width, out);
     out.push_back(indent + "where");
-    for (const Range predicate : split_at_commas(p, {where + 1, brace}))
-      out.push_back(indent + "    " + text_of(p, predicate) + ",");
+    push_parts(out, indent + "    ", p, split_at_commas(p, {where + 1, brace}), true);
   }
   out.push_back(indent + "{");
   return true;
 }
 
-// `Self::V { a, b, c } => {` and `let Self { a, b, c } = self;` whose fields
-// are wider than rustfmt's limit: a field a line.
+// A match arm's pattern, `Self::V { a, b } => {` or `Self::V(_0, _1) => {`,
+// and the binding of a struct's fields, `let Self { a, b } = self;`, as
+// rustfmt writes them: a field a line, each with its comma, when the
+// fields of braces are wider than rustfmt's limit for a struct or those of
+// parentheses do not fit on the line; a binding whose pattern fits but not
+// ` = self;` takes `self` to a line further in.
 bool break_pattern(const std::string& indent, const Pieces& p, Lines& out) {
-  const std::size_t self = !p.empty() && p[0].text == "let" ? 1 : 0;
+  const bool binding = !p.empty() && p[0].text == "let";
+  const std::size_t self = binding ? 1 : 0;
   if (self >= p.size() || p[self].text != "Self") return false;
-  const std::size_t open = find_at_level(p, {self, p.size()}, "{");
-  if (open == p.size() || p[open].close == 0) return false;
+  std::size_t open = self + 1;  // past the variant's path
+  while (open < p.size() && (p[open].text == "::" || is_word(p[open].text))) ++open;
+  if (open == p.size() || p[open].close == 0 || (p[open].text != "{" && p[open].text != "("))
+    return false;
   const std::size_t close = p[open].close;
-  if (!ends_with(p, close + 1, {"=>", "{"}) && !ends_with(p, close + 1, {"=", "self", ";"}))
+  if (binding ? !ends_with(p, close + 1, {"=", "self", ";"}) : !ends_with(p, close + 1, {"=>", "{"}))
     return false;
   const Range fields{open + 1, close};
-  if (width_of(p, fields) <= struct_pattern_width) return false;
-  out.push_back(indent + text_of(p, {0, open}) + " {");
-  for (const Range field : split_at_commas(p, fields))
-    out.push_back(indent + "    " + text_of(p, field) + ",");
-  out.push_back(indent + "} " + text_of(p, {close + 1, p.size()}));
+  // rustfmt's room for the pattern: the line but for `let ` and `;`, or for ` => {`.
+  const std::size_t room = max_width - std::min(max_width, width(indent) + 5);
+  const bool vertical = p[open].text == "{" ? width_of(p, fields) > struct_pattern_width
+                                            : width_of(p, {self, close + 1}) > room;
+  if (vertical) {
+    out.push_back(indent + text_of(p, {0, open + 1}));
+    push_parts(out, indent + "    ", p, split_at_commas(p, fields), true);
+    out.push_back(indent + text_of(p, {close, p.size()}));
+  } else if (binding && width(indent) + width_of(p, {0, p.size()}) > max_width) {
+    out.push_back(indent + text_of(p, {0, close + 2}));
+    out.push_back(indent + "    " + text_of(p, {close + 2, p.size()}));
+  } else {
+    return false;
+  }
   return true;
 }
 
@@ -245,9 +353,9 @@ bool break_call(const std::string& indent, const Pieces& p, Lines& out) {
       width(indent) + width_of(p, {0, p.size()}) <= max_width)
     return false;
   const std::string deeper = indent + "    ";
-  for (std::size_t i = 0; i < args.size(); ++i)
-    if (width(deeper) + width_of(p, args[i]) + (i + 1 < args.size() ? 1 : 0) > max_width)
-      return false;
+  if (!parts_fit(deeper, p, {args.begin(), args.end() - 1}) ||
+      width(deeper) + width_of(p, args.back()) > max_width)
+    return false;
   const int before = arguments_before_format(text_of(p, {0, bang}));
   const auto format_at = static_cast<std::size_t>(before);
   // The arguments after the format string, on one line.
@@ -255,17 +363,32 @@ bool break_call(const std::string& indent, const Pieces& p, Lines& out) {
                    close};
   const bool packed = rest.begin < close && width(deeper) + width_of(p, rest) <= max_width;
   out.push_back(indent + text_of(p, {0, bang + 2}));
-  for (std::size_t i = 0; i < args.size() && args[i].begin < rest.begin; ++i)
-    out.push_back(deeper + text_of(p, args[i]) + (i + 1 < args.size() ? "," : ""));
   if (packed) {
+    push_parts(out, deeper, p, {args.begin(), args.begin() + static_cast<std::ptrdiff_t>(format_at) + 1},
+               true);
     out.push_back(deeper + text_of(p, rest));
   } else {
-    for (std::size_t i = 0; i < args.size(); ++i)
-      if (args[i].begin >= rest.begin)
-        out.push_back(deeper + text_of(p, args[i]) + (i + 1 < args.size() ? "," : ""));
+    push_parts(out, deeper, p, args, false);
   }
   out.push_back(indent + text_of(p, {close, p.size()}));
   return true;
+}
+
+// The line without the commas that end generics, `<T, U,>`: on one line,
+// rustfmt writes none.
+Pieces without_trailing_commas(const Pieces& p) {
+  std::vector<bool> closes_angle(p.size(), false);
+  for (const Piece& piece : p)
+    if (piece.text == "<" && piece.close != 0) closes_angle[piece.close] = true;
+  std::vector<std::size_t> index(p.size(), 0);  // each piece's in the result
+  Pieces kept;
+  for (std::size_t i = 0; i < p.size(); ++i) {
+    index[i] = kept.size();
+    if (p[i].text != "," || i + 1 == p.size() || !closes_angle[i + 1]) kept.push_back(p[i]);
+  }
+  for (Piece& piece : kept)
+    if (piece.close != 0) piece.close = index[piece.close];
+  return kept;
 }
 
 // The printed lines as rustfmt (edition 2021, default options) breaks
@@ -274,7 +397,7 @@ bool break_call(const std::string& indent, const Pieces& p, Lines& out) {
 std::string rustfmt_layout(const std::vector<PrintedLine>& printed, std::string_view item_indent) {
   Lines out;
   for (const PrintedLine& line : printed) {
-    const Pieces& p = line.pieces;
+    const Pieces p = without_trailing_commas(line.pieces);
     const std::string indent = std::string(item_indent) + std::string(line.depth * 4, ' ');
     if (ends_with(p, 0, {"}", ","})) {
       out.push_back(indent + "}");  // a match arm's block takes no comma
