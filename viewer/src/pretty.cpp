@@ -147,7 +147,7 @@ bool is_op(const Atom* a, std::string_view text) {
 
 class Printer {
  public:
-  std::vector<PrintedLine> finish() { return std::move(lines_); }
+  Printed finish() { return std::move(printed_); }
 
   // One level: `block` lays it out a statement a line.
   void sequence(const std::vector<Atom>& atoms, Layout layout, std::size_t depth) {
@@ -232,7 +232,7 @@ class Printer {
   }
 
  private:
-  // A printed piece: its line and its index there.
+  // A printed piece: its line and its index in Printed::pieces.
   struct Position {
     std::size_t line = 0;
     std::size_t piece = 0;
@@ -241,22 +241,27 @@ class Printer {
   Position put(std::string_view text, bool space) {
     space = (space || blank_next_) && !line_start_;
     blank_next_ = false;
+    std::vector<PrintedLine>& lines = printed_.lines;
+    std::vector<Piece>& pieces = printed_.pieces;
     if (line_start_) {
-      lines_.push_back(PrintedLine{indent_, {}});
+      lines.push_back(PrintedLine{indent_, pieces.size(), pieces.size()});
       line_start_ = false;
     }
-    std::vector<Piece>& pieces = lines_.back().pieces;
-    pieces.push_back(Piece{std::string(text), space, 0});
-    return {lines_.size() - 1, pieces.size() - 1};
+    pieces.push_back(Piece{printed_.text.size(), text.size(), 0, space});
+    printed_.text += text;
+    lines.back().end = pieces.size();
+    return {lines.size() - 1, pieces.size() - 1};
   }
 
   // An opening bracket learns where its group closes when that is on its line.
   void match(Position open, Position close) {
-    if (open.line == close.line) lines_[open.line].pieces[open.piece].close = close.piece;
+    if (open.line == close.line)
+      printed_.pieces[open.piece].close = close.piece - printed_.lines[open.line].begin;
   }
 
   void newline() {
-    if (line_start_) lines_.emplace_back();  // an empty line
+    if (line_start_)  // an empty line
+      printed_.lines.push_back(PrintedLine{0, printed_.pieces.size(), printed_.pieces.size()});
     line_start_ = true;
     blank_next_ = false;
     set_prev(Role::None, {});
@@ -378,7 +383,7 @@ class Printer {
     set_prev(Role::CloseBrace, {});
   }
 
-  std::vector<PrintedLine> lines_;
+  Printed printed_;
   std::size_t indent_ = 0;
   bool line_start_ = true;
   bool blank_next_ = false;  // inside an inline `{ ... }`
@@ -388,26 +393,26 @@ class Printer {
 
 }  // namespace
 
-std::vector<PrintedLine> pretty_lines(const TokenStream& tokens) {
+Printed pretty_lines(const TokenStream& tokens) {
   Printer printer;
   printer.sequence(atoms_of(tokens), Layout::Block, 0);
   return printer.finish();
 }
 
-std::string text_of(const std::vector<Piece>& pieces, std::size_t begin, std::size_t end) {
-  std::string text;
-  for (std::size_t i = begin; i < end; ++i) {
-    if (i > begin && pieces[i].blank) text += ' ';
-    text += pieces[i].text;
+void append_pieces(std::string_view text, const Piece* first, std::size_t count, std::string& out) {
+  for (std::size_t i = 0; i < count; ++i) {
+    if (i > 0 && first[i].blank) out += ' ';
+    out += text.substr(first[i].at, first[i].size);
   }
-  return text;
 }
 
 std::string pretty_print(const TokenStream& tokens) {
+  const Printed printed = pretty_lines(tokens);
   std::string text;
-  for (const PrintedLine& line : pretty_lines(tokens)) {
-    if (!line.pieces.empty()) text.append(line.depth * 4, ' ');
-    text += text_of(line.pieces, 0, line.pieces.size());
+  text.reserve(printed.text.size() + printed.text.size() / 2);
+  for (const PrintedLine& line : printed.lines) {
+    if (line.end > line.begin) text.append(line.depth * 4, ' ');
+    append_pieces(printed.text, printed.pieces.data() + line.begin, line.end - line.begin, text);
     text += '\n';
   }
   return text;

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <initializer_list>
 #include <map>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -155,8 +156,20 @@ std::size_t width(std::string_view s) {
   return n;
 }
 
-using Pieces = std::vector<Piece>;
-using Lines = std::vector<std::string>;
+// One printed line as the layout reads it: its pieces and their texts.
+struct Line {
+  std::string_view text;  // Printed::text
+  std::span<const Piece> pieces;
+
+  [[nodiscard]] std::size_t size() const { return pieces.size(); }
+  [[nodiscard]] std::string_view operator[](std::size_t i) const {
+    return text.substr(pieces[i].at, pieces[i].size);
+  }
+  // The piece after the one at `i`, a group the line holds taken whole.
+  [[nodiscard]] std::size_t next_at_level(std::size_t i) const {
+    return pieces[i].close != 0 ? pieces[i].close + 1 : i + 1;
+  }
+};
 
 // Pieces [begin, end) of a line.
 struct Range {
@@ -165,34 +178,43 @@ struct Range {
 };
 
 // The width of a range as printed, blanks between its pieces included.
-std::size_t width_of(const Pieces& p, Range r) {
+std::size_t width_of(const Line& l, Range r) {
   std::size_t n = 0;
-  for (std::size_t i = r.begin; i < r.end; ++i) n += (i > r.begin && p[i].blank ? 1 : 0) + width(p[i].text);
+  for (std::size_t i = r.begin; i < r.end; ++i)
+    n += (i > r.begin && l.pieces[i].blank ? 1 : 0) + width(l[i]);
   return n;
 }
 
-std::string text_of(const Pieces& p, Range r) { return text_of(p, r.begin, r.end); }
+// Appends a line of the block: `indent`, the pieces of `r`, `after`.
+void put_line(std::string& out, std::string_view indent, const Line& l, Range r,
+              std::string_view after = {}) {
+  out += indent;
+  append_pieces(l.text, l.pieces.data() + r.begin, r.end - r.begin, out);
+  out += after;
+  out += '\n';
+}
 
-// The piece after the one at `i`, a group the line holds taken whole.
-std::size_t next_at_level(const Pieces& p, std::size_t i) {
-  return p[i].close != 0 ? p[i].close + 1 : i + 1;
+void put_line(std::string& out, std::string_view indent, std::string_view text) {
+  out += indent;
+  out += text;
+  out += '\n';
 }
 
 // The first piece of `r` at its own level (in no group inside it) that
 // spells `text`; r.end when none does.
-std::size_t find_at_level(const Pieces& p, Range r, std::string_view text) {
+std::size_t find_at_level(const Line& l, Range r, std::string_view text) {
   std::size_t i = r.begin;
-  while (i < r.end && p[i].text != text) i = next_at_level(p, i);
+  while (i < r.end && l[i] != text) i = l.next_at_level(i);
   return std::min(i, r.end);
 }
 
 // `r` split at its commas of its own level; a trailing comma makes no empty
 // part.
-std::vector<Range> split_at_commas(const Pieces& p, Range r) {
+std::vector<Range> split_at_commas(const Line& l, Range r) {
   std::vector<Range> parts;
   std::size_t begin = r.begin;
-  for (std::size_t i = r.begin; i < r.end; i = next_at_level(p, i)) {
-    if (p[i].text != ",") continue;
+  for (std::size_t i = r.begin; i < r.end; i = l.next_at_level(i)) {
+    if (l[i] != ",") continue;
     parts.push_back({begin, i});
     begin = i + 1;
   }
@@ -201,24 +223,25 @@ std::vector<Range> split_at_commas(const Pieces& p, Range r) {
 }
 
 // Whether the pieces from `at` to the line's end spell `texts`.
-bool ends_with(const Pieces& p, std::size_t at, std::initializer_list<std::string_view> texts) {
-  if (p.size() - std::min(at, p.size()) != texts.size()) return false;
-  return std::equal(texts.begin(), texts.end(), p.begin() + static_cast<std::ptrdiff_t>(at),
-                    [](std::string_view t, const Piece& piece) { return piece.text == t; });
+bool ends_with(const Line& l, std::size_t at, std::initializer_list<std::string_view> texts) {
+  if (l.size() - std::min(at, l.size()) != texts.size()) return false;
+  for (const std::string_view t : texts)
+    if (l[at++] != t) return false;
+  return true;
 }
 
 // The parts a line each at `indent`, each with its comma but the last,
 // which has one when `trailing`.
-void push_parts(Lines& out, const std::string& indent, const Pieces& p,
-                const std::vector<Range>& parts, bool trailing) {
+void put_parts(std::string& out, std::string_view indent, const Line& l,
+               std::span<const Range> parts, bool trailing) {
   for (std::size_t i = 0; i < parts.size(); ++i)
-    out.push_back(indent + text_of(p, parts[i]) + (trailing || i + 1 < parts.size() ? "," : ""));
+    put_line(out, indent, l, parts[i], trailing || i + 1 < parts.size() ? "," : "");
 }
 
 // Whether each part fits a line of its own at `indent` with its comma.
-bool parts_fit(const std::string& indent, const Pieces& p, const std::vector<Range>& parts) {
+bool parts_fit(std::string_view indent, const Line& l, std::span<const Range> parts) {
   return std::all_of(parts.begin(), parts.end(), [&](Range part) {
-    return width(indent) + width_of(p, part) + 1 <= max_width;
+    return width(indent) + width_of(l, part) + 1 <= max_width;
   });
 }
 
@@ -235,36 +258,36 @@ bool is_word(std::string_view text) {
 // module too, a head of 100 columns stays whole), the others with it.
 // Returns whether it took more than one. Wider impl generics rustfmt breaks
 // a parameter a line; they are left as they are.
-bool push_impl_head(const std::string& indent, const Pieces& p, std::size_t end, std::size_t room,
-                    Lines& out) {
+bool put_impl_head(std::string& out, const std::string& indent, const Line& l, std::size_t end,
+                   std::size_t room) {
   const Range head{0, end};
-  const std::size_t for_at = find_at_level(p, head, "for");
+  const std::size_t for_at = find_at_level(l, head, "for");
   const std::string deeper = indent + "    ";
-  if (width_of(p, head) <= room || for_at == end ||
-      width(indent) + width_of(p, {0, for_at}) > max_width) {
-    out.push_back(indent + text_of(p, head));
+  if (width_of(l, head) <= room || for_at == end ||
+      width(indent) + width_of(l, {0, for_at}) > max_width) {
+    put_line(out, indent, l, head);
     return false;
   }
   const Range type{for_at, end};
-  if (width(deeper) + width_of(p, type) <= max_width) {
-    out.push_back(indent + text_of(p, {0, for_at}));
-    out.push_back(deeper + text_of(p, type));
+  if (width(deeper) + width_of(l, type) <= max_width) {
+    put_line(out, indent, l, {0, for_at});
+    put_line(out, deeper, l, type);
     return true;
   }
   std::size_t open = for_at;  // the type's generic arguments, `<` ... `>`
-  while (open < end && !(p[open].text == "<" && p[open].close + 1 == end))
-    open = next_at_level(p, open);
+  while (open < end && !(l[open] == "<" && l.pieces[open].close + 1 == end))
+    open = l.next_at_level(open);
   const std::vector<Range> arguments =
-      open < end ? split_at_commas(p, {open + 1, end - 1}) : std::vector<Range>{};
-  if (arguments.empty() || width(deeper) + width_of(p, {for_at, open + 1}) > max_width ||
-      !parts_fit(deeper + "    ", p, arguments)) {
-    out.push_back(indent + text_of(p, head));
+      open < end ? split_at_commas(l, {open + 1, end - 1}) : std::vector<Range>{};
+  if (arguments.empty() || width(deeper) + width_of(l, {for_at, open + 1}) > max_width ||
+      !parts_fit(deeper + "    ", l, arguments)) {
+    put_line(out, indent, l, head);
     return false;
   }
-  out.push_back(indent + text_of(p, {0, for_at}));
-  out.push_back(deeper + text_of(p, {for_at, open + 1}));
-  push_parts(out, deeper + "    ", p, arguments, true);
-  out.push_back(deeper + ">");
+  put_line(out, indent, l, {0, for_at});
+  put_line(out, deeper, l, {for_at, open + 1});
+  put_parts(out, deeper + "    ", l, arguments, true);
+  put_line(out, deeper, ">");
   return true;
 }
 
@@ -272,20 +295,23 @@ bool push_impl_head(const std::string& indent, const Pieces& p, std::size_t end,
 // where clause a line, each predicate a line with its comma, `{` alone; and
 // without a where clause, a head wider than the limit on two lines, then `{`
 // alone.
-bool break_impl(const std::string& indent, const Pieces& p, Lines& out) {
-  if (p.empty() || p[0].text != "impl" || p.back().text != "{" || p.back().close != 0) return false;
-  const std::size_t brace = p.size() - 1;  // the block's, which closes on a later line
-  const std::size_t where = find_at_level(p, {0, brace}, "where");
+bool break_impl(std::string& out, const std::string& indent, const Line& l) {
+  if (l.size() == 0 || l[0] != "impl") return false;
+  const std::size_t brace = l.size() - 1;  // the block's, which closes on a later line
+  if (l[brace] != "{" || l.pieces[brace].close != 0) return false;
+  const std::size_t where = find_at_level(l, {0, brace}, "where");
   if (where == brace) {
-    Lines head;
-    if (!push_impl_head(indent, p, brace, max_width - 2, head)) return false;
-    out.insert(out.end(), head.begin(), head.end());
+    const std::size_t before = out.size();
+    if (!put_impl_head(out, indent, l, brace, max_width - 2)) {
+      out.resize(before);
+      return false;
+    }
   } else {
-    push_impl_head(indent, p, where, max_width, out);
-    out.push_back(indent + "where");
-    push_parts(out, indent + "    ", p, split_at_commas(p, {where + 1, brace}), true);
+    put_impl_head(out, indent, l, where, max_width);
+    put_line(out, indent, "where");
+    put_parts(out, indent + "    ", l, split_at_commas(l, {where + 1, brace}), true);
   }
-  out.push_back(indent + "{");
+  put_line(out, indent, "{");
   return true;
 }
 
@@ -295,29 +321,29 @@ bool break_impl(const std::string& indent, const Pieces& p, Lines& out) {
 // fields of braces are wider than rustfmt's limit for a struct or those of
 // parentheses do not fit on the line; a binding whose pattern fits but not
 // ` = self;` takes `self` to a line further in.
-bool break_pattern(const std::string& indent, const Pieces& p, Lines& out) {
-  const bool binding = !p.empty() && p[0].text == "let";
+bool break_pattern(std::string& out, const std::string& indent, const Line& l) {
+  const bool binding = l.size() > 0 && l[0] == "let";
   const std::size_t self = binding ? 1 : 0;
-  if (self >= p.size() || p[self].text != "Self") return false;
+  if (self >= l.size() || l[self] != "Self") return false;
   std::size_t open = self + 1;  // past the variant's path
-  while (open < p.size() && (p[open].text == "::" || is_word(p[open].text))) ++open;
-  if (open == p.size() || p[open].close == 0 || (p[open].text != "{" && p[open].text != "("))
+  while (open < l.size() && (l[open] == "::" || is_word(l[open]))) ++open;
+  if (open == l.size() || l.pieces[open].close == 0 || (l[open] != "{" && l[open] != "("))
     return false;
-  const std::size_t close = p[open].close;
-  if (binding ? !ends_with(p, close + 1, {"=", "self", ";"}) : !ends_with(p, close + 1, {"=>", "{"}))
+  const std::size_t close = l.pieces[open].close;
+  if (binding ? !ends_with(l, close + 1, {"=", "self", ";"}) : !ends_with(l, close + 1, {"=>", "{"}))
     return false;
   const Range fields{open + 1, close};
   // rustfmt's room for the pattern: the line but for `let ` and `;`, or for ` => {`.
   const std::size_t room = max_width - std::min(max_width, width(indent) + 5);
-  const bool vertical = p[open].text == "{" ? width_of(p, fields) > struct_pattern_width
-                                            : width_of(p, {self, close + 1}) > room;
+  const bool vertical = l[open] == "{" ? width_of(l, fields) > struct_pattern_width
+                                       : width_of(l, {self, close + 1}) > room;
   if (vertical) {
-    out.push_back(indent + text_of(p, {0, open + 1}));
-    push_parts(out, indent + "    ", p, split_at_commas(p, fields), true);
-    out.push_back(indent + text_of(p, {close, p.size()}));
-  } else if (binding && width(indent) + width_of(p, {0, p.size()}) > max_width) {
-    out.push_back(indent + text_of(p, {0, close + 2}));
-    out.push_back(indent + "    " + text_of(p, {close + 2, p.size()}));
+    put_line(out, indent, l, {0, open + 1});
+    put_parts(out, indent + "    ", l, split_at_commas(l, fields), true);
+    put_line(out, indent, l, {close, l.size()});
+  } else if (binding && width(indent) + width_of(l, {0, l.size()}) > max_width) {
+    put_line(out, indent, l, {0, close + 2});
+    put_line(out, indent + "    ", l, {close + 2, l.size()});
   } else {
     return false;
   }
@@ -326,65 +352,72 @@ bool break_pattern(const std::string& indent, const Pieces& p, Lines& out) {
 
 // How many arguments come before the format string of the macros rustfmt
 // lays out as format macros, called by these very paths; -1 for the rest.
-int arguments_before_format(std::string_view path) {
-  if (path == "write") return 1;
-  if (path == "unreachable") return 0;
+int arguments_before_format(const Line& l, std::size_t bang) {
+  if (bang != 1) return -1;
+  if (l[0] == "write") return 1;
+  if (l[0] == "unreachable") return 0;
   return -1;
 }
 
 // A statement that is a macro call, `write!(formatter, "...", a, b)?;`, too
 // wide for its line or its arguments (two or more) wider than rustfmt's
-// limit for a call: an argument a line. rustfmt keeps the arguments after a format macro's
-// format string on one line when they fit. An argument too long for a line
-// of its own (a long message) leaves the call as it is, as rustfmt does.
-bool break_call(const std::string& indent, const Pieces& p, Lines& out) {
+// limit for a call: an argument a line. rustfmt keeps the arguments after
+// a format macro's format string on one line when they fit. An argument too
+// long for a line of its own (a long message) leaves the call as it is, as
+// rustfmt does.
+bool break_call(std::string& out, const std::string& indent, const Line& l) {
   std::size_t bang = 0;
-  while (bang < p.size() && (p[bang].text == "::" || is_word(p[bang].text))) ++bang;
-  if (bang == 0 || bang + 1 >= p.size() || p[bang].text != "!" || p[bang + 1].text != "(" ||
-      p[bang + 1].close == 0)
+  while (bang < l.size() && (l[bang] == "::" || is_word(l[bang]))) ++bang;
+  if (bang == 0 || bang + 1 >= l.size() || l[bang] != "!" || l[bang + 1] != "(" ||
+      l.pieces[bang + 1].close == 0)
     return false;
-  const std::size_t close = p[bang + 1].close;
-  const bool question = ends_with(p, close + 1, {"?", ";"});
-  if (!question && close + 1 != p.size()) return false;
+  const std::size_t close = l.pieces[bang + 1].close;
+  if (close + 1 != l.size() && !ends_with(l, close + 1, {"?", ";"})) return false;
   const Range arguments{bang + 2, close};
-  const std::vector<Range> args = split_at_commas(p, arguments);
+  const std::vector<Range> args = split_at_commas(l, arguments);
   // The limit for a call's arguments spares a single one.
-  if ((args.size() == 1 || width_of(p, arguments) <= call_width) &&
-      width(indent) + width_of(p, {0, p.size()}) <= max_width)
+  if (args.empty() || ((args.size() == 1 || width_of(l, arguments) <= call_width) &&
+                       width(indent) + width_of(l, {0, l.size()}) <= max_width))
     return false;
   const std::string deeper = indent + "    ";
-  if (!parts_fit(deeper, p, {args.begin(), args.end() - 1}) ||
-      width(deeper) + width_of(p, args.back()) > max_width)
+  if (!parts_fit(deeper, l, std::span(args).first(args.size() - 1)) ||
+      width(deeper) + width_of(l, args.back()) > max_width)
     return false;
-  const int before = arguments_before_format(text_of(p, {0, bang}));
+  const int before = arguments_before_format(l, bang);
   const auto format_at = static_cast<std::size_t>(before);
   // The arguments after the format string, on one line.
   const Range rest{before >= 0 && format_at + 1 < args.size() ? args[format_at + 1].begin : close,
                    close};
-  const bool packed = rest.begin < close && width(deeper) + width_of(p, rest) <= max_width;
-  out.push_back(indent + text_of(p, {0, bang + 2}));
+  const bool packed = rest.begin < close && width(deeper) + width_of(l, rest) <= max_width;
+  put_line(out, indent, l, {0, bang + 2});
   if (packed) {
-    push_parts(out, deeper, p, {args.begin(), args.begin() + static_cast<std::ptrdiff_t>(format_at) + 1},
-               true);
-    out.push_back(deeper + text_of(p, rest));
+    put_parts(out, deeper, l, std::span(args).first(format_at + 1), true);
+    put_line(out, deeper, l, rest);
   } else {
-    push_parts(out, deeper, p, args, false);
+    put_parts(out, deeper, l, args, false);
   }
-  out.push_back(indent + text_of(p, {close, p.size()}));
+  put_line(out, indent, l, {close, l.size()});
   return true;
 }
 
-// The line without the commas that end generics, `<T, U,>`: on one line,
+// Whether the line holds generics that end in a comma, `<T, U,>`.
+bool has_trailing_commas(const Line& l) {
+  for (std::size_t i = 0; i < l.size(); ++i)
+    if (l[i] == "<" && l.pieces[i].close != 0 && l[l.pieces[i].close - 1] == ",") return true;
+  return false;
+}
+
+// The line's pieces without the commas that end generics: on one line,
 // rustfmt writes none.
-Pieces without_trailing_commas(const Pieces& p) {
-  std::vector<bool> closes_angle(p.size(), false);
-  for (const Piece& piece : p)
-    if (piece.text == "<" && piece.close != 0) closes_angle[piece.close] = true;
-  std::vector<std::size_t> index(p.size(), 0);  // each piece's in the result
-  Pieces kept;
-  for (std::size_t i = 0; i < p.size(); ++i) {
+std::vector<Piece> without_trailing_commas(const Line& l) {
+  std::vector<bool> closes_angle(l.size(), false);
+  for (std::size_t i = 0; i < l.size(); ++i)
+    if (l[i] == "<" && l.pieces[i].close != 0) closes_angle[l.pieces[i].close] = true;
+  std::vector<std::size_t> index(l.size(), 0);  // each piece's in the result
+  std::vector<Piece> kept;
+  for (std::size_t i = 0; i < l.size(); ++i) {
     index[i] = kept.size();
-    if (p[i].text != "," || i + 1 == p.size() || !closes_angle[i + 1]) kept.push_back(p[i]);
+    if (l[i] != "," || i + 1 == l.size() || !closes_angle[i + 1]) kept.push_back(l.pieces[i]);
   }
   for (Piece& piece : kept)
     if (piece.close != 0) piece.close = index[piece.close];
@@ -392,23 +425,29 @@ Pieces without_trailing_commas(const Pieces& p) {
 }
 
 // The printed lines as rustfmt (edition 2021, default options) breaks
-// them: each line's pieces, measured with the item's indent, broken at its
-// groups and commas.
-std::string rustfmt_layout(const std::vector<PrintedLine>& printed, std::string_view item_indent) {
-  Lines out;
-  for (const PrintedLine& line : printed) {
-    const Pieces p = without_trailing_commas(line.pieces);
-    const std::string indent = std::string(item_indent) + std::string(line.depth * 4, ' ');
-    if (ends_with(p, 0, {"}", ","})) {
-      out.push_back(indent + "}");  // a match arm's block takes no comma
-    } else if (!break_impl(indent, p, out) && !break_pattern(indent, p, out) &&
-               !break_call(indent, p, out)) {
-      out.push_back(p.empty() ? std::string() : indent + text_of(p, {0, p.size()}));
+// them, appended to `out`: each line's pieces, measured with the item's
+// indent, broken at its groups and commas.
+void put_rustfmt_layout(std::string& out, const Printed& printed, std::string_view item_indent) {
+  std::string indent;
+  std::vector<Piece> kept;
+  for (const PrintedLine& printed_line : printed.lines) {
+    Line l{printed.text, std::span(printed.pieces).subspan(printed_line.begin,
+                                                           printed_line.end - printed_line.begin)};
+    if (has_trailing_commas(l)) {
+      kept = without_trailing_commas(l);
+      l.pieces = kept;
+    }
+    indent.assign(item_indent);
+    indent.append(printed_line.depth * 4, ' ');
+    if (l.size() == 0) {
+      out += '\n';
+    } else if (ends_with(l, 0, {"}", ","})) {
+      put_line(out, indent, "}");  // a match arm's block takes no comma
+    } else if (!break_impl(out, indent, l) && !break_pattern(out, indent, l) &&
+               !break_call(out, indent, l)) {
+      put_line(out, indent, l, {0, l.size()});
     }
   }
-  std::string text;
-  for (const std::string& l : out) text += l + "\n";
-  return text;
 }
 
 // The implementation inside the derive's wrapper, `#[allow(...)] const _:
@@ -443,8 +482,9 @@ std::string source_code(const TokenStream& output, std::string_view indent) {
       "#[rustfmt::skip]\n"
       "#[allow(unused_attributes, unused_qualifications)]\n";
   std::string code;
-  for (const std::string_view line : lines_of(attributes)) code += std::string(indent) + std::string(line) + "\n";
-  return code + rustfmt_layout(pretty_lines(renamed), indent);
+  for (const std::string_view line : lines_of(attributes)) put_line(code, indent, line);
+  put_rustfmt_layout(code, pretty_lines(renamed), indent);
+  return code;
 }
 
 }  // namespace tolvane::viewer
