@@ -147,6 +147,13 @@ bool is_op(const Atom* a, std::string_view text) {
 
 class Printer {
  public:
+  // Room for a block the size the derive writes, grown past that.
+  Printer() {
+    printed_.text.reserve(2048);
+    printed_.pieces.reserve(256);
+    printed_.lines.reserve(32);
+  }
+
   Printed finish() { return std::move(printed_); }
 
   // One level: `block` lays it out a statement a line.

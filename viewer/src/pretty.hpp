@@ -36,7 +36,7 @@ struct PrintedLine {
 
 /// The stream as pretty_print lays it out, before the pieces are joined:
 /// the structure a further layout breaks lines on. The pieces' texts are
-/// one string, in order.
+/// one string, in order, each right after the one before.
 struct Printed {
   std::string text;
   std::vector<Piece> pieces;

@@ -177,11 +177,14 @@ struct Range {
   std::size_t end = 0;
 };
 
-// The width of a range as printed, blanks between its pieces included.
+// The width of a range as printed, blanks between its pieces included. The
+// pieces' texts follow each other in the line's text.
 std::size_t width_of(const Line& l, Range r) {
-  std::size_t n = 0;
-  for (std::size_t i = r.begin; i < r.end; ++i)
-    n += (i > r.begin && l.pieces[i].blank ? 1 : 0) + width(l[i]);
+  if (r.begin >= r.end) return 0;
+  const Piece& first = l.pieces[r.begin];
+  const Piece& last = l.pieces[r.end - 1];
+  std::size_t n = width(l.text.substr(first.at, last.at + last.size - first.at));
+  for (std::size_t i = r.begin + 1; i < r.end; ++i) n += l.pieces[i].blank ? 1 : 0;
   return n;
 }
 
@@ -407,21 +410,26 @@ bool has_trailing_commas(const Line& l) {
   return false;
 }
 
-// The line's pieces without the commas that end generics: on one line,
-// rustfmt writes none.
-std::vector<Piece> without_trailing_commas(const Line& l) {
+// The line without the commas that end generics, its pieces and their text
+// in `pieces` and `text`: on one line, rustfmt writes none.
+Line without_trailing_commas(const Line& l, std::vector<Piece>& pieces, std::string& text) {
   std::vector<bool> closes_angle(l.size(), false);
   for (std::size_t i = 0; i < l.size(); ++i)
     if (l[i] == "<" && l.pieces[i].close != 0) closes_angle[l.pieces[i].close] = true;
   std::vector<std::size_t> index(l.size(), 0);  // each piece's in the result
-  std::vector<Piece> kept;
+  pieces.clear();
+  text.clear();
   for (std::size_t i = 0; i < l.size(); ++i) {
-    index[i] = kept.size();
-    if (l[i] != "," || i + 1 == l.size() || !closes_angle[i + 1]) kept.push_back(l.pieces[i]);
+    index[i] = pieces.size();
+    if (l[i] == "," && i + 1 < l.size() && closes_angle[i + 1]) continue;
+    Piece piece = l.pieces[i];
+    piece.at = text.size();
+    text += l[i];
+    pieces.push_back(piece);
   }
-  for (Piece& piece : kept)
+  for (Piece& piece : pieces)
     if (piece.close != 0) piece.close = index[piece.close];
-  return kept;
+  return Line{text, pieces};
 }
 
 // The printed lines as rustfmt (edition 2021, default options) breaks
@@ -429,14 +437,12 @@ std::vector<Piece> without_trailing_commas(const Line& l) {
 // indent, broken at its groups and commas.
 void put_rustfmt_layout(std::string& out, const Printed& printed, std::string_view item_indent) {
   std::string indent;
-  std::vector<Piece> kept;
+  std::vector<Piece> kept_pieces;
+  std::string kept_text;
   for (const PrintedLine& printed_line : printed.lines) {
     Line l{printed.text, std::span(printed.pieces).subspan(printed_line.begin,
                                                            printed_line.end - printed_line.begin)};
-    if (has_trailing_commas(l)) {
-      kept = without_trailing_commas(l);
-      l.pieces = kept;
-    }
+    if (has_trailing_commas(l)) l = without_trailing_commas(l, kept_pieces, kept_text);
     indent.assign(item_indent);
     indent.append(printed_line.depth * 4, ' ');
     if (l.size() == 0) {
