@@ -256,24 +256,39 @@ bool is_word(std::string_view text) {
 // An impl's head, `impl<T> ::core::fmt::Display for X<T>` (the pieces
 // before `end`), as rustfmt writes it: one line when it fits in `room`
 // columns with what follows it on its line, else `for X<T>` a line further
-// in, and its generic arguments a line each when that line is too wide.
+// in, and the trait too when it does not fit after the impl's generics,
+// the type's generic arguments a line each when its line is too wide.
 // rustfmt measures the one line without the indent it stands at (in a
 // module too, a head of 100 columns stays whole), the others with it.
-// Returns whether it took more than one. Wider impl generics rustfmt breaks
-// a parameter a line; they are left as they are.
+// Returns whether it took more than one. Impl generics too wide for a line
+// rustfmt breaks a parameter a line; they are left as they are.
 bool put_impl_head(std::string& out, const std::string& indent, const Line& l, std::size_t end,
                    std::size_t room) {
   const Range head{0, end};
   const std::size_t for_at = find_at_level(l, head, "for");
-  const std::string deeper = indent + "    ";
-  if (width_of(l, head) <= room || for_at == end ||
-      width(indent) + width_of(l, {0, for_at}) > max_width) {
+  if (width_of(l, head) <= room || for_at == end) {
     put_line(out, indent, l, head);
     return false;
   }
+  const std::size_t before = out.size();
+  const auto whole = [&] {  // what rustfmt cannot break
+    out.resize(before);
+    put_line(out, indent, l, head);
+    return false;
+  };
+  const std::string deeper = indent + "    ";
+  const std::size_t trait_at = l.size() > 1 && l[1] == "<" ? l.pieces[1].close + 1 : 1;
+  if (width(indent) + width_of(l, {0, for_at}) <= max_width) {
+    put_line(out, indent, l, {0, for_at});
+  } else if (width(indent) + width_of(l, {0, trait_at}) <= max_width &&
+             width(deeper) + width_of(l, {trait_at, for_at}) <= max_width) {
+    put_line(out, indent, l, {0, trait_at});
+    put_line(out, deeper, l, {trait_at, for_at});
+  } else {
+    return whole();
+  }
   const Range type{for_at, end};
   if (width(deeper) + width_of(l, type) <= max_width) {
-    put_line(out, indent, l, {0, for_at});
     put_line(out, deeper, l, type);
     return true;
   }
@@ -283,11 +298,8 @@ bool put_impl_head(std::string& out, const std::string& indent, const Line& l, s
   const std::vector<Range> arguments =
       open < end ? split_at_commas(l, {open + 1, end - 1}) : std::vector<Range>{};
   if (arguments.empty() || width(deeper) + width_of(l, {for_at, open + 1}) > max_width ||
-      !parts_fit(deeper + "    ", l, arguments)) {
-    put_line(out, indent, l, head);
-    return false;
-  }
-  put_line(out, indent, l, {0, for_at});
+      !parts_fit(deeper + "    ", l, arguments))
+    return whole();
   put_line(out, deeper, l, {for_at, open + 1});
   put_parts(out, deeper + "    ", l, arguments, true);
   put_line(out, deeper, ">");
