@@ -1,5 +1,8 @@
 // Source code from the derive's output: a fresh formatter name at the token
-// level, then the printed lines that rustfmt would break, broken as it does.
+// level, then the printed lines that rustfmt would break, broken as it does:
+// each line's pieces (atoms and the brackets of the groups it holds) are
+// measured and split at the commas of a group's own level, so that no text
+// is read again and a literal is written as the token spells it.
 #include "source_code.hpp"
 
 #include <algorithm>
