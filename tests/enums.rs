@@ -52,6 +52,14 @@ enum Twelve {
     All(u8, u8, u8, u8, u8, u8, u8, u8, u8, u8, u8, u8),
 }
 
+// Eighteen fields and a message long enough that source mode breaks the
+// pattern and the write! call over lines (tests/source_mode holds the same).
+#[derive(Display)]
+enum WideVariant {
+    /// "{0}" then "{17}", in a message long enough to break the call
+    Eighteen(u8, u8, u8, u8, u8, u8, u8, u8, u8, u8, u8, u8, u8, u8, u8, u8, u8, u8),
+}
+
 #[derive(Display)]
 #[allow(dead_code)]
 enum Never {}
@@ -104,6 +112,10 @@ fn every_variant_shape_prints_with_and_without_the_prefix() {
         (Box::new(Code::First), "first"),
         (Box::new(Code::Tenth), "tenth"),
         (Box::new(Twelve::All(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 1, 2)), "012345678912"),
+        (
+            Box::new(WideVariant::Eighteen(1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 18)),
+            "\"1\" then \"18\", in a message long enough to break the call",
+        ),
         (Box::new(Paragraphs::Only), "first paragraph"),
         (Box::new(Tool::Formatter { formatter: "rustfmt", status: 2 }), "tool: rustfmt exited with 2"),
         (Box::new(Tool::Unused { formatter: "rustfmt" }), "tool: the code formatter could not run"),

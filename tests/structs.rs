@@ -112,6 +112,50 @@ struct NearNames {
     fmt: u8,
 }
 
+// Messages long enough that source mode breaks their write! call over lines
+// (tests/source_mode holds the same items): every character as the derive's.
+#[derive(Display)]
+/// the key "{key}" is not valid for section "{section}" in the configuration file
+struct QuotedKey {
+    key: &'static str,
+    section: &'static str,
+}
+
+#[derive(Display)]
+#[allow(clippy::tabs_in_doc_comments)]
+/// C:\Users\{0}\conf, \n and \t,	a tab, {{braces}} {{{0:?}}} «ünï»
+struct Escapes(&'static str);
+
+#[derive(Display)]
+/** first about {0}, "quoted", a \ backslash:
+ *
+ * the second names {1} */
+struct Paragraphs(u8, u8);
+
+#[derive(Display)]
+/// 日本語のメッセージ {0} と {1} です、よろしく
+struct Wide(u8, u8);
+
+#[derive(Display)]
+/// {0}{1}{2}{3}{4}{5}{6}{7}{8}{9}{10}{11}{12}{13}{14}{15}{16}{17}{18}{19}{20}{21}{22}{23}
+#[rustfmt::skip]
+struct TwentyFour(
+    u8, u8, u8, u8, u8, u8, u8, u8, u8, u8, u8, u8, u8, u8, u8, u8, u8, u8, u8, u8, u8, u8, u8, u8,
+);
+
+#[derive(Display)]
+/// {first} and {second}
+struct LongGenerics<
+    FirstParameterWithALongName,
+    SecondParameterWithALongName,
+    ThirdParameterWithALongName,
+> {
+    first: FirstParameterWithALongName,
+    second: SecondParameterWithALongName,
+    #[allow(dead_code)]
+    third: ThirdParameterWithALongName,
+}
+
 #[test]
 fn structs_print_their_messages() {
     let cases: &[(&dyn std::fmt::Display, &str)] = &[
@@ -133,6 +177,18 @@ fn structs_print_their_messages() {
         (&FormatterUsed { formatter: "rustfmt".into(), status: 2 }, "rustfmt exited with 2"),
         (&RawFormatter { r#formatter: "x" }, "\"x\" by its raw name"),
         (&NearNames { f: 1, self_: 2, __formatter: 3, fmt: 4 }, "1 2 3 4"),
+        (
+            &QuotedKey { key: "k", section: "s" },
+            "the key \"k\" is not valid for section \"s\" in the configuration file",
+        ),
+        (&Escapes("me"), "C:\\Users\\me\\conf, \\n and \\t,\ta tab, {braces} {\"me\"} «ünï»"),
+        (&Paragraphs(1, 2), "first about 1, \"quoted\", a \\ backslash:\n\nthe second names 2"),
+        (&Wide(1, 2), "日本語のメッセージ 1 と 2 です、よろしく"),
+        (
+            &TwentyFour(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 0, 1, 2, 3),
+            "012345678901234567890123",
+        ),
+        (&LongGenerics { first: 1, second: "two", third: 3 }, "1 and two"),
     ];
     for (value, expected) in cases {
         assert_eq!(value.to_string(), *expected);

@@ -1,6 +1,8 @@
 // Token pretty-printer: one pass over each level of the stream, deciding the
 // blank before every token from the one before it, and the line breaks of a
 // block from statement ends (`;`, attributes, nested blocks, match arms).
+// Lines are kept as pieces, each group's brackets matched on its line, for
+// a layout that breaks them further (source mode's).
 #include "pretty.hpp"
 
 #include <algorithm>
@@ -145,15 +147,20 @@ bool is_op(const Atom* a, std::string_view text) {
 
 class Printer {
  public:
-  std::string finish() {
-    if (!line_start_) newline();
-    return std::move(out_);
+  // Room for a block the size the derive writes, grown past that.
+  Printer() {
+    printed_.text.reserve(2048);
+    printed_.pieces.reserve(256);
+    printed_.lines.reserve(32);
   }
+
+  Printed finish() { return std::move(printed_); }
 
   // One level: `block` lays it out a statement a line.
   void sequence(const std::vector<Atom>& atoms, Layout layout, std::size_t depth) {
     const bool block = layout != Layout::Inline;
     std::vector<bool> angles;  // open `<`; true for `impl<` and `for<`
+    std::vector<Position> angle_at;  // where each open `<` was printed
     bool block_next = false;   // a keyword has asked for a block
     bool list_next = false;    // ... and it holds a list
     bool attribute = false;    // the next bracket group closes an attribute
@@ -186,7 +193,20 @@ class Printer {
           break;
         case AtomKind::Op: {
           const Role role = op_role(a.text, next, angles);
-          put(a.text, space_before(role));
+          if (role == Role::Open || role == Role::AngleClose || role == Role::ParamAngleClose) {
+            // `<<` and `>>` of generics: a piece for each bracket.
+            for (std::size_t k = 0; k < a.text.size(); ++k) {
+              const Position at = put(a.text.substr(k, 1), k == 0 && space_before(role));
+              if (role == Role::Open) {
+                angle_at.push_back(at);
+              } else {
+                match(angle_at.back(), at);
+                angle_at.pop_back();
+              }
+            }
+          } else {
+            put(a.text, space_before(role));
+          }
           set_prev(role, a.text);
           if (role == Role::AttrHash) attribute = true;
           if (a.text == ";") block_next = list_next = false;
@@ -219,19 +239,38 @@ class Printer {
   }
 
  private:
-  void put(std::string_view text, bool space) {
+  // A printed piece: its line and its index in Printed::pieces.
+  struct Position {
+    std::size_t line = 0;
+    std::size_t piece = 0;
+  };
+
+  Position put(std::string_view text, bool space) {
+    space = (space || blank_next_) && !line_start_;
+    blank_next_ = false;
+    std::vector<PrintedLine>& lines = printed_.lines;
+    std::vector<Piece>& pieces = printed_.pieces;
     if (line_start_) {
-      out_.append(indent_ * 4, ' ');
+      lines.push_back(PrintedLine{indent_, pieces.size(), pieces.size()});
       line_start_ = false;
-    } else if (space) {
-      out_ += ' ';
     }
-    out_ += text;
+    pieces.push_back(Piece{printed_.text.size(), text.size(), 0, space});
+    printed_.text += text;
+    lines.back().end = pieces.size();
+    return {lines.size() - 1, pieces.size() - 1};
+  }
+
+  // An opening bracket learns where its group closes when that is on its line.
+  void match(Position open, Position close) {
+    if (open.line == close.line)
+      printed_.pieces[open.piece].close = close.piece - printed_.lines[open.line].begin;
   }
 
   void newline() {
-    out_ += '\n';
+    if (line_start_)  // an empty line
+      printed_.lines.push_back(PrintedLine{0, printed_.pieces.size(), printed_.pieces.size()});
     line_start_ = true;
+    blank_next_ = false;
     set_prev(Role::None, {});
   }
 
@@ -325,16 +364,16 @@ class Printer {
     const std::vector<Atom> inner = atoms_of(g.stream);
     if (g.delimiter != Delimiter::Brace) {
       const bool paren = g.delimiter == Delimiter::Parenthesis;
-      put(paren ? "(" : "[", space_before_group(g.delimiter));
+      const Position open = put(paren ? "(" : "[", space_before_group(g.delimiter));
       set_prev(Role::Open, {});
       sequence(inner, Layout::Inline, depth);
-      put(paren ? ")" : "]", false);
+      match(open, put(paren ? ")" : "]", false));
       set_prev(Role::Close, {});
       return;
     }
-    put("{", space_before_group(Delimiter::Brace));
+    const Position open = put("{", space_before_group(Delimiter::Brace));
     if (inner.empty()) {
-      put("}", false);
+      match(open, put("}", false));
     } else if (layout != Layout::Inline) {
       ++indent_;
       newline();
@@ -344,26 +383,46 @@ class Printer {
       put("}", false);
     } else {
       set_prev(Role::Open, {});
-      out_ += ' ';
+      blank_next_ = true;
       sequence(inner, Layout::Inline, depth);
-      put("}", true);
+      match(open, put("}", true));
     }
     set_prev(Role::CloseBrace, {});
   }
 
-  std::string out_;
+  Printed printed_;
   std::size_t indent_ = 0;
   bool line_start_ = true;
+  bool blank_next_ = false;  // inside an inline `{ ... }`
   Role prev_ = Role::None;
   std::string prev_text_;
 };
 
 }  // namespace
 
-std::string pretty_print(const TokenStream& tokens) {
+Printed pretty_lines(const TokenStream& tokens) {
   Printer printer;
   printer.sequence(atoms_of(tokens), Layout::Block, 0);
   return printer.finish();
+}
+
+void append_pieces(std::string_view text, const Piece* first, std::size_t count, std::string& out) {
+  for (std::size_t i = 0; i < count; ++i) {
+    if (i > 0 && first[i].blank) out += ' ';
+    out += text.substr(first[i].at, first[i].size);
+  }
+}
+
+std::string pretty_print(const TokenStream& tokens) {
+  const Printed printed = pretty_lines(tokens);
+  std::string text;
+  text.reserve(printed.text.size() + printed.text.size() / 2);
+  for (const PrintedLine& line : printed.lines) {
+    if (line.end > line.begin) text.append(line.depth * 4, ' ');
+    append_pieces(printed.text, printed.pieces.data() + line.begin, line.end - line.begin, text);
+    text += '\n';
+  }
+  return text;
 }
 
 }  // namespace tolvane::viewer

@@ -1,9 +1,16 @@
 // Source code from the derive's output: a fresh formatter name at the token
-// level, then the printed lines that rustfmt would break, broken as it does.
+// level, then the printed lines that rustfmt would break, broken as it does:
+// each line's pieces (atoms and the brackets of the groups it holds) are
+// measured and split at the commas of a group's own level, so that no text
+// is read again and a literal is written as the token spells it.
 #include "source_code.hpp"
 
 #include <algorithm>
+#include <array>
+#include <cstddef>
+#include <initializer_list>
 #include <map>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -88,158 +95,380 @@ void rename_formatter(TokenStream& output) {
   for (Ident* id : uses.writes) id->text = name;
 }
 
-// Width in characters, as rustfmt counts them (UTF-8 continuation bytes not).
+// Code points [first, last].
+struct CodeRange {
+  char32_t first;
+  char32_t last;
+};
+
+// Characters two columns wide: East Asian Wide and Fullwidth, emoji shown
+// as emoji (the blocks of them, not every code point of Unicode's table).
+constexpr std::array<CodeRange, 56> wide = {{
+    {0x1100, 0x115F},   {0x231A, 0x231B},   {0x2329, 0x232A},   {0x23E9, 0x23EC},
+    {0x23F0, 0x23F0},   {0x23F3, 0x23F3},   {0x25FD, 0x25FE},   {0x2614, 0x2615},
+    {0x2648, 0x2653},   {0x267F, 0x267F},   {0x2693, 0x2693},   {0x26A1, 0x26A1},
+    {0x26AA, 0x26AB},   {0x26BD, 0x26BE},   {0x26C4, 0x26C5},   {0x26CE, 0x26CE},
+    {0x26D4, 0x26D4},   {0x26EA, 0x26EA},   {0x26F2, 0x26F3},   {0x26F5, 0x26F5},
+    {0x26FA, 0x26FA},   {0x26FD, 0x26FD},   {0x2705, 0x2705},   {0x270A, 0x270B},
+    {0x2728, 0x2728},   {0x274C, 0x274C},   {0x274E, 0x274E},   {0x2753, 0x2755},
+    {0x2757, 0x2757},   {0x2795, 0x2797},   {0x27B0, 0x27B0},   {0x27BF, 0x27BF},
+    {0x2B1B, 0x2B1C},   {0x2B50, 0x2B50},   {0x2B55, 0x2B55},   {0x2E80, 0x303E},
+    {0x3041, 0x33FF},   {0x3400, 0x4DBF},   {0x4E00, 0x9FFF},   {0xA000, 0xA4CF},
+    {0xA960, 0xA97F},   {0xAC00, 0xD7A3},   {0xF900, 0xFAFF},   {0xFE10, 0xFE19},
+    {0xFE30, 0xFE6F},   {0xFF00, 0xFF60},   {0xFFE0, 0xFFE6},   {0x16FE0, 0x18AFF},
+    {0x1B000, 0x1B2FF}, {0x1F004, 0x1F004}, {0x1F0CF, 0x1F0CF}, {0x1F200, 0x1F265},
+    {0x1F300, 0x1F64F}, {0x1F680, 0x1F6FF}, {0x1F900, 0x1FAFF}, {0x20000, 0x3FFFD},
+}};
+
+// Characters of no width: the combining marks of the common scripts, the
+// soft hyphen, joiners and other format characters, variation selectors.
+constexpr std::array<CodeRange, 28> zero_width = {{
+    {0x00AD, 0x00AD}, {0x0300, 0x036F}, {0x0483, 0x0489}, {0x0591, 0x05BD}, {0x05BF, 0x05C7},
+    {0x0610, 0x061A}, {0x064B, 0x065F}, {0x0670, 0x0670}, {0x06D6, 0x06ED}, {0x093C, 0x093C},
+    {0x0941, 0x0948}, {0x094D, 0x094D}, {0x0951, 0x0957}, {0x0962, 0x0963}, {0x0E31, 0x0E31},
+    {0x0E34, 0x0E3A}, {0x0E47, 0x0E4E}, {0x1160, 0x11FF}, {0x1AB0, 0x1AFF}, {0x1DC0, 0x1DFF},
+    {0x200B, 0x200F}, {0x2028, 0x202E}, {0x2060, 0x2064}, {0x20D0, 0x20FF}, {0xFE00, 0xFE0F},
+    {0xFE20, 0xFE2F}, {0xFEFF, 0xFEFF}, {0xE0000, 0xE0FFF},
+}};
+
+template <std::size_t N>
+bool in(const std::array<CodeRange, N>& ranges, char32_t c) {
+  return std::any_of(ranges.begin(), ranges.end(),
+                     [c](CodeRange r) { return c >= r.first && c <= r.last; });
+}
+
+// Width in columns, as rustfmt counts them (its Unicode width: two for
+// wide characters, none for combining ones). `s` is valid UTF-8, a token's
+// text.
 std::size_t width(std::string_view s) {
   std::size_t n = 0;
-  for (const char c : s) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
+  for (std::size_t i = 0; i < s.size();) {
+    const auto lead = static_cast<unsigned char>(s[i]);
+    if (lead < 0x80) {
+      ++n;
+      ++i;
+      continue;
+    }
+    const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+    char32_t c = lead & (0x3F >> (length - 1));
+    for (std::size_t k = 1; k < length && i + k < s.size(); ++k)
+      c = (c << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+    n += in(wide, c) ? 2 : in(zero_width, c) ? 0 : 1;
+    i += length;
+  }
   return n;
 }
 
-// `text` split at its commas outside brackets and string literals, each part
-// trimmed; a trailing comma makes no empty part.
-std::vector<std::string> split_list(std::string_view text) {
-  std::vector<std::string> parts;
-  std::string part;
-  int depth = 0;
-  bool in_string = false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (in_string) {
-      if (c == '\\' && i + 1 < text.size()) part += text[i++];
-      else if (c == '"') in_string = false;
-    } else if (c == '"') {
-      in_string = true;
-    } else if (c == '(' || c == '[' || c == '{' || c == '<') {
-      ++depth;
-    } else if ((c == ')' || c == ']' || c == '}' || c == '>') && !(c == '>' && i > 0 && text[i - 1] == '-')) {
-      --depth;
-    } else if (c == ',' && depth == 0) {
-      parts.push_back(part);
-      part.clear();
-      continue;
-    }
-    part += c;
+// One printed line as the layout reads it: its pieces and their texts.
+struct Line {
+  std::string_view text;  // Printed::text
+  std::span<const Piece> pieces;
+
+  [[nodiscard]] std::size_t size() const { return pieces.size(); }
+  [[nodiscard]] std::string_view operator[](std::size_t i) const {
+    return text.substr(pieces[i].at, pieces[i].size);
   }
-  parts.push_back(part);
-  for (std::string& p : parts) {
-    const std::size_t b = p.find_first_not_of(' ');
-    const std::size_t e = p.find_last_not_of(' ');
-    p = b == std::string::npos ? std::string() : p.substr(b, e - b + 1);
+  // The piece after the one at `i`, a group the line holds taken whole.
+  [[nodiscard]] std::size_t next_at_level(std::size_t i) const {
+    return pieces[i].close != 0 ? pieces[i].close + 1 : i + 1;
   }
-  if (!parts.empty() && parts.back().empty()) parts.pop_back();
+};
+
+// Pieces [begin, end) of a line.
+struct Range {
+  std::size_t begin = 0;
+  std::size_t end = 0;
+};
+
+// The width of a range as printed, blanks between its pieces included. The
+// pieces' texts follow each other in the line's text.
+std::size_t width_of(const Line& l, Range r) {
+  if (r.begin >= r.end) return 0;
+  const Piece& first = l.pieces[r.begin];
+  const Piece& last = l.pieces[r.end - 1];
+  std::size_t n = width(l.text.substr(first.at, last.at + last.size - first.at));
+  for (std::size_t i = r.begin + 1; i < r.end; ++i) n += l.pieces[i].blank ? 1 : 0;
+  return n;
+}
+
+// Appends a line of the block: `indent`, the pieces of `r`, `after`.
+void put_line(std::string& out, std::string_view indent, const Line& l, Range r,
+              std::string_view after = {}) {
+  out += indent;
+  append_pieces(l.text, l.pieces.data() + r.begin, r.end - r.begin, out);
+  out += after;
+  out += '\n';
+}
+
+void put_line(std::string& out, std::string_view indent, std::string_view text) {
+  out += indent;
+  out += text;
+  out += '\n';
+}
+
+// The first piece of `r` at its own level (in no group inside it) that
+// spells `text`; r.end when none does.
+std::size_t find_at_level(const Line& l, Range r, std::string_view text) {
+  std::size_t i = r.begin;
+  while (i < r.end && l[i] != text) i = l.next_at_level(i);
+  return std::min(i, r.end);
+}
+
+// `r` split at its commas of its own level; a trailing comma makes no empty
+// part.
+std::vector<Range> split_at_commas(const Line& l, Range r) {
+  std::vector<Range> parts;
+  std::size_t begin = r.begin;
+  for (std::size_t i = r.begin; i < r.end; i = l.next_at_level(i)) {
+    if (l[i] != ",") continue;
+    parts.push_back({begin, i});
+    begin = i + 1;
+  }
+  if (begin < r.end) parts.push_back({begin, r.end});
   return parts;
 }
 
-using Lines = std::vector<std::string>;
-
-// An impl's head, `impl<T> ::core::fmt::Display for X<T>`, as rustfmt
-// writes it: one line when it fits in `room` columns (with what follows it
-// on its line), else `for X<T>` a line further in. Returns whether it took
-// two lines. Wider generics rustfmt breaks a parameter a line; they are left
-// as they are (the block carries #[rustfmt::skip]).
-bool push_impl_head(const std::string& indent, std::string_view head, std::size_t room,
-                    Lines& out) {
-  constexpr std::string_view trait = "::core::fmt::Display for ";
-  const std::size_t at = head.find(trait);
-  const std::size_t for_at = at == std::string_view::npos ? at : at + trait.size() - 4;
-  const std::string deeper = indent + "    ";
-  if (width(indent) + width(head) <= room || for_at == std::string_view::npos ||
-      width(indent) + width(head.substr(0, for_at - 1)) > max_width ||
-      width(deeper) + width(head.substr(for_at)) > max_width) {
-    out.push_back(indent + std::string(head));
-    return false;
-  }
-  out.push_back(indent + std::string(head.substr(0, for_at - 1)));
-  out.push_back(deeper + std::string(head.substr(for_at)));
+// Whether the pieces from `at` to the line's end spell `texts`.
+bool ends_with(const Line& l, std::size_t at, std::initializer_list<std::string_view> texts) {
+  if (l.size() - std::min(at, l.size()) != texts.size()) return false;
+  for (const std::string_view t : texts)
+    if (l[at++] != t) return false;
   return true;
 }
 
-// `impl<T> Trait for X<T> {` wider than rustfmt's limit: its head on two
-// lines, then `{` alone.
-bool break_impl_head(const std::string& indent, std::string_view line, Lines& out) {
-  if (!line.starts_with("impl") || !line.ends_with(" {")) return false;
-  Lines head;
-  if (!push_impl_head(indent, line.substr(0, line.size() - 2), max_width - 2, head)) return false;
-  out.insert(out.end(), head.begin(), head.end());
-  out.push_back(indent + "{");
+// The parts a line each at `indent`, each with its comma but the last,
+// which has one when `trailing`.
+void put_parts(std::string& out, std::string_view indent, const Line& l,
+               std::span<const Range> parts, bool trailing) {
+  for (std::size_t i = 0; i < parts.size(); ++i)
+    put_line(out, indent, l, parts[i], trailing || i + 1 < parts.size() ? "," : "");
+}
+
+// Whether each part fits a line of its own at `indent` with its comma.
+bool parts_fit(std::string_view indent, const Line& l, std::span<const Range> parts) {
+  return std::all_of(parts.begin(), parts.end(), [&](Range part) {
+    return width(indent) + width_of(l, part) + 1 <= max_width;
+  });
+}
+
+bool is_word(std::string_view text) {
+  return !text.empty() && !(text[0] >= '0' && text[0] <= '9') &&
+         std::all_of(text.begin(), text.end(), is_word_byte);
+}
+
+// An impl's head, `impl<T> ::core::fmt::Display for X<T>` (the pieces
+// before `end`), as rustfmt writes it: one line when it fits in `room`
+// columns with what follows it on its line, else `for X<T>` a line further
+// in, and the trait too when it does not fit after the impl's generics,
+// the type's generic arguments a line each when its line is too wide.
+// rustfmt measures the one line without the indent it stands at (in a
+// module too, a head of 100 columns stays whole), the others with it.
+// Returns whether it took more than one. Impl generics too wide for a line
+// rustfmt breaks a parameter a line; they are left as they are.
+bool put_impl_head(std::string& out, const std::string& indent, const Line& l, std::size_t end,
+                   std::size_t room) {
+  const Range head{0, end};
+  const std::size_t for_at = find_at_level(l, head, "for");
+  if (width_of(l, head) <= room || for_at == end) {
+    put_line(out, indent, l, head);
+    return false;
+  }
+  const std::size_t before = out.size();
+  const auto whole = [&] {  // what rustfmt cannot break
+    out.resize(before);
+    put_line(out, indent, l, head);
+    return false;
+  };
+  const std::string deeper = indent + "    ";
+  const std::size_t trait_at = l.size() > 1 && l[1] == "<" ? l.pieces[1].close + 1 : 1;
+  if (width(indent) + width_of(l, {0, for_at}) <= max_width) {
+    put_line(out, indent, l, {0, for_at});
+  } else if (width(indent) + width_of(l, {0, trait_at}) <= max_width &&
+             width(deeper) + width_of(l, {trait_at, for_at}) <= max_width) {
+    put_line(out, indent, l, {0, trait_at});
+    put_line(out, deeper, l, {trait_at, for_at});
+  } else {
+    return whole();
+  }
+  const Range type{for_at, end};
+  if (width(deeper) + width_of(l, type) <= max_width) {
+    put_line(out, deeper, l, type);
+    return true;
+  }
+  std::size_t open = for_at;  // the type's generic arguments, `<` ... `>`
+  while (open < end && !(l[open] == "<" && l.pieces[open].close + 1 == end))
+    open = l.next_at_level(open);
+  const std::vector<Range> arguments =
+      open < end ? split_at_commas(l, {open + 1, end - 1}) : std::vector<Range>{};
+  if (arguments.empty() || width(deeper) + width_of(l, {for_at, open + 1}) > max_width ||
+      !parts_fit(deeper + "    ", l, arguments))
+    return whole();
+  put_line(out, deeper, l, {for_at, open + 1});
+  put_parts(out, deeper + "    ", l, arguments, true);
+  put_line(out, deeper, ">");
   return true;
 }
 
 // `impl<T> Trait for X<T> where T: A, U: B {`, as rustfmt writes it: the
-// where clause a line, each predicate a line with its comma, `{` alone.
-bool break_where(const std::string& indent, std::string_view line, Lines& out) {
-  const std::size_t at = line.find(" where ");
-  if (!line.starts_with("impl") || !line.ends_with(" {") || at == std::string_view::npos)
-    return false;
-  push_impl_head(indent, line.substr(0, at), max_width, out);
-  out.push_back(indent + "where");
-  for (const std::string& p : split_list(line.substr(at + 7, line.size() - 2 - (at + 7))))
-    out.push_back(indent + "    " + p + ",");
-  out.push_back(indent + "{");
-  return true;
-}
-
-// `Self::V { a, b, c } => {` and `let Self { a, b, c } = self;` whose fields
-// are wider than rustfmt's limit: a field a line.
-bool break_pattern(const std::string& indent, std::string_view line, Lines& out) {
-  if (!line.starts_with("Self") && !line.starts_with("let Self")) return false;
-  const std::size_t open = line.find(" { ");
-  std::size_t close = line.rfind(" } => {");
-  if (close == std::string_view::npos) close = line.rfind(" } = self;");
-  if (open == std::string_view::npos || close == std::string_view::npos || close < open + 3)
-    return false;
-  const std::string_view fields = line.substr(open + 3, close - (open + 3));
-  if (width(fields) <= struct_pattern_width) return false;
-  out.push_back(indent + std::string(line.substr(0, open)) + " {");
-  for (const std::string& f : split_list(fields)) out.push_back(indent + "    " + f + ",");
-  out.push_back(indent + "}" + std::string(line.substr(close + 2)));
-  return true;
-}
-
-// `write!(formatter, "...", a, b)?;` too wide: the formatter and the message
-// a line each, the arguments on one line if it fits, else a line each. A
-// message too long for its own line leaves the call as it is, as rustfmt does.
-bool break_write(const std::string& indent, std::string_view line, Lines& out) {
-  if (!line.starts_with("write!(") || !(line.ends_with(")") || line.ends_with(")?;"))) return false;
-  const std::string_view suffix = line.ends_with(")?;") ? "?;" : "";
-  const std::string_view inner = line.substr(7, line.size() - 8 - suffix.size());
-  if (width(inner) <= call_width && width(indent) + width(line) <= max_width) return false;
-  const std::vector<std::string> args = split_list(inner);
-  const std::string deeper = indent + "    ";
-  if (args.size() < 2 || width(deeper) + width(args[1]) + (args.size() > 2 ? 1 : 0) > max_width)
-    return false;
-  out.push_back(indent + "write!(");
-  out.push_back(deeper + args[0] + ",");
-  out.push_back(deeper + args[1] + (args.size() > 2 ? "," : ""));
-  std::string rest;
-  for (std::size_t i = 2; i < args.size(); ++i) rest += (i > 2 ? ", " : "") + args[i];
-  if (args.size() > 2 && width(deeper) + width(rest) <= max_width) {
-    out.push_back(deeper + rest);
+// where clause a line, each predicate a line with its comma, `{` alone; and
+// without a where clause, a head wider than the limit on two lines, then `{`
+// alone.
+bool break_impl(std::string& out, const std::string& indent, const Line& l) {
+  if (l.size() == 0 || l[0] != "impl") return false;
+  const std::size_t brace = l.size() - 1;  // the block's, which closes on a later line
+  if (l[brace] != "{" || l.pieces[brace].close != 0) return false;
+  const std::size_t where = find_at_level(l, {0, brace}, "where");
+  if (where == brace) {
+    const std::size_t before = out.size();
+    if (!put_impl_head(out, indent, l, brace, max_width - 2)) {
+      out.resize(before);
+      return false;
+    }
   } else {
-    for (std::size_t i = 2; i < args.size(); ++i)
-      out.push_back(deeper + args[i] + (i + 1 < args.size() ? "," : ""));
+    put_impl_head(out, indent, l, where, max_width);
+    put_line(out, indent, "where");
+    put_parts(out, indent + "    ", l, split_at_commas(l, {where + 1, brace}), true);
   }
-  out.push_back(indent + ")" + std::string(suffix));
+  put_line(out, indent, "{");
   return true;
 }
 
-std::string rustfmt_layout(const std::string& printed, std::string_view item_indent) {
-  Lines out;
-  for (const std::string_view printed_line : lines_of(printed)) {
-    const std::string line = std::string(item_indent) + std::string(printed_line);
-    const std::size_t text_at = std::min(line.find_first_not_of(' '), line.size());
-    const std::string indent(line.substr(0, text_at));
-    const std::string_view text = std::string_view(line).substr(text_at);
-    if (text == "},") {
-      out.push_back(indent + "}");  // a match arm's block takes no comma
-    } else if (!break_where(indent, text, out) && !break_impl_head(indent, text, out) &&
-               !break_pattern(indent, text, out) && !break_write(indent, text, out)) {
-      out.emplace_back(line);
+// A match arm's pattern, `Self::V { a, b } => {` or `Self::V(_0, _1) => {`,
+// and the binding of a struct's fields, `let Self { a, b } = self;`, as
+// rustfmt writes them: a field a line, each with its comma, when the
+// fields of braces are wider than rustfmt's limit for a struct or those of
+// parentheses do not fit on the line; a binding whose pattern fits but not
+// ` = self;` takes `self` to a line further in.
+bool break_pattern(std::string& out, const std::string& indent, const Line& l) {
+  const bool binding = l.size() > 0 && l[0] == "let";
+  const std::size_t self = binding ? 1 : 0;
+  if (self >= l.size() || l[self] != "Self") return false;
+  std::size_t open = self + 1;  // past the variant's path
+  while (open < l.size() && (l[open] == "::" || is_word(l[open]))) ++open;
+  if (open == l.size() || l.pieces[open].close == 0 || (l[open] != "{" && l[open] != "("))
+    return false;
+  const std::size_t close = l.pieces[open].close;
+  if (binding ? !ends_with(l, close + 1, {"=", "self", ";"}) : !ends_with(l, close + 1, {"=>", "{"}))
+    return false;
+  const Range fields{open + 1, close};
+  // rustfmt's room for the pattern: the line but for `let ` and `;`, or for ` => {`.
+  const std::size_t room = max_width - std::min(max_width, width(indent) + 5);
+  const bool vertical = l[open] == "{" ? width_of(l, fields) > struct_pattern_width
+                                       : width_of(l, {self, close + 1}) > room;
+  if (vertical) {
+    put_line(out, indent, l, {0, open + 1});
+    put_parts(out, indent + "    ", l, split_at_commas(l, fields), true);
+    put_line(out, indent, l, {close, l.size()});
+  } else if (binding && width(indent) + width_of(l, {0, l.size()}) > max_width) {
+    put_line(out, indent, l, {0, close + 2});
+    put_line(out, indent + "    ", l, {close + 2, l.size()});
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// How many arguments come before the format string of the macros rustfmt
+// lays out as format macros, called by these very paths; -1 for the rest.
+int arguments_before_format(const Line& l, std::size_t bang) {
+  if (bang != 1) return -1;
+  if (l[0] == "write") return 1;
+  if (l[0] == "unreachable") return 0;
+  return -1;
+}
+
+// A statement that is a macro call, `write!(formatter, "...", a, b)?;`, too
+// wide for its line or its arguments (two or more) wider than rustfmt's
+// limit for a call: an argument a line. rustfmt keeps the arguments after
+// a format macro's format string on one line when they fit. An argument too
+// long for a line of its own (a long message) leaves the call as it is, as
+// rustfmt does.
+bool break_call(std::string& out, const std::string& indent, const Line& l) {
+  std::size_t bang = 0;
+  while (bang < l.size() && (l[bang] == "::" || is_word(l[bang]))) ++bang;
+  if (bang == 0 || bang + 1 >= l.size() || l[bang] != "!" || l[bang + 1] != "(" ||
+      l.pieces[bang + 1].close == 0)
+    return false;
+  const std::size_t close = l.pieces[bang + 1].close;
+  if (close + 1 != l.size() && !ends_with(l, close + 1, {"?", ";"})) return false;
+  const Range arguments{bang + 2, close};
+  const std::vector<Range> args = split_at_commas(l, arguments);
+  // The limit for a call's arguments spares a single one.
+  if (args.empty() || ((args.size() == 1 || width_of(l, arguments) <= call_width) &&
+                       width(indent) + width_of(l, {0, l.size()}) <= max_width))
+    return false;
+  const std::string deeper = indent + "    ";
+  if (!parts_fit(deeper, l, std::span(args).first(args.size() - 1)) ||
+      width(deeper) + width_of(l, args.back()) > max_width)
+    return false;
+  const int before = arguments_before_format(l, bang);
+  const auto format_at = static_cast<std::size_t>(before);
+  // The arguments after the format string, on one line.
+  const Range rest{before >= 0 && format_at + 1 < args.size() ? args[format_at + 1].begin : close,
+                   close};
+  const bool packed = rest.begin < close && width(deeper) + width_of(l, rest) <= max_width;
+  put_line(out, indent, l, {0, bang + 2});
+  if (packed) {
+    put_parts(out, deeper, l, std::span(args).first(format_at + 1), true);
+    put_line(out, deeper, l, rest);
+  } else {
+    put_parts(out, deeper, l, args, false);
+  }
+  put_line(out, indent, l, {close, l.size()});
+  return true;
+}
+
+// Whether the line holds generics that end in a comma, `<T, U,>`.
+bool has_trailing_commas(const Line& l) {
+  for (std::size_t i = 0; i < l.size(); ++i)
+    if (l[i] == "<" && l.pieces[i].close != 0 && l[l.pieces[i].close - 1] == ",") return true;
+  return false;
+}
+
+// The line without the commas that end generics, its pieces and their text
+// in `pieces` and `text`: on one line, rustfmt writes none.
+Line without_trailing_commas(const Line& l, std::vector<Piece>& pieces, std::string& text) {
+  std::vector<bool> closes_angle(l.size(), false);
+  for (std::size_t i = 0; i < l.size(); ++i)
+    if (l[i] == "<" && l.pieces[i].close != 0) closes_angle[l.pieces[i].close] = true;
+  std::vector<std::size_t> index(l.size(), 0);  // each piece's in the result
+  pieces.clear();
+  text.clear();
+  for (std::size_t i = 0; i < l.size(); ++i) {
+    index[i] = pieces.size();
+    if (l[i] == "," && i + 1 < l.size() && closes_angle[i + 1]) continue;
+    Piece piece = l.pieces[i];
+    piece.at = text.size();
+    text += l[i];
+    pieces.push_back(piece);
+  }
+  for (Piece& piece : pieces)
+    if (piece.close != 0) piece.close = index[piece.close];
+  return Line{text, pieces};
+}
+
+// The printed lines as rustfmt (edition 2021, default options) breaks
+// them, appended to `out`: each line's pieces, measured with the item's
+// indent, broken at its groups and commas.
+void put_rustfmt_layout(std::string& out, const Printed& printed, std::string_view item_indent) {
+  std::string indent;
+  std::vector<Piece> kept_pieces;
+  std::string kept_text;
+  for (const PrintedLine& printed_line : printed.lines) {
+    Line l{printed.text, std::span(printed.pieces).subspan(printed_line.begin,
+                                                           printed_line.end - printed_line.begin)};
+    if (has_trailing_commas(l)) l = without_trailing_commas(l, kept_pieces, kept_text);
+    indent.assign(item_indent);
+    indent.append(printed_line.depth * 4, ' ');
+    if (l.size() == 0) {
+      out += '\n';
+    } else if (ends_with(l, 0, {"}", ","})) {
+      put_line(out, indent, "}");  // a match arm's block takes no comma
+    } else if (!break_impl(out, indent, l) && !break_pattern(out, indent, l) &&
+               !break_call(out, indent, l)) {
+      put_line(out, indent, l, {0, l.size()});
     }
   }
-  std::string text;
-  for (const std::string& l : out) text += l + "\n";
-  return text;
 }
 
 // The implementation inside the derive's wrapper, `#[allow(...)] const _:
@@ -273,7 +502,10 @@ std::string source_code(const TokenStream& output, std::string_view indent) {
       "#[allow(clippy::all, clippy::pedantic)]\n"
       "#[rustfmt::skip]\n"
       "#[allow(unused_attributes, unused_qualifications)]\n";
-  return rustfmt_layout(attributes + pretty_print(renamed), indent);
+  std::string code;
+  for (const std::string_view line : lines_of(attributes)) put_line(code, indent, line);
+  put_rustfmt_layout(code, pretty_lines(renamed), indent);
+  return code;
 }
 
 }  // namespace tolvane::viewer

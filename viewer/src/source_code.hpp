@@ -16,11 +16,13 @@ namespace tolvane::viewer {
 /// shadow it. So the formatter takes the first of `formatter`,
 /// `formatter_`, `formatter__`, ... that no identifier of the output and no
 /// word of its literals spells (`_` in front when nothing writes to it, as in
-/// an enum without variants). Laid out by pretty_print, then broken as
-/// rustfmt (edition 2021, default options) breaks the lines it makes: the
-/// where clause, a long impl head, long write! calls, wide struct patterns, no comma after a
-/// match arm's block. Every line starts with `indent`, the item's, and is
-/// measured with it.
+/// an enum without variants). Laid out by the printer (pretty_lines), then
+/// broken on its pieces as rustfmt (edition 2021, default options) breaks
+/// the lines it makes: the where clause, a long impl head, long macro calls
+/// (write!), wide patterns, no comma after a match arm's block or ending
+/// one-line generics. Every literal is the derive's token, written as it
+/// is. Every line starts with `indent`, the item's, and is measured with it
+/// in rustfmt's columns.
 [[nodiscard]] std::string source_code(const TokenStream& output, std::string_view indent);
 
 }  // namespace tolvane::viewer
