@@ -101,9 +101,11 @@ bool is_helper(std::string_view name) {
 // The block one marked item makes, its lines indented as the item's first
 // line; nothing after reporting why it makes none.
 std::optional<std::string> make_block(const SourceFile& file, const SourceItem& item,
-                                      std::string_view indent, std::string_view version) {
+                                      std::string_view indent, std::string_view version,
+                                      std::string& diagnostics) {
   const auto report = [&](const std::string& message) {
-    std::cerr << format_error(file, CompileError{message, item.name_span, item.name_span}) << '\n';
+    diagnostics += format_error(file, CompileError{message, item.name_span, item.name_span});
+    diagnostics += '\n';
   };
   if (item.error) {
     report(item.error->message + " (" + path_of(item) + " is not derived)");
@@ -126,11 +128,15 @@ std::optional<std::string> make_block(const SourceFile& file, const SourceItem& 
   }
   const Outcome outcome = run_derive(item.tokens);
   if (outcome.failure) {
-    std::cerr << format_failure(file, item, outcome) << '\n';
+    diagnostics += format_failure(file, item, outcome);
+    diagnostics += '\n';
     return std::nullopt;
   }
   if (const auto errors = find_compile_errors(outcome.tokens)) {
-    for (const CompileError& e : *errors) std::cerr << format_error(file, e) << '\n';
+    for (const CompileError& e : *errors) {
+      diagnostics += format_error(file, e);
+      diagnostics += '\n';
+    }
     return std::nullopt;
   }
   const std::string code = source_code(outcome.tokens, indent);
@@ -181,12 +187,18 @@ bool write_file(const std::string& path, const std::string& text) {
 
 }  // namespace
 
-int update_source(const Input& input, std::string_view version, SourceAction action) {
-  auto raw = read_input(input);
-  if (!raw) return unusable;
-  const bool bom = raw->starts_with("\xEF\xBB\xBF");
-  const bool crlf = raw->find("\r\n") != std::string::npos;
-  const SourceFile original = make_source_file(input.name(), std::move(*raw));
+SourceUpdate update_text(std::string_view name, std::string_view text, std::string_view version,
+                         SourceAction action) {
+  SourceUpdate result;
+  result.text = text;
+  std::string& diagnostics = result.diagnostics;
+  const auto finish = [&](int status) {
+    result.status = status;
+    return result;
+  };
+  const bool bom = text.starts_with("\xEF\xBB\xBF");
+  const bool crlf = text.find("\r\n") != std::string::npos;
+  const SourceFile original = make_source_file(std::string(name), std::string(text));
   const std::vector<std::string_view> lines = lines_of(original.text);
 
   // The blocks, and the text lexed with their lines blank: the same lines,
@@ -197,8 +209,9 @@ int update_source(const Input& input, std::string_view version, SourceAction act
   // block, leaves the file as it is too.
   const std::vector<LineRole> roles = line_roles(original, lines);
   const auto unusable_at = [&](std::size_t line, const std::string& message) {
-    std::cerr << format_error(original, LexError{message, original.line_starts[line]}) << '\n';
-    return unusable;
+    diagnostics += format_error(original, LexError{message, original.line_starts[line]});
+    diagnostics += '\n';
+    return finish(unusable);
   };
   const std::string no_end = joined({"has no `", block_end, "` line"});
   std::vector<Block> blocks;
@@ -227,11 +240,12 @@ int update_source(const Input& input, std::string_view version, SourceAction act
     if (!in_block[i]) blanked += lines[i];
     blanked += '\n';
   }
-  SourceFile file = make_source_file(input.name(), std::move(blanked));
+  SourceFile file = make_source_file(std::string(name), std::move(blanked));
   const Lexed lexed = lex(file);
   if (lexed.error) {
-    std::cerr << format_error(file, *lexed.error) << '\n';
-    return unusable;
+    diagnostics += format_error(file, *lexed.error);
+    diagnostics += '\n';
+    return finish(unusable);
   }
 
   // The items by their first line; each mark takes the item that starts
@@ -262,15 +276,15 @@ int update_source(const Input& input, std::string_view version, SourceAction act
                                        ? "` stands twice over one item: keep one"
                                        : "` marks no struct or enum: the next item after it "
                                          "is not one";
-      std::cerr << format_error(file, LexError{joined({"`", source_mark, why}),
-                                               file.line_starts[m]})
-                << '\n';
+      diagnostics += format_error(file, LexError{joined({"`", source_mark, why}),
+                                                 file.line_starts[m]});
+      diagnostics += '\n';
       failed = true;
       continue;
     }
     const std::string_view first = lines[j];
     const std::string_view indent = first.substr(0, first.find_first_not_of(" \t"));
-    const auto block = make_block(file, *item, indent, version);
+    const auto block = make_block(file, *item, indent, version, diagnostics);
     if (!block) {
       failed = true;
       continue;
@@ -278,7 +292,7 @@ int update_source(const Input& input, std::string_view version, SourceAction act
     const auto end = range_of(file, span_of(item->source.back()));
     made[line_at(file, end ? end->end - 1 : 0)] += *block;
   }
-  if (failed) return differs;
+  if (failed) return finish(differs);
 
   // The edit: every line outside the blocks kept; after each, the blocks
   // that were there against those made for there.
@@ -314,19 +328,28 @@ int update_source(const Input& input, std::string_view version, SourceAction act
   if (!original.text.empty() && !original.text.ends_with('\n') && !updated.empty() &&
       !in_block[lines.size() - 1] && made.find(lines.size() - 1) == made.end())
     updated.pop_back();  // no line break at the end, as before
-  if (updated == original.text) return up_to_date;
-  if (action == SourceAction::Check) {
-    std::cout << unified_diff(input.name(), edit);
-    return differs;
-  }
-  std::string text = bom ? "\xEF\xBB\xBF" : "";
+  if (updated == original.text) return finish(up_to_date);
+  result.text = bom ? "\xEF\xBB\xBF" : "";
   for (const char c : updated) {
-    if (c == '\n' && crlf) text += '\r';
-    text += c;
+    if (c == '\n' && crlf) result.text += '\r';
+    result.text += c;
   }
-  if (!write_file(*input.path, text)) return unusable;
+  result.changed = true;
+  if (action == SourceAction::Write) return finish(up_to_date);
+  result.report = unified_diff(std::string(name), edit);
+  return finish(differs);
+}
+
+int update_source(const Input& input, std::string_view version, SourceAction action) {
+  const auto text = read_input(input);
+  if (!text) return unusable;
+  const SourceUpdate update = update_text(input.name(), *text, version, action);
+  std::cout << update.report;
+  std::cerr << update.diagnostics;
+  if (action == SourceAction::Check || !update.changed) return update.status;
+  if (!write_file(*input.path, update.text)) return unusable;
   std::cerr << "tolvane-expand: wrote " << input.name() << '\n';
-  return up_to_date;
+  return update.status;
 }
 
 }  // namespace tolvane::viewer

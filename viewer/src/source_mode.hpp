@@ -14,6 +14,7 @@
 // line: the same text in a literal or a block comment is the user's.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -28,6 +29,22 @@ inline constexpr std::string_view source_mark = "// tolvane: Display";
 /// says so on standard error); --check prints the difference on standard
 /// output as a unified diff and changes nothing.
 enum class SourceAction : std::uint8_t { Write, Check };
+
+/// What source mode makes of one file's text: the status update_source
+/// returns, the text the file should hold, and what it prints.
+struct SourceUpdate {
+  int status = 0;
+  std::string text;         // the whole file: the input's when nothing changes
+  bool changed = false;     // text differs from the input: --write writes it
+  std::string diagnostics;  // for standard error, each line ending in a line break
+  std::string report;       // for standard output: --check's diff
+};
+
+/// update_source over a text, named `name` in diagnostics: reads and
+/// writes nothing, prints nothing. The status is update_source's, but for
+/// writing: 0 when `text` can be written (changed or not).
+[[nodiscard]] SourceUpdate update_text(std::string_view name, std::string_view text,
+                                       std::string_view version, SourceAction action);
 
 /// Brings the blocks of one file up to date, or checks them. Returns 0
 /// when they were (or now are) up to date; 1 when --check found a
