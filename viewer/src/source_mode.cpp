@@ -307,11 +307,11 @@ bool write_file(const std::string& path, const std::string& text) {
 SourceUpdate update_text(std::string_view name, std::string_view text, std::string_view version,
                          SourceAction action) {
   SourceUpdate result;
-  result.text = text;
   std::string& diagnostics = result.diagnostics;
   const auto finish = [&](int status) {
+    if (!result.changed) result.text = text;
     result.status = status;
-    return result;
+    return std::move(result);  // the last use
   };
   const SourceFile original = make_source_file(std::string(name), std::string(text));
   if (original.text.empty()) return finish(up_to_date);  // no mark, no block
@@ -377,7 +377,6 @@ SourceUpdate update_text(std::string_view name, std::string_view text, std::stri
     const auto range = range_of(file, span_of(item.source.front()));
     if (range) starting.emplace(line_at(file, range->begin), &item);
   }
-  const std::vector<std::size_t> starts = token_starts(file, lexed.tokens);
 
   // After which line, the blocks made for there: each with its item's name,
   // or, for an item refused, the blocks that were there kept as they are.
@@ -395,7 +394,7 @@ SourceUpdate update_text(std::string_view name, std::string_view text, std::stri
   // Where an item's block goes; for one refused, where its old blocks stay.
   const auto place_of = [&](const SourceItem& item) {
     const auto end = range_of(file, span_of(item.source.back()));
-    return block_place(file, starts, end ? end->end : 0);
+    return block_place(file, lexed.tokens, end ? end->end : 0);
   };
   const auto keep_blocks_of = [&](const SourceItem& item, const BlockPlace& place) {
     const auto end = range_of(file, span_of(item.source.back()));

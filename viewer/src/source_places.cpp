@@ -41,25 +41,39 @@ std::string_view common_line_break(const std::vector<std::string_view>& raw_line
   return common.empty() ? "\n" : common;
 }
 
-std::vector<std::size_t> token_starts(const SourceFile& file, const TokenStream& tokens) {
-  std::vector<std::size_t> starts;
-  each_stream(tokens, [&](const TokenStream& s) {
-    for (const TokenTree& t : s) {
-      const auto range = range_of(file, span_of(t));
-      if (!range) continue;
-      starts.push_back(range->begin);
-      if (std::holds_alternative<Group>(t)) starts.push_back(range->end - 1);
-    }
+namespace {
+
+// The first tree of `s` that ends after `offset`, by a search: the trees of
+// a stream are in source order.
+TokenStream::const_iterator first_ending_after(const SourceFile& file, const TokenStream& s,
+                                               std::size_t offset) {
+  return std::partition_point(s.begin(), s.end(), [&](const TokenTree& t) {
+    const auto range = range_of(file, span_of(t));
+    return range && range->end <= offset;
   });
-  std::sort(starts.begin(), starts.end());
-  return starts;
 }
 
-BlockPlace block_place(const SourceFile& file, const std::vector<std::size_t>& starts,
-                       std::size_t end) {
+// Where the first token at or after `offset` starts (a closing delimiter
+// counts), or the end of the text: down the groups that hold the offset.
+std::size_t next_token(const SourceFile& file, const TokenStream& tokens, std::size_t offset) {
+  const TokenStream* s = &tokens;
+  std::size_t close = file.text.size();  // of the group around
+  for (;;) {
+    const auto it = first_ending_after(file, *s, offset);
+    if (it == s->end()) return close;
+    const auto range = range_of(file, span_of(*it));
+    const Group* group = std::get_if<Group>(&*it);
+    if (!range || range->begin >= offset || group == nullptr) return range ? range->begin : close;
+    close = range->end - 1;
+    s = &group->stream;
+  }
+}
+
+}  // namespace
+
+BlockPlace block_place(const SourceFile& file, const TokenStream& tokens, std::size_t end) {
   const std::string_view text = file.text;
-  const auto next = std::lower_bound(starts.begin(), starts.end(), end);
-  const std::size_t code = next == starts.end() ? text.size() : *next;
+  const std::size_t code = next_token(file, tokens, end);
   // Up to `code` the lexer found only blanks and comments that are no doc
   // comments: a line break is free unless a block comment holds it.
   std::size_t i = end;
@@ -101,11 +115,7 @@ std::string macro_name(const TokenStream& ts, std::size_t bang) {
 MacroCall macro_around(const SourceFile& file, const TokenStream& tokens, std::size_t offset) {
   const TokenStream* s = &tokens;
   for (;;) {
-    // The first tree of this stream that ends after the offset.
-    const auto it = std::partition_point(s->begin(), s->end(), [&](const TokenTree& t) {
-      const auto range = range_of(file, span_of(t));
-      return range && range->end <= offset;
-    });
+    const auto it = first_ending_after(file, *s, offset);
     if (it == s->end()) return {};
     const auto i = static_cast<std::size_t>(it - s->begin());
     const auto range = range_of(file, span_of(*it));

@@ -31,23 +31,17 @@ namespace tolvane::viewer {
 /// when they differ or none has one.
 [[nodiscard]] std::string_view common_line_break(const std::vector<std::string_view>& raw_lines);
 
-/// Where each token of `tokens` (lexed from `file`) starts, and each
-/// group's closing delimiter, in order: the text between an offset and the
-/// next of these is blanks and comments.
-[[nodiscard]] std::vector<std::size_t> token_starts(const SourceFile& file,
-                                                    const TokenStream& tokens);
-
 /// Where a block goes after an item whose last token ends at `end`: after
 /// the line break that ends the item's last line, past the blanks and
 /// comments that follow the item there (a block comment may run on over
-/// lines); that line, 0-based. Or, when a token comes first (more code,
-/// a doc comment of the next item, a brace that closes the module), where
-/// that token starts, in `code`.
+/// lines); that line, 0-based. Or, when a token of `tokens` (lexed from
+/// `file`) comes first (more code, a doc comment of the next item, a brace
+/// that closes the module), where that token starts, in `code`.
 struct BlockPlace {
   std::optional<std::size_t> after_line;
   std::size_t code = 0;
 };
-[[nodiscard]] BlockPlace block_place(const SourceFile& file, const std::vector<std::size_t>& starts,
+[[nodiscard]] BlockPlace block_place(const SourceFile& file, const TokenStream& tokens,
                                      std::size_t end);
 
 /// The macro call that the text at `offset` stands in, at any depth, or
