@@ -15,6 +15,7 @@
 
 #include "cfg.hpp"
 #include "diagnostic.hpp"
+#include "format_check.hpp"
 #include "items.hpp"
 #include "source_code.hpp"
 #include "source_places.hpp"
@@ -170,8 +171,9 @@ std::string in_source_mode(std::string failure) {
 // The block one marked item makes, its lines indented as the item's first
 // line and ending in `\n`; nothing after reporting why it makes none.
 std::optional<std::string> make_block(const SourceFile& file, const SourceItem& item,
-                                      const MarkOptions& options, std::string_view indent,
-                                      std::string_view version, std::string& diagnostics) {
+                                      const MarkOptions& options, const OuterNames& outer,
+                                      std::string_view indent, std::string_view version,
+                                      std::string& diagnostics) {
   const auto report = [&](const std::string& message) {
     diagnostics += format_error(file, CompileError{message, item.name_span, item.name_span});
     diagnostics += '\n';
@@ -214,14 +216,18 @@ std::optional<std::string> make_block(const SourceFile& file, const SourceItem& 
     diagnostics += '\n';
     return std::nullopt;
   }
-  if (const auto errors = find_compile_errors(outcome.tokens)) {
-    for (CompileError e : *errors) {
-      e.message += " (" + path_at(item, e.start) + ")";
-      diagnostics += format_error(file, e);
-      diagnostics += '\n';
-    }
-    return std::nullopt;
+  // The derive's compile errors, and those the compiler would find in its
+  // write! calls, at the doc comments the messages come from.
+  auto errors = find_compile_errors(outcome.tokens);
+  if (!errors) errors = check_formats(outcome.tokens, outer);
+  for (CompileError& e : *errors) {
+    e.start = outcome.located(e.start);
+    e.end = outcome.located(e.end);
+    e.message += " (" + path_at(item, e.start) + ")";
+    diagnostics += format_error(file, e);
+    diagnostics += '\n';
   }
+  if (!errors->empty()) return std::nullopt;
   const std::string code = source_code(outcome.tokens, indent);
   if (code.empty()) {
     report(path_of(item) + " has no message, so no Display to write: give it a doc comment, "
@@ -391,6 +397,7 @@ SourceUpdate update_text(std::string_view name, std::string_view text, std::stri
     diagnostics += '\n';
     refused = true;
   };
+  const std::map<std::string, OuterNames> outer = outer_names(lexed.tokens);
   // Where an item's block goes; for one refused, where its old blocks stay.
   const auto place_of = [&](const SourceItem& item) {
     const auto end = range_of(file, span_of(item.source.back()));
@@ -447,7 +454,10 @@ SourceUpdate update_text(std::string_view name, std::string_view text, std::stri
     }
     const std::string_view first = lines[j];
     const std::string_view indent = first.substr(0, first.find_first_not_of(" \t"));
-    const auto block = make_block(file, *item, options, indent, version, diagnostics);
+    const auto names = outer.find(item->module);
+    const auto block = make_block(file, *item, options,
+                                  names == outer.end() ? OuterNames{} : names->second, indent,
+                                  version, diagnostics);
     const BlockPlace place = place_of(*item);
     if (block && !place.after_line) {
       const std::string_view next = std::string_view(file.text).substr(place.code, 1);
