@@ -51,7 +51,8 @@ class FormatReader {
   }
   std::size_t number() {
     std::size_t n = 0;
-    while (is_digit(peek())) n = std::min<std::size_t>(n * 10 + (s_[i_++] - '0'), 1'000'000);
+    while (is_digit(peek()))
+      n = std::min<std::size_t>(n * 10 + static_cast<std::size_t>(s_[i_++] - '0'), 1'000'000);
     return n;
   }
   void use_index(std::size_t n) { use_.positional = std::max(use_.positional, n + 1); }
