@@ -243,20 +243,17 @@ std::optional<std::string> make_block(const SourceFile& file, const SourceItem& 
 
 // What a mark at `offset` (of `file`) that marks no struct or enum stands
 // in: the attributes of an item (that item's path), a macro call (its name),
-// or neither; `items` in source order.
+// or neither; `items` by the offsets where they start.
 struct MarkPlace {
   enum Kind : std::uint8_t { Elsewhere, Attributes, InMacro, BeforeMacro } kind = Elsewhere;
   std::string name;
 };
 
 MarkPlace mark_place(const SourceFile& file, const TokenStream& tokens,
-                     const std::vector<SourceItem>& items, std::size_t offset) {
-  const auto after = std::partition_point(items.begin(), items.end(), [&](const SourceItem& item) {
-    const auto range = item.source.empty() ? std::nullopt : range_of(file, span_of(item.source[0]));
-    return range && range->begin <= offset;
-  });
+                     const std::map<std::size_t, const SourceItem*>& items, std::size_t offset) {
+  const auto after = items.upper_bound(offset);
   if (after != items.begin()) {
-    const SourceItem& item = *(after - 1);
+    const SourceItem& item = *std::prev(after)->second;
     const std::size_t head = after_attributes(item.source, 0);
     const auto keyword = head < item.source.size() ? range_of(file, span_of(item.source[head]))
                                                    : std::nullopt;
@@ -377,11 +374,14 @@ SourceUpdate update_text(std::string_view name, std::string_view text, std::stri
   // malformed one is still an error); which hold changes no block.
   const std::vector<SourceItem> items =
       find_items(lexed.tokens, Selection::Unconfigured, host_cfg());
-  std::map<std::size_t, const SourceItem*> starting;
+  std::map<std::size_t, const SourceItem*> starting;  // by line
+  std::map<std::size_t, const SourceItem*> at_offset;
   for (const SourceItem& item : items) {
     if (item.source.empty()) continue;
     const auto range = range_of(file, span_of(item.source.front()));
-    if (range) starting.emplace(line_at(file, range->begin), &item);
+    if (!range) continue;
+    starting.emplace(line_at(file, range->begin), &item);
+    at_offset.emplace(range->begin, &item);
   }
 
   // After which line, the blocks made for there: each with its item's name,
@@ -437,7 +437,7 @@ SourceUpdate update_text(std::string_view name, std::string_view text, std::stri
       continue;
     }
     if (item == nullptr || (item->keyword != "struct" && item->keyword != "enum")) {
-      const MarkPlace at = item == nullptr ? mark_place(file, lexed.tokens, items, mark_at)
+      const MarkPlace at = item == nullptr ? mark_place(file, lexed.tokens, at_offset, mark_at)
                                            : MarkPlace{};
       if (at.kind == MarkPlace::Attributes)
         refuse_at(mark_at, joined({"`", source_mark, "` stands among the doc comments and "
