@@ -70,14 +70,14 @@ Text decimal(u32 index, char (&digits)[16]) {
   return Text(digits + k, sizeof digits - k);
 }
 
-// `_N` at the mixed site, where no `const _0` of the user's can make the
-// pattern refutable.
+// `_N`, at the call site: no span a derive can use on stable Rust keeps a
+// `const _0` of the user's out of the pattern (mixed-site names find
+// constants as call-site names do).
 void append_positional_name(Writer& w, u32 index) {
   char digits[16];
   const Text number = decimal(index, digits);
-  const Text name(number.data - 1, number.size + 1);
   digits[sizeof digits - number.size - 1] = '_';
-  w.ident(name, Span::mixed_site());
+  w.ident(Text(number.data - 1, number.size + 1), Span::call_site());
 }
 
 // `Self { a , b }`, `Self ( _0 , _1 )` or `_`.

@@ -4,6 +4,7 @@
 #include "error_impl.hpp"
 
 #include "derive.hpp"
+#include "message.hpp"
 #include "where_clause.hpp"
 
 namespace tolvane {
@@ -127,7 +128,7 @@ void append_as_dyn_error(Writer& w) {
 }
 
 // `Self { FIELD : source , .. }` or `Self :: V { .. }`: the source bound at
-// the mixed site, where no `const source` of the user's is seen.
+// the mixed site, as `formatter` is, where no field's binding is seen.
 void append_pattern(Writer& w, const Parser& p, const Case& c) {
   w.text("Self");
   if (c.variant != none) {
@@ -268,9 +269,12 @@ bool read_transparent(Parser& p, Slice attrs, const Fields* fields, bool& transp
     transparent = true;
   }
   const Attribute* message = transparent ? find_attribute(p, attrs, "tolvane") : nullptr;
-  if (message != nullptr)
-    return error_spanned(p, attribute_range(p, *message), transparent_message_error);
-  return true;
+  if (message == nullptr) return true;
+  // A message that cannot be read fails as it does without transparent.
+  Messages m;
+  Display display;
+  if (!AttrsHelper{}.display(p, attrs, m, display)) return false;
+  return error_spanned(p, attribute_range(p, *message), transparent_message_error);
 }
 
 bool derive_std_error(Parser& p, const Item& item, Writer& w) {

@@ -12,7 +12,8 @@ namespace tolvane {
 /// with `fields` (null for an enum itself): `transparent` set for
 /// `#[error(transparent)]`. False, with the error at the attribute, for any
 /// other `#[error]`, for transparent where `fields` are not one field, and
-/// for transparent beside a `#[tolvane]` message.
+/// for transparent beside a `#[tolvane]` message (whose own failure, an
+/// argument that is no string, comes first).
 [[nodiscard]] bool read_transparent(Parser& p, Slice attrs, const Fields* fields,
                                     bool& transparent);
 

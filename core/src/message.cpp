@@ -262,8 +262,8 @@ bool expand_shorthand(Messages& m, Display& display) {
 namespace {
 
 // The span a pattern binds a name at. Named fields bind under their own
-// identifiers; the positional field N under `_N` at the mixed site (where no
-// `const _0` of the user's is seen), written without leading zeros.
+// identifiers; the positional field N under `_N` at the call site, written
+// without leading zeros.
 struct Bindings {
   const Parser& p;
   const Fields& fields;
@@ -308,7 +308,7 @@ struct Bindings {
       if (!is_digit(name[i]) || index > fields.list.count) return none;
       index = index * 10 + static_cast<usize>(name[i] - '0');
     }
-    return index < fields.list.count ? Span::mixed_site().id : none;
+    return index < fields.list.count ? Span::call_site().id : none;
   }
 };
 
