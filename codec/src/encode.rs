@@ -81,6 +81,10 @@ pub fn encode(input: TokenStream) -> Input {
         }
     }
     let span_count = length(out.spans.len());
+    assert!(
+        span_count <= MAX_INPUT_SPAN_COUNT,
+        "tolvane internal error: the item is too large for the token buffer"
+    );
     out.patch(MAGIC.len(), span_count);
     let mut bytes = out.bytes.into_vec();
     bytes.truncate(out.at);

@@ -28,6 +28,10 @@ pub(crate) const SPACING_JOINT: u8 = 1;
 /// Span id 0: the call-site span, the only one a text entry may have.
 pub(crate) const CALL_SITE_SPAN_ID: usize = 0;
 
+/// The largest span count an input may declare: the core leaves the ids
+/// after it to the spans it derives, and refuses a count above it.
+pub(crate) const MAX_INPUT_SPAN_COUNT: u32 = 0x8000_0000;
+
 /// Groups nested deeper than this never come from the core: the decoder,
 /// which reads a group by a call of its own, refuses them. A group's depth
 /// counts itself and every group around it (a group at the top of the

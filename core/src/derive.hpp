@@ -14,8 +14,7 @@ namespace tolvane {
 /// goes wrong in writing is the writer's failure (writer.hpp).
 [[nodiscard]] bool derive(Parser& p, const Item& item, Writer& w);
 
-/// A derive of a parsed item: derive() or derive_std_error(); also what one
-/// of them writes inside the wrapper.
+/// What a derive writes inside the wrapper, for a struct or an enum.
 using Derive = bool (*)(Parser& p, const Item& item, Writer& w);
 
 /// `# [ allow ( ... ) ] const _ : ( ) = { IMPL } ;` around what `impl`

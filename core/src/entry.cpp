@@ -12,8 +12,12 @@
 namespace tolvane {
 namespace {
 
+// Which derive an entry runs: a value, not a function's address, which
+// position-independent code would load from the GOT.
+enum class Which : u8 { Display, Error };
+
 // The output tokens into `out`; false with a failure in `problem`.
-bool derive_tokens(const u8* input, usize len, Derive run, Buf<u8>& out, Problem& problem) {
+bool derive_tokens(const u8* input, usize len, Which which, Buf<u8>& out, Problem& problem) {
   Tape tape;
   switch (decode_tape(input, len, tape)) {
     case Rejection::Accepted: break;
@@ -28,7 +32,8 @@ bool derive_tokens(const u8* input, usize len, Derive run, Buf<u8>& out, Problem
   if (!w.tokens.reserve(tape.tokens.size() * 2 + 256) || !p.refs.reserve(tape.tokens.size()))
     return out_of_memory(problem);
   Item item;
-  if (!(parse_item(p, item) && run(p, item, w))) {
+  if (!(parse_item(p, item) &&
+        (which == Which::Error ? derive_std_error(p, item, w) : derive(p, item, w)))) {
     if (problem.is_failure()) return false;
     TOLVANE_ASSERT(problem.kind == ProblemKind::Error);
     w.clear();
@@ -37,9 +42,9 @@ bool derive_tokens(const u8* input, usize len, Derive run, Buf<u8>& out, Problem
   return !problem.is_failure() && encode_result(w, out);
 }
 
-bool derive_with(const u8* input, usize len, Derive run, Buf<u8>& out) {
+bool derive_with(const u8* input, usize len, Which which, Buf<u8>& out) {
   Problem problem;
-  if (derive_tokens(input, len, run, out, problem)) return true;
+  if (derive_tokens(input, len, which, out, problem)) return true;
   TOLVANE_ASSERT(problem.is_failure());
   return encode_failure(problem, out);
 }
@@ -47,11 +52,11 @@ bool derive_with(const u8* input, usize len, Derive run, Buf<u8>& out) {
 }  // namespace
 
 bool derive_display(const u8* input, usize len, Buf<u8>& out) {
-  return derive_with(input, len, derive, out);
+  return derive_with(input, len, Which::Display, out);
 }
 
 bool derive_error(const u8* input, usize len, Buf<u8>& out) {
-  return derive_with(input, len, derive_std_error, out);
+  return derive_with(input, len, Which::Error, out);
 }
 
 }  // namespace tolvane
