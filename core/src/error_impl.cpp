@@ -211,20 +211,14 @@ bool impl_std_error(Parser& p, const Item& item, Writer& w) {
   WhereClause own;
   if (!type_params_of(p, item.generics, params) || !own_where_clause(item.generics, own))
     return out_of_memory(p.problem);
-  // A source that names a type parameter gets its bound here, not on the
-  // type; Self is required to be an error's Debug and Display whatever the
-  // parameters' bounds.
-  u32 sources = 0;
-  u32 more = params.empty() ? 0 : 1;
-  for (u32 i = 0; i < cases.size(); ++i) {
-    const Case& c = cases[i];
-    if (c.source == none) continue;
-    ++sources;
-    if (names_param(p, bounded_source(p, c), params)) ++more;
-  }
-  if (sources > 0) append_as_dyn_error(w);
+  bool sources = false;
+  for (u32 i = 0; i < cases.size(); ++i) sources = sources || cases[i].source != none;
+  if (sources) append_as_dyn_error(w);
   append_impl_header(w, p, item, ":: std :: error :: Error", nullptr);
-  append_where_clause(w, p, own, more);
+  // With type parameters, Self must be Debug and Display whatever their
+  // bounds, and a source that names one gets its bound here, not on the
+  // type; without, there is nothing to add.
+  append_where_clause(w, p, own, params.empty() ? 0 : 1);
   if (!params.empty()) w.text("Self : :: core :: fmt :: Debug + :: core :: fmt :: Display ,");
   for (u32 i = 0; i < cases.size(); ++i) {
     const Case& c = cases[i];
@@ -236,7 +230,7 @@ bool impl_std_error(Parser& p, const Item& item, Writer& w) {
     w.text(": :: std :: error :: Error + 'static ,");
   }
   w.text("{");
-  if (sources > 0) {
+  if (sources) {
     w.text(
         "fn source ( & self ) -> :: core :: option :: Option < & ( dyn 'static + :: std :: "
         "error :: Error ) > { match self {");
