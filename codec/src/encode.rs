@@ -7,7 +7,8 @@ use proc_macro::{Delimiter, Spacing, Span, TokenStream, TokenTree};
 
 use crate::wire::{
     DELIMITER_BRACE, DELIMITER_BRACKET, DELIMITER_NONE, DELIMITER_PARENTHESIS, MAGIC,
-    SPACING_ALONE, SPACING_JOINT, TAG_GROUP, TAG_IDENT, TAG_LITERAL, TAG_PUNCT,
+    MAX_INPUT_SPAN_COUNT, SPACING_ALONE, SPACING_JOINT, TAG_GROUP, TAG_IDENT, TAG_LITERAL,
+    TAG_PUNCT,
 };
 
 /// An encoded input and the spans its ids stand for.

@@ -60,7 +60,7 @@ pub(crate) fn ident_kind(text: &str) -> Option<IdentKind> {
     let raw = bytes.len() > 2 && bytes[0] == b'r' && bytes[1] == b'#';
     let mut i = if raw { 2 } else { 0 };
     // The first byte: what the loop takes, but a digit.
-    let mut valid = i < bytes.len() && matches!(bytes[i], 0x80.. | b'a'..=b'z' | b'A'..=b'Z' | b'_');
+    let mut valid = i < bytes.len() && matches!(bytes[i], 0x80..|b'a'..=b'z'| b'A'..=b'Z' | b'_');
     while valid && i < bytes.len() {
         valid = matches!(bytes[i], 0x80.. | b'a'..=b'z' | b'A'..=b'Z' | b'0'..=b'9' | b'_');
         i += 1;
