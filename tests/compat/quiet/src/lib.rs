@@ -279,7 +279,7 @@ pub fn cases() -> Vec<(String, &'static str)> {
         (OutOfRange(-1).to_string(), "-1 is out of range"),
         (Generated::First(1).to_string(), "generated enum: first 1"),
         (Generated::Second("x").to_string(), "generated enum: second \"x\""),
-        (chain(&Failed::Read("a", Error::Empty)), "reading \"a\" failed / the file is empty"),
+        (chain(&Failed::Read("a", Error::Empty)), "reading a failed / the file is empty"),
         (chain(&Failed::<'_, Error>::from(std::fmt::Error)), "writing failed / an error occurred when formatting an argument"),
         (chain(&Failed::<'_, Error>::Other("other".into())), "other"),
         (chain(&nothing), "nothing more to say"),
