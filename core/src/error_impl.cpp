@@ -17,25 +17,8 @@ struct Case {
   u32 variant = none;  // the variant's identifier; `none` for a struct
   bool transparent = false;
   bool from = false;
-  u32 source = none;   // index in `fields`
+  u32 source = none;  // index in `fields`
 };
-
-// `#[error(transparent)]`, exactly.
-bool is_transparent(const Parser& p, const Attribute& attr) {
-  if (attr.kind != MetaKind::List) return false;
-  const Token& group = p.tape[attr.args];
-  return group.delimiter == Delimiter::Parenthesis && group.end == attr.args + 2 &&
-         p.tape[attr.args + 1].kind == Kind::Ident && p.tape.text(attr.args + 1) == "transparent";
-}
-
-// The misuse of a `#[source]` or `#[from]` on field `i`, if any.
-Text source_misuse(const Attribute& attr, bool from, const Case& c, u32 i) {
-  if (attr.kind != MetaKind::Path) return from ? from_arguments_error : source_arguments_error;
-  if (from && c.fields->list.count != 1) return from_alone_error;
-  if (!from && c.transparent) return transparent_source_error;
-  if (c.source != none && c.source != i) return second_source_error;
-  return {};
-}
 
 // Case `k` of the item (the struct, or its k-th variant), read and checked.
 bool read_case(Parser& p, const Item& item, u32 k, Case& c) {
@@ -55,9 +38,14 @@ bool read_case(Parser& p, const Item& item, u32 k, Case& c) {
       const Attribute& attr = p.attrs[field_attrs.first + j];
       const bool from = is_ident_path(p, attr, "from");
       const bool marks = from || is_ident_path(p, attr, "source");
-      const Text misuse = is_ident_path(p, attr, "backtrace") ? backtrace_error
-                          : marks                            ? source_misuse(attr, from, c, i)
-                                                             : Text();
+      const Text misuse = is_ident_path(p, attr, "backtrace")   ? backtrace_error
+                          : !marks                              ? Text()
+                          : attr.kind != MetaKind::Path && from ? from_arguments_error
+                          : attr.kind != MetaKind::Path         ? source_arguments_error
+                          : from && fields.count != 1           ? from_alone_error
+                          : !from && c.transparent              ? transparent_source_error
+                          : c.source != none && c.source != i   ? second_source_error
+                                                                : Text();
       if (!misuse.empty()) return error_spanned(p, attribute_range(p, attr), misuse);
       if (marks) c.source = i;
       c.from = c.from || from;
@@ -70,9 +58,7 @@ bool read_case(Parser& p, const Item& item, u32 k, Case& c) {
   return true;
 }
 
-u32 case_count(const Item& item) {
-  return item.kind == ItemKind::Enum ? item.variants.count : 1;
-}
+u32 case_count(const Item& item) { return item.kind == ItemKind::Enum ? item.variants.count : 1; }
 
 const Field& source_field(const Parser& p, const Case& c) {
   return p.fields[c.fields->list.first + c.source];
@@ -98,13 +84,6 @@ Piece option_argument(const Parser& p, const Piece& ty) {
     }
   }
   return open > 0 && depth == 0 ? Piece{ty.first + open + 1, ty.count - open - 2} : Piece{};
-}
-
-// What a source needs bounded to be one: an Option's argument, or the type.
-Piece bounded_source(const Parser& p, const Case& c) {
-  const Piece ty = source_field(p, c).ty;
-  const Piece argument = option_argument(p, ty);
-  return argument.count > 0 ? argument : ty;
 }
 
 // Whether an identifier anywhere in the piece names a type parameter.
@@ -213,7 +192,10 @@ bool impl_std_error(Parser& p, const Item& item, Writer& w) {
   for (u32 k = 0; sources && k < case_count(item); ++k) {
     c = Case{};
     if (!read_case(p, item, k, c) || c.source == none) continue;
-    const Piece bounded = bounded_source(p, c);
+    // What a source needs bounded to be one: an Option's argument, or the type.
+    const Piece ty = source_field(p, c).ty;
+    const Piece argument = option_argument(p, ty);
+    const Piece bounded = argument.count > 0 ? argument : ty;
     if (!names_param(p, bounded, item.generics)) continue;
     for (u32 i = 0; i + 1 < bounded.count; ++i) w.copy(p.ref(bounded, i));
     w.copy(TreeRef::alone(p.index(bounded, bounded.count - 1)));
@@ -260,7 +242,12 @@ bool read_transparent(Parser& p, Slice attrs, const Fields* fields, bool& transp
     const Attribute& attr = p.attrs[attrs.first + i];
     if (!is_ident_path(p, attr, "error")) continue;
     const SpanRange at = attribute_range(p, attr);
-    if (!is_transparent(p, attr)) return error_spanned(p, at, error_attribute_error);
+    // `#[error(transparent)]`, exactly.
+    const Token* args = attr.kind == MetaKind::List ? &p.tape[attr.args] : nullptr;
+    if (args == nullptr || args->delimiter != Delimiter::Parenthesis ||
+        args->end != attr.args + 2 || p.tape[attr.args + 1].kind != Kind::Ident ||
+        !(p.tape.text(attr.args + 1) == "transparent"))
+      return error_spanned(p, at, error_attribute_error);
     if (fields == nullptr || fields->list.count != 1)
       return error_spanned(p, at, transparent_fields_error);
     transparent = true;
