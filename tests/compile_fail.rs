@@ -46,12 +46,11 @@ fn compile(fixture: &Path, library: &Path, out_dir: &Path) -> String {
 fn without_toolchain_paths(output: &str) -> String {
     let mut out = String::with_capacity(output.len());
     for line in output.split_inclusive('\n') {
-        let at = match line.find("/rustc/") {
-            Some(at) => at,
-            None => {
-                out.push_str(line);
-                continue;
-            }
+        let at = if let Some(at) = line.find("/rustc/") {
+            at
+        } else {
+            out.push_str(line);
+            continue;
         };
         let after_hash = line[at + "/rustc/".len()..].find('/').map_or(line.len(), |i| at + 7 + i);
         let path = line[after_hash..].trim_end();

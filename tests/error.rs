@@ -1,4 +1,4 @@
-//! The Error derive through the real compiler: source() and its chains,
+//! The Error derive through the real compiler: `source()` and its chains,
 //! `From` and `?`, every kind of source, transparent errors.
 
 use std::error::Error as StdError;
@@ -274,9 +274,9 @@ fn an_enum_mixes_every_kind() {
 
 #[test]
 fn prefixed_enums_prefix_transparent_variants_too() {
+    fn is_error<E: StdError>() {}
     let from: Prefixed<Leaf> = Leaf.into();
     assert_eq!(chain(&from), ["outer: generic", "leaf"]);
     assert_eq!(chain(&Prefixed::<Leaf>::Forwarded(Leaf)), ["outer: leaf"]);
-    fn is_error<E: StdError>() {}
     is_error::<Never>();
 }

@@ -1,7 +1,7 @@
 //! What the derives write stays their own beside the user's names: a local
 //! `write!` macro, a module without the prelude, and the lints of
 //! lifetimes. (A constant named like a binding, `const _0`, still enters the
-//! pattern: tests/ui/constant_named_like_a_binding.rs.)
+//! pattern: `tests/ui/constant_named_like_a_binding.rs`.)
 
 #![deny(single_use_lifetimes)]
 

@@ -196,10 +196,10 @@ bool break_pattern(const std::string& indent, std::string_view line, Lines& out)
   return true;
 }
 
-// `::core::write!(formatter, "...", a, b)?;` too wide: the formatter and the
-// message a line each, the arguments on one line if it fits, else a line
-// each. A message too long for its own line leaves the call as it is, as
-// rustfmt does.
+// `::core::write!(formatter, "...", a, b)?;` too wide: every argument a line
+// of its own (rustfmt keeps a format call's arguments together only for a
+// bare `write!`). A message too long for its own line leaves the call as it
+// is, as rustfmt does.
 bool break_write(const std::string& indent, std::string_view line, Lines& out) {
   constexpr std::string_view call = "::core::write!(";
   if (!line.starts_with(call) || !(line.ends_with(")") || line.ends_with(")?;"))) return false;
@@ -212,16 +212,8 @@ bool break_write(const std::string& indent, std::string_view line, Lines& out) {
   if (args.size() < 2 || width(deeper) + width(args[1]) + (args.size() > 2 ? 1 : 0) > max_width)
     return false;
   out.push_back(indent + std::string(call));
-  out.push_back(deeper + args[0] + ",");
-  out.push_back(deeper + args[1] + (args.size() > 2 ? "," : ""));
-  std::string rest;
-  for (std::size_t i = 2; i < args.size(); ++i) rest += (i > 2 ? ", " : "") + args[i];
-  if (args.size() > 2 && width(deeper) + width(rest) <= max_width) {
-    out.push_back(deeper + rest);
-  } else {
-    for (std::size_t i = 2; i < args.size(); ++i)
-      out.push_back(deeper + args[i] + (i + 1 < args.size() ? "," : ""));
-  }
+  for (std::size_t i = 0; i < args.size(); ++i)
+    out.push_back(deeper + args[i] + (i + 1 < args.size() ? "," : ""));
   out.push_back(indent + ")" + std::string(suffix));
   return true;
 }

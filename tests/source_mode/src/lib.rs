@@ -206,7 +206,11 @@ impl ::core::fmt::Display for NearNames {
         ::core::write!(
             formatter__,
             "{} {} {} {} {}",
-            f, self_, formatter_, fmt, formatter
+            f,
+            self_,
+            formatter_,
+            fmt,
+            formatter
         )
     }
 }
@@ -302,7 +306,18 @@ impl ::core::fmt::Display for Twelve {
                 ::core::write!(
                     formatter,
                     "{}{}{}{}{}{}{}{}{}{}{}{}",
-                    _0, _1, _2, _3, _4, _5, _6, _7, _8, _9, _10, _11
+                    _0,
+                    _1,
+                    _2,
+                    _3,
+                    _4,
+                    _5,
+                    _6,
+                    _7,
+                    _8,
+                    _9,
+                    _10,
+                    _11
                 )
             }
         }
@@ -566,7 +581,9 @@ impl ::core::fmt::Display for Usage {
         ::core::write!(
             formatter,
             "Disk {} is full ({:>8} of {:?} bytes)",
-            name, used, cap
+            name,
+            used,
+            cap
         )
     }
 }
@@ -586,7 +603,10 @@ impl ::core::fmt::Display for Padded {
         ::core::write!(
             formatter,
             "[{:>8}] [{:<4}] [{:^5}] [{:08.3}]",
-            _0, _0, _0, _0
+            _0,
+            _0,
+            _0,
+            _0
         )
     }
 }
