@@ -44,6 +44,8 @@ struct Messages {
 /// attributes is the one it is written in.
 struct Display {
   bool present = false;
+  /// `#[error(transparent)]`: the message is the one field's own Display.
+  bool transparent = false;
   u32 literal = none;  // the literal copied as written, or `none` for a new one made of `value`
   Span span;
   Stretch value;       // the format string's value
@@ -84,7 +86,7 @@ struct AttrsHelper {
 /// user's (a field named `formatter`) can shadow it.
 void append_formatter(Writer& w);
 
-/// Appends `write ! ( formatter , FMT ARGS )` for a message written where
+/// Appends `:: core :: write ! ( formatter , FMT ARGS )` for a message written where
 /// `fields` are bound. An argument that names a binding (a named field, or
 /// `_N` for the positional field N) is located at the message but resolves
 /// as the binding does, so a message and fields written on different sides

@@ -15,31 +15,24 @@
 
 namespace tolvane {
 
-// Inlined even where the parser is compiled unoptimised, so that a TreeRef
-// costs what the bare index with a flag bit did.
-#if defined(__GNUC__) || defined(__clang__)
-#define TOLVANE_TREE_REF_INLINE __attribute__((always_inline))
-#else
-#define TOLVANE_TREE_REF_INLINE
-#endif
-
 /// A tree of a piece: its tape index, and whether a punctuation there is
 /// copied with alone spacing. A copied type or bound never ends in a joint
 /// punctuation, which would glue to whatever stands after it in the output
 /// (`Into<u8>=` before `>` would read `>>`). One word, the flag in its top
-/// bit: pieces are many.
+/// bit: pieces are many. Always inlined, so that a TreeRef costs what the
+/// bare index with a flag bit did.
 class TreeRef {
  public:
   /// The tree at `index`, copied as written.
   // NOLINTNEXTLINE: an index converts, as a ref of the tree written there
-  TOLVANE_TREE_REF_INLINE constexpr TreeRef(u32 index) : bits_(index) {}
+  TOLVANE_ALWAYS_INLINE constexpr TreeRef(u32 index) : bits_(index) {}
   /// The tree at `index`, a punctuation there copied alone.
-  TOLVANE_TREE_REF_INLINE static constexpr TreeRef alone(u32 index) {
+  TOLVANE_ALWAYS_INLINE static constexpr TreeRef alone(u32 index) {
     return TreeRef(index | alone_bit);
   }
 
-  [[nodiscard]] TOLVANE_TREE_REF_INLINE constexpr u32 index() const { return bits_ & ~alone_bit; }
-  [[nodiscard]] TOLVANE_TREE_REF_INLINE constexpr bool is_alone() const {
+  [[nodiscard]] TOLVANE_ALWAYS_INLINE constexpr u32 index() const { return bits_ & ~alone_bit; }
+  [[nodiscard]] TOLVANE_ALWAYS_INLINE constexpr bool is_alone() const {
     return (bits_ & alone_bit) != 0;
   }
 
@@ -119,9 +112,17 @@ struct Generics {
 
 enum class FieldsKind : u8 { Named, Unnamed, Unit };
 
+/// One field: what the Error derive reads (its attributes and type) and
+/// what every derive binds it by.
+struct Field {
+  u32 ident = none;  // a named field's identifier; `none` for a positional one
+  Slice attrs;       // of Parser::attrs
+  Piece ty;
+};
+
 struct Fields {
   FieldsKind kind = FieldsKind::Unit;
-  Slice names;  // of Parser::field_names: each named field's identifier, or `none`
+  Slice list;  // of Parser::fields
 };
 
 struct Variant {
@@ -155,7 +156,7 @@ struct Parser {
   Buf<Bound> bounds;
   Buf<GenericParam> params;
   Buf<WherePredicate> predicates;
-  Buf<u32> field_names;
+  Buf<Field> fields;
   Buf<Variant> variants;
 
   [[nodiscard]] TreeRef ref(const Piece& p, u32 k) const { return refs[p.first + k]; }
@@ -190,5 +191,8 @@ bool error_spanned(Parser& p, const SpanRange& range, Text message);
 
 /// Whether the attribute's path is exactly the single identifier `name`.
 [[nodiscard]] bool is_ident_path(const Parser& p, const Attribute& attr, Text name);
+
+/// The first of `attrs` whose path is the single identifier `name`, or null.
+[[nodiscard]] const Attribute* find_attribute(const Parser& p, Slice attrs, Text name);
 
 }  // namespace tolvane

@@ -8,7 +8,7 @@
 //
 // A template is tokens separated by blanks: a word is an identifier, a run of
 // punctuation is one token per character, all joint but the last (`::`,
-// `->`), `(`, `[` and `{` open a group that a later `)`, `]` or `}` closes
+// `->`), a `'` joint with the word after it (`'static`), `(`, `[` and `{` open a group that a later `)`, `]` or `}` closes
 // (in the same template or a later one), and `"..."` is a string literal
 // written as it stands. Input trees are copied from the tape by index, with
 // everything inside them; new identifiers and literals go to an arena.
