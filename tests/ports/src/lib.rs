@@ -21,6 +21,8 @@
 //! `shapes` is no crate's: the source forms the crates above do not use
 //! (`Option` and boxed sources, a generic source, a transparent struct).
 
+#![deny(warnings)]
+
 /// Declares small error types that stand in for other crates' errors. Each
 /// prints its text through `Formatter::pad`, so that a width asked of an
 /// error that forwards its formatter to one shows in the output.

@@ -3,6 +3,8 @@
 //! alternate), have the same chain of sources, and `?` from each `#[from]`
 //! type must give the same value. Run with `--nocapture` for the counts.
 
+#![deny(warnings)]
+
 use std::collections::BTreeSet;
 use std::error::Error;
 use std::io;
