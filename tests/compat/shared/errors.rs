@@ -43,18 +43,7 @@ pub struct Context<E> {
 #[error(transparent)]
 pub struct Opaque(#[from] pub Load);
 
-/// Each link's message down the chain of sources, joined by " <- ".
-#[must_use]
-pub fn chain(error: &(dyn std::error::Error + 'static)) -> String {
-    let mut out = error.to_string();
-    let mut link = error.source();
-    while let Some(source) = link {
-        out.push_str(" <- ");
-        out.push_str(&source.to_string());
-        link = source.source();
-    }
-    out
-}
+include!("chain.rs");
 
 fn read_config() -> Result<(), Load> {
     Err(std::io::Error::new(std::io::ErrorKind::NotFound, "no config"))?;

@@ -26,17 +26,7 @@ fn the_derive_leaves_the_user_items_alone() {
     assert_eq!(load("a=1").map_err(|e| e.to_string()), Ok(3));
 }
 
-/// Each link's message down the chain of sources, joined by " <- ".
-fn chain(error: &(dyn std::error::Error + 'static)) -> String {
-    let mut out = error.to_string();
-    let mut link = error.source();
-    while let Some(source) = link {
-        out.push_str(" <- ");
-        out.push_str(&source.to_string());
-        link = source.source();
-    }
-    out
-}
+include!("../../shared/chain.rs");
 
 fn open_plugin() -> Result<(), compat_quiet::Hidden> {
     Err(std::io::Error::new(std::io::ErrorKind::NotFound, "no such file"))
