@@ -60,7 +60,7 @@ void Writer::text(Text t, Span span) {
       if (!tokens.push(id)) return out_of_memory();
       i = end;
     } else {
-      const bool joint = i + 1 < t.size && wire::is_rust_punct(t[i + 1]);
+      const bool joint = i + 1 < t.size && (wire::is_rust_punct(t[i + 1]) || c == '\'');
       punct(c, joint ? Spacing::Joint : Spacing::Alone, span);
       ++i;
     }
@@ -121,6 +121,16 @@ void Writer::punct(char ch, Spacing spacing, Span span) {
   p.spacing = spacing;
   p.span = span;
   if (!tokens.push(p)) return out_of_memory();
+}
+
+void Writer::literal(Text text, Span span) {
+  if (failed()) return;
+  OutToken lit;
+  lit.kind = Kind::Literal;
+  lit.span = span;
+  lit.text = arena.bytes.size();
+  lit.len = static_cast<u32>(text.size);
+  if (!arena.add(text) || !tokens.push(lit)) return out_of_memory();
 }
 
 void Writer::string_literal(Text value, Span span) {
