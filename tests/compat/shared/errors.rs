@@ -58,7 +58,7 @@ fn load_opaque() -> Result<(), Opaque> {
 /// Every error above with its chain, as `chain` prints it.
 #[must_use]
 pub fn error_cases() -> Vec<(String, &'static str)> {
-    let io = || std::io::Error::new(std::io::ErrorKind::Other, "disk gone");
+    let io = || std::io::Error::other("disk gone");
     let number = "x1".parse::<u8>().unwrap_err();
     vec![
         (chain(&ReadFailed { path: "a.toml", source: io() }), "cannot read a.toml <- disk gone"),

@@ -80,9 +80,7 @@ pub mod with_tolvane {
         /// Not supported by this platform
         NotSupported,
 
-        #[error(
-            "sysctl returned a short read: read {read} bytes, while a size of {reported} was reported"
-        )]
+        /// sysctl returned a short read: read {read} bytes, while a size of {reported} was reported
         ShortRead { read: usize, reported: usize },
 
         /// Error reading C String: String was not NUL-terminated.

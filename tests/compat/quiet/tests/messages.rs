@@ -28,16 +28,20 @@ fn the_derive_leaves_the_user_items_alone() {
 
 include!("../../shared/chain.rs");
 
+fn open_file() -> Result<(), compat_quiet::PluginError> {
+    Err(std::io::Error::new(std::io::ErrorKind::NotFound, "no such file"))?;
+    Ok(())
+}
+
 fn open_plugin() -> Result<(), compat_quiet::Hidden> {
-    Err(std::io::Error::new(std::io::ErrorKind::NotFound, "no such file"))
-        .map_err(compat_quiet::PluginError::from)?;
+    open_file()?;
     Ok(())
 }
 
 #[test]
 fn errors_chain_their_sources() {
     use compat_quiet::{Error, Failure, Hidden, PluginError};
-    let io = || std::io::Error::new(std::io::ErrorKind::Other, "disk gone");
+    let io = || std::io::Error::other("disk gone");
     let cases = [
         (chain(&PluginError::Open(io())), "cannot open the plugin <- disk gone"),
         (
