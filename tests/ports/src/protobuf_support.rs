@@ -1,6 +1,6 @@
 //! protobuf-support 3.1.0 (MIT): src/lexer/str_lit.rs, src/lexer/lexer_impl.rs
-//! and src/toposort.rs. `ExpectChar`'s message, written `"Expecting char: {:?}", .0`
-//! there, is written inline here.
+//! and src/toposort.rs. `ExpectChar`'s message, `"Expecting char: {:?}", .0`, is
+//! written inline (`{0:?}`) for tolvane.
 
 pub mod with_thiserror {
     use std::string::FromUtf8Error;
@@ -20,7 +20,7 @@ pub mod with_thiserror {
         IncorrectInput,
         #[error("Unexpected EOF")]
         UnexpectedEof,
-        #[error("Expecting char: {0:?}")]
+        #[error("Expecting char: {:?}", .0)]
         ExpectChar(char),
         #[error("Parse int error")]
         ParseIntError,
