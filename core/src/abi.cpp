@@ -45,12 +45,10 @@ struct StaticFailure {
 StaticFailure<sizeof tolvane::out_of_memory_message> out_of_memory_result(
     tolvane::out_of_memory_message);
 
-using Entry = bool (*)(const u8* input, usize len, tolvane::Buf<u8>& out);
-
-tolvane_buffer result_of(Entry entry, const unsigned char* input, tolvane_size len) {
+tolvane_buffer result_of(tolvane::Which which, const unsigned char* input, tolvane_size len) {
   tolvane::Buf<u8> out;
   // A null pointer carries no bytes, whatever `len` says; it then fails to decode.
-  if (!entry(input, input == nullptr ? 0 : len, out))
+  if (!tolvane::derive_entry(which, input, input == nullptr ? 0 : len, out))
     return {out_of_memory_result.bytes, sizeof out_of_memory_result.bytes};
   // The result's block is malloc's: tolvane_free frees it.
   const usize n = out.size();
@@ -62,12 +60,12 @@ tolvane_buffer result_of(Entry entry, const unsigned char* input, tolvane_size l
 extern "C" {
 
 TOLVANE_EXPORT tolvane_buffer tolvane_derive(const unsigned char* input, tolvane_size len) noexcept {
-  return result_of(tolvane::derive_display, input, len);
+  return result_of(tolvane::Which::Display, input, len);
 }
 
 TOLVANE_EXPORT tolvane_buffer tolvane_derive_error(const unsigned char* input,
                                                    tolvane_size len) noexcept {
-  return result_of(tolvane::derive_error, input, len);
+  return result_of(tolvane::Which::Error, input, len);
 }
 
 TOLVANE_EXPORT void tolvane_free(tolvane_buffer buffer) noexcept {

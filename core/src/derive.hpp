@@ -14,8 +14,7 @@ namespace tolvane {
 /// goes wrong in writing is the writer's failure (writer.hpp).
 [[nodiscard]] bool derive(Parser& p, const Item& item, Writer& w);
 
-/// A derive of a parsed item: derive() or derive_std_error(); also what one
-/// of them writes inside the wrapper.
+/// What a derive writes inside the wrapper, for a struct or an enum.
 using Derive = bool (*)(Parser& p, const Item& item, Writer& w);
 
 /// `# [ allow ( ... ) ] const _ : ( ) = { IMPL } ;` around what `impl`
@@ -35,10 +34,6 @@ void field_bindings(Writer& w, const Parser& p, const Fields& fields);
 /// `:: core :: fmt :: Display :: fmt ( BINDING , formatter )`: a transparent
 /// item's Display, its one field's, the formatter handed on.
 void append_forwarded_fmt(Writer& w, const Parser& p, const Fields& fields);
-
-/// The field `i` as a struct expression or pattern names it: its identifier,
-/// or its index as an integer literal (`Self { 0 : x }`).
-void append_member(Writer& w, const Parser& p, const Fields& fields, u32 i);
 
 /// `impl GENERICS TRAIT for NAME TY_GENERICS`, or with `TRAIT < ARGUMENT >`.
 void append_impl_header(Writer& w, const Parser& p, const Item& item, Text trait,

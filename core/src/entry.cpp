@@ -13,7 +13,7 @@ namespace tolvane {
 namespace {
 
 // The output tokens into `out`; false with a failure in `problem`.
-bool derive_tokens(const u8* input, usize len, Derive run, Buf<u8>& out, Problem& problem) {
+bool derive_tokens(const u8* input, usize len, Which which, Buf<u8>& out, Problem& problem) {
   Tape tape;
   switch (decode_tape(input, len, tape)) {
     case Rejection::Accepted: break;
@@ -28,7 +28,8 @@ bool derive_tokens(const u8* input, usize len, Derive run, Buf<u8>& out, Problem
   if (!w.tokens.reserve(tape.tokens.size() * 2 + 256) || !p.refs.reserve(tape.tokens.size()))
     return out_of_memory(problem);
   Item item;
-  if (!(parse_item(p, item) && run(p, item, w))) {
+  if (!(parse_item(p, item) &&
+        (which == Which::Error ? derive_std_error(p, item, w) : derive(p, item, w)))) {
     if (problem.is_failure()) return false;
     TOLVANE_ASSERT(problem.kind == ProblemKind::Error);
     w.clear();
@@ -37,21 +38,13 @@ bool derive_tokens(const u8* input, usize len, Derive run, Buf<u8>& out, Problem
   return !problem.is_failure() && encode_result(w, out);
 }
 
-bool derive_with(const u8* input, usize len, Derive run, Buf<u8>& out) {
-  Problem problem;
-  if (derive_tokens(input, len, run, out, problem)) return true;
-  TOLVANE_ASSERT(problem.is_failure());
-  return encode_failure(problem, out);
-}
-
 }  // namespace
 
-bool derive_display(const u8* input, usize len, Buf<u8>& out) {
-  return derive_with(input, len, derive, out);
-}
-
-bool derive_error(const u8* input, usize len, Buf<u8>& out) {
-  return derive_with(input, len, derive_std_error, out);
+bool derive_entry(Which which, const u8* input, usize len, Buf<u8>& out) {
+  Problem problem;
+  if (derive_tokens(input, len, which, out, problem)) return true;
+  TOLVANE_ASSERT(problem.is_failure());
+  return encode_failure(problem, out);
 }
 
 }  // namespace tolvane

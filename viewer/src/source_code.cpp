@@ -196,19 +196,22 @@ bool break_pattern(const std::string& indent, std::string_view line, Lines& out)
   return true;
 }
 
-// `write!(formatter, "...", a, b)?;` too wide: the formatter and the message
-// a line each, the arguments on one line if it fits, else a line each. A
-// message too long for its own line leaves the call as it is, as rustfmt does.
+// `::core::write!(formatter, "...", a, b)?;` too wide: the formatter and the
+// message a line each, the arguments on one line if it fits, else a line
+// each. A message too long for its own line leaves the call as it is, as
+// rustfmt does.
 bool break_write(const std::string& indent, std::string_view line, Lines& out) {
-  if (!line.starts_with("write!(") || !(line.ends_with(")") || line.ends_with(")?;"))) return false;
+  constexpr std::string_view call = "::core::write!(";
+  if (!line.starts_with(call) || !(line.ends_with(")") || line.ends_with(")?;"))) return false;
   const std::string_view suffix = line.ends_with(")?;") ? "?;" : "";
-  const std::string_view inner = line.substr(7, line.size() - 8 - suffix.size());
+  const std::string_view inner =
+      line.substr(call.size(), line.size() - call.size() - 1 - suffix.size());
   if (width(inner) <= call_width && width(indent) + width(line) <= max_width) return false;
   const std::vector<std::string> args = split_list(inner);
   const std::string deeper = indent + "    ";
   if (args.size() < 2 || width(deeper) + width(args[1]) + (args.size() > 2 ? 1 : 0) > max_width)
     return false;
-  out.push_back(indent + "write!(");
+  out.push_back(indent + std::string(call));
   out.push_back(deeper + args[0] + ",");
   out.push_back(deeper + args[1] + (args.size() > 2 ? "," : ""));
   std::string rest;

@@ -1,4 +1,5 @@
-// Error types that every edition crate derives and checks, beside items.rs;
+// Error types that every edition crate derives and checks, beside items.rs
+// (whose `chain` lists the messages down an error's sources);
 // each crate's lib.rs brings `Display` and `Error` into scope its edition's
 // way and includes this file at its root.
 
@@ -43,8 +44,6 @@ pub struct Context<E> {
 #[error(transparent)]
 pub struct Opaque(#[from] pub Load);
 
-include!("chain.rs");
-
 fn read_config() -> Result<(), Load> {
     Err(std::io::Error::new(std::io::ErrorKind::NotFound, "no config"))?;
     Ok(())
@@ -55,25 +54,25 @@ fn load_opaque() -> Result<(), Opaque> {
     Ok(())
 }
 
-/// Every error above with its chain, as `chain` prints it.
+/// Every error above with the messages down its sources, joined by " / ".
 #[must_use]
 pub fn error_cases() -> Vec<(String, &'static str)> {
     let io = || std::io::Error::other("disk gone");
     let number = "x1".parse::<u8>().unwrap_err();
     vec![
-        (chain(&ReadFailed { path: "a.toml", source: io() }), "cannot read a.toml <- disk gone"),
-        (chain(&Load::Io(io())), "io failed <- disk gone"),
-        (chain(&Load::Number { text: "x1", cause: number }), "bad number \"x1\" <- invalid digit found in string"),
-        (chain(&Load::from(ReadFailed { path: "b", source: io() })), "read failed <- cannot read b <- disk gone"),
-        (chain(&Load::Unset("HOME", None)), "no value for HOME"),
-        (chain(&Load::Unset("HOME", Some(std::env::VarError::NotPresent))), "no value for HOME <- environment variable not found"),
-        (chain(&Load::Plugin("no symbol".into())), "plugin failed <- no symbol"),
-        (chain(&Load::Other(Box::new(ReadFailed { path: "c", source: io() }))), "cannot read c <- disk gone"),
-        (chain(&Load::Empty), "empty"),
-        (chain(&Context { doing: "saving", inner: Load::Empty }), "while saving <- empty"),
-        (chain(&Opaque(Load::Io(io()))), "io failed <- disk gone"),
-        (chain(&read_config().unwrap_err()), "io failed <- no config"),
-        (chain(&load_opaque().unwrap_err()), "empty"),
+        (chain(&ReadFailed { path: "a.toml", source: io() }).join(" / "), "cannot read a.toml / disk gone"),
+        (chain(&Load::Io(io())).join(" / "), "io failed / disk gone"),
+        (chain(&Load::Number { text: "x1", cause: number }).join(" / "), "bad number \"x1\" / invalid digit found in string"),
+        (chain(&Load::from(ReadFailed { path: "b", source: io() })).join(" / "), "read failed / cannot read b / disk gone"),
+        (chain(&Load::Unset("HOME", None)).join(" / "), "no value for HOME"),
+        (chain(&Load::Unset("HOME", Some(std::env::VarError::NotPresent))).join(" / "), "no value for HOME / environment variable not found"),
+        (chain(&Load::Plugin("no symbol".into())).join(" / "), "plugin failed / no symbol"),
+        (chain(&Load::Other(Box::new(ReadFailed { path: "c", source: io() }))).join(" / "), "cannot read c / disk gone"),
+        (chain(&Load::Empty).join(" / "), "empty"),
+        (chain(&Context { doing: "saving", inner: Load::Empty }).join(" / "), "while saving / empty"),
+        (chain(&Opaque(Load::Io(io()))).join(" / "), "io failed / disk gone"),
+        (chain(&read_config().unwrap_err()).join(" / "), "io failed / no config"),
+        (chain(&load_opaque().unwrap_err()).join(" / "), "empty"),
         (format!("[{:>12}]", Load::Other("forwarded".into())), "[   forwarded]"),
     ]
 }
