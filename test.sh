@@ -30,6 +30,7 @@ msrv          the oldest supported Rust (tests/msrv.sh)
 platforms     every C++ compiler, and the viewer on Windows under wine (tests/platforms.sh)
 clippy        Clippy clean at the default level and pedantic, every package; against rust-version
 compat        the compatibility crates (tests/compat)
+ports         real crates' error types with tolvane print and chain as with thiserror (tests/ports)
 source-mode   tolvane-expand --write and --check against a crate built without tolvane (tests/source_mode.sh)
 packages      what the packages hold, and that they build from their own files
 install       cargo install of tolvane-expand, against the CMake-built viewer"
@@ -81,6 +82,17 @@ stage_compat() {
   local compat=(--offline --manifest-path tests/compat/Cargo.toml --target-dir "${CARGO_TARGET_DIR:-$PWD/target}")
   TOLVANE_WERROR=1 cargo test "${compat[@]}"
   TOLVANE_WERROR=1 cargo clippy "${compat[@]}" --all-targets -- -D warnings -W clippy::pedantic
+}
+
+# Real crates' error types, each written with thiserror and with tolvane
+# (tests/ports): the two must print and chain alike. Cargo runs in the
+# crate's directory, whose .cargo/config.toml takes thiserror from Debian's
+# packaged crates.
+thiserror_found() { compgen -G "/usr/share/cargo/registry/thiserror-1.*" >/dev/null; }
+stage_ports() {
+  need --probe thiserror_found thiserror librust-thiserror-dev
+  local target=${CARGO_TARGET_DIR:-$PWD/target}
+  (cd tests/ports && TOLVANE_WERROR=1 cargo test --offline --target-dir "$target")
 }
 
 # The packages: the macro crate and its C++ core; its codec (codec/), a

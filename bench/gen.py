@@ -407,6 +407,22 @@ def source_replacement(registry):
             f'[source.local]\ndirectory = "{registry}"\n')
 
 
+def write_flavour(crate, name, flavour, tolvane, registry, tolvane_registry):
+    """Writes CRATE's manifest for FLAVOUR: thiserror taken from the
+    directory source REGISTRY; tolvane by path from the repository TOLVANE,
+    or with TOLVANE_REGISTRY from its package in that directory source."""
+    derive_dep = (f'tolvane = {{ path = "{os.path.abspath(tolvane)}" }}\n' if tolvane_registry is None
+                  else 'tolvane = "0.1"\n')
+    deps = {"derive": derive_dep, "hand": "", "thiserror": 'thiserror = "1"\n', "source": ""}
+    write_manifest(crate,
+                   f'[package]\nname = "{name}"\nversion = "0.1.0"\nedition = "2021"\n'
+                   f"publish = false\n\n[dependencies]\n{deps[flavour]}\n[workspace]\n")
+    if flavour == "thiserror":
+        write(os.path.join(crate, ".cargo", "config.toml"), source_replacement(registry))
+    if flavour == "derive" and tolvane_registry is not None:
+        write(os.path.join(crate, ".cargo", "config.toml"), source_replacement(tolvane_registry))
+
+
 def generate(items, seed, out_dir, tolvane, name_prefix="bench", registry=DEBIAN_REGISTRY,
              tolvane_registry=None, viewer=None):
     """Writes OUT/derive, OUT/hand and OUT/thiserror (which takes thiserror
@@ -418,18 +434,9 @@ def generate(items, seed, out_dir, tolvane, name_prefix="bench", registry=DEBIAN
     rng = Rng(seed)
     generated = [gen_item(rng, n) for n in range(items)]
     messages = sum(len(i.samples) for i in generated)
-    derive_dep = (f'tolvane = {{ path = "{os.path.abspath(tolvane)}" }}\n' if tolvane_registry is None
-                  else 'tolvane = "0.1"\n')
-    deps = {"derive": derive_dep, "hand": "", "thiserror": 'thiserror = "1"\n', "source": ""}
     for flavour in FLAVOURS + (("source",) if viewer else ()):
         crate = os.path.join(out_dir, flavour)
-        write_manifest(crate,
-                       f'[package]\nname = "{name_prefix}_{flavour}"\nversion = "0.1.0"\nedition = "2021"\n'
-                       f"publish = false\n\n[dependencies]\n{deps[flavour]}\n[workspace]\n")
-        if flavour == "thiserror":
-            write(os.path.join(crate, ".cargo", "config.toml"), source_replacement(registry))
-        if flavour == "derive" and tolvane_registry is not None:
-            write(os.path.join(crate, ".cargo", "config.toml"), source_replacement(tolvane_registry))
+        write_flavour(crate, f"{name_prefix}_{flavour}", flavour, tolvane, registry, tolvane_registry)
         body = [HEADER.format(flavour=flavour, items=items, seed=seed)]
         for item in generated:
             body.append(item.text[flavour])
@@ -446,6 +453,118 @@ def generate(items, seed, out_dir, tolvane, name_prefix="bench", registry=DEBIAN
         lines.append("}")
         write(os.path.join(crate, "examples", "all.rs"), "\n".join(lines) + "\n")
     return messages
+
+
+# The one-item crate of an error type: an enum whose Display and Error come
+# from the derive, with a `#[from]` source and a `#[source]` field; the same
+# enum with thiserror, and with hand-written impls. NAME stands for the
+# crate's name in the example.
+ERROR_ITEM = {
+    "derive": """#[derive(Debug, tolvane::Display, tolvane::Error)]
+pub enum LoadError {
+    /// cannot read the configuration
+    Io(#[from] std::io::Error),
+    /// bad value {value:?} for {key}
+    Parse {
+        key: String,
+        value: String,
+        #[source]
+        cause: std::num::ParseIntError,
+    },
+    /// the configuration is empty
+    Empty,
+}
+""",
+    "thiserror": """#[derive(Debug, thiserror::Error)]
+pub enum LoadError {
+    #[error("cannot read the configuration")]
+    Io(#[from] std::io::Error),
+    #[error("bad value {value:?} for {key}")]
+    Parse {
+        key: String,
+        value: String,
+        #[source]
+        cause: std::num::ParseIntError,
+    },
+    #[error("the configuration is empty")]
+    Empty,
+}
+""",
+    "hand": """#[derive(Debug)]
+pub enum LoadError {
+    Io(std::io::Error),
+    Parse {
+        key: String,
+        value: String,
+        cause: std::num::ParseIntError,
+    },
+    Empty,
+}
+
+impl core::fmt::Display for LoadError {
+    fn fmt(&self, f: &mut core::fmt::Formatter) -> core::fmt::Result {
+        match self {
+            Self::Io(_) => f.write_str("cannot read the configuration"),
+            Self::Parse { key, value, .. } => write!(f, "bad value {:?} for {}", value, key),
+            Self::Empty => f.write_str("the configuration is empty"),
+        }
+    }
+}
+
+impl std::error::Error for LoadError {
+    fn source(&self) -> Option<&(dyn std::error::Error + 'static)> {
+        match self {
+            Self::Io(source) => Some(source),
+            Self::Parse { cause, .. } => Some(cause),
+            Self::Empty => None,
+        }
+    }
+}
+
+impl From<std::io::Error> for LoadError {
+    fn from(source: std::io::Error) -> Self {
+        Self::Io(source)
+    }
+}
+""",
+}
+
+# Prints every variant of the error item with its chain of sources; the
+# `?` conversion from io::Error makes the first.
+ERROR_EXAMPLE = """use NAME::LoadError;
+
+fn read() -> Result<(), LoadError> {
+    Err(std::io::Error::new(std::io::ErrorKind::NotFound, "no such file"))?;
+    Ok(())
+}
+
+fn main() {
+    let cause = "12x".parse::<u32>().unwrap_err();
+    let parse = LoadError::Parse { key: "port".to_string(), value: "12x".to_string(), cause };
+    for error in [read().unwrap_err(), parse, LoadError::Empty] {
+        let mut line = error.to_string();
+        let mut source = std::error::Error::source(&error);
+        while let Some(link) = source {
+            line += &format!(" <- {}", link);
+            source = link.source();
+        }
+        println!("{}", line);
+    }
+}
+"""
+
+
+def generate_error(out_dir, tolvane, name_prefix="error", registry=DEBIAN_REGISTRY, tolvane_registry=None):
+    """Writes the one-item crate of an error type in OUT/derive, OUT/thiserror
+    and OUT/hand, each with examples/all.rs printing every variant and its
+    sources; dependencies as `generate` takes them."""
+    for flavour in FLAVOURS:
+        crate = os.path.join(out_dir, flavour)
+        name = f"{name_prefix}_{flavour}"
+        write_flavour(crate, name, flavour, tolvane, registry, tolvane_registry)
+        write(os.path.join(crate, "src", "lib.rs"),
+              f"//! Generated by bench/gen.py (the error item, {flavour}): do not edit.\n\n" + ERROR_ITEM[flavour])
+        write(os.path.join(crate, "examples", "all.rs"), ERROR_EXAMPLE.replace("NAME", name))
 
 
 # The project that already builds syn: records serialised through serde's

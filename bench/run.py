@@ -10,7 +10,10 @@ Prints one table, side by side for the flavours of bench/gen.py's crate:
   2. the cold `cargo build` of a one-item crate from an empty target directory,
      with all cores and with `-j 2`, for the same three (the hand-written
      crate has no dependency at all), tolvane taken from a registry and by
-     path; wall and CPU time;
+     path; wall and CPU time; and the same for a one-item crate of an error
+     type (an enum deriving Display and Error, with a `#[from]` variant and a
+     `#[source]` field) against thiserror's derive and hand-written Display,
+     Error and From impls;
   3. what adding the macro and one derived item costs a project that already
      builds syn (a crate deriving serde's Serialize, serde_derive from
      Debian's packaged crates): its warm target directory copied in each
@@ -46,7 +49,7 @@ examples/all.rs runs and must print the same lines as tolvane's.
 
     python3 bench/run.py                 # 2,000 items, 5 rounds
     python3 bench/run.py --items 500 --rounds 10
-    python3 bench/run.py --only rebuild  # or cold, serde, expand, zero (comma-separated)
+    python3 bench/run.py --only rebuild  # or cold, error, serde, expand, zero (comma-separated)
 
 Uses only Python's standard library, cargo, apt-get (only to install thiserror)
 and (for 4) `cargo +nightly`.
@@ -388,8 +391,8 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--items", type=int, default=2000)
     parser.add_argument("--rounds", type=int, default=5)
-    parser.add_argument("--only", default="rebuild,cold,serde,expand,zero",
-                        help="comma-separated: rebuild, cold, serde, expand, zero")
+    parser.add_argument("--only", default="rebuild,cold,error,serde,expand,zero",
+                        help="comma-separated: rebuild, cold, error, serde, expand, zero")
     parser.add_argument("--target", default=os.path.join(HERE, "target"), help="scratch directory")
     parser.add_argument("--viewer", default=None,
                         help="tolvane-expand, for the rows of source mode "
@@ -402,7 +405,7 @@ def main():
     items_dir, one_dir = os.path.join(crates, "items"), os.path.join(crates, "one")
     fifty_dir = os.path.join(crates, "fifty")
     messages = gen.generate(args.items, 8, items_dir, REPO, viewer=viewer)
-    registry = package_registry(args.target) if parts & {"cold", "serde", "zero"} else None
+    registry = package_registry(args.target) if parts & {"cold", "serde", "zero", "error"} else None
     gen.generate(1, 8, one_dir, REPO, name_prefix="one", tolvane_registry=registry)
     if "cold" in parts:
         # The same crate taking tolvane by path, as CRATES/one/path.
@@ -410,6 +413,15 @@ def main():
         gen.generate(1, 8, by_path, REPO, name_prefix="one")
         shutil.rmtree(os.path.join(one_dir, "path"), ignore_errors=True)
         os.rename(os.path.join(by_path, "derive"), os.path.join(one_dir, "path"))
+    error_dir = os.path.join(crates, "error")
+    if "error" in parts:
+        # The error item's crate, tolvane from the registry and, as
+        # CRATES/error/path, by path.
+        gen.generate_error(error_dir, REPO, tolvane_registry=registry)
+        by_path = os.path.join(crates, "error-by-path")
+        gen.generate_error(by_path, REPO)
+        shutil.rmtree(os.path.join(error_dir, "path"), ignore_errors=True)
+        os.rename(os.path.join(by_path, "derive"), os.path.join(error_dir, "path"))
     if "zero" in parts and not viewer:
         print("run.py: the rows of source mode left out: no tolvane-expand built (CMake) and no --viewer")
         parts.discard("zero")
@@ -424,7 +436,7 @@ def main():
                   "(Debian's librust-serde-derive-dev)")
             parts.discard("serde")
 
-    thiserror = ensure_thiserror(gen.DEBIAN_REGISTRY) if parts & {"rebuild", "cold", "serde", "zero"} else None
+    thiserror = ensure_thiserror(gen.DEBIAN_REGISTRY) if parts & {"rebuild", "cold", "serde", "zero", "error"} else None
     peers = PEERS if thiserror else tuple(p for p in PEERS if p != "thiserror")
     measured = ("derive",) + peers + (("source",) if viewer else ())
     print(f"machine: {os.cpu_count()} cores, {len(os.sched_getaffinity(0))} of them for this run; {version(['rustc', '--version'])}; "
@@ -439,6 +451,9 @@ def main():
     if "zero" in parts:
         lines = check_same_output(fifty_dir, os.path.join(args.target, "rebuild-examples"), measured)
         print(f"50 error types, {', '.join(measured)}: each prints the same {lines} lines")
+    if "error" in parts:
+        lines = check_same_output(error_dir, os.path.join(args.target, "rebuild-examples"), ("derive", "path") + peers)
+        print(f"the error item, {', '.join(('derive', 'path') + peers)}: each prints the same {lines} lines")
     sys.stdout.flush()
 
     rows = []
@@ -449,6 +464,8 @@ def main():
         bench_rebuild(items_dir, args.target, args.rounds, rows, derived + in_source, peers)
     if "cold" in parts:
         bench_cold(one_dir, args.target, args.rounds, rows, peers)
+    if "error" in parts:
+        bench_cold(error_dir, args.target, args.rounds, rows, peers, "one error type (Display and Error)")
     if "serde" in parts:
         bench_serde(serde_dir, args.target, args.rounds, rows, peers)
     if "zero" in parts:

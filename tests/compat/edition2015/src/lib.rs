@@ -5,6 +5,7 @@
 extern crate tolvane;
 
 include!("../../shared/items.rs");
+include!("../../shared/errors.rs");
 
 /// A module of the crate, not at the root, named like the `core` crate.
 pub mod errors {

@@ -1,8 +1,9 @@
 //! The derive in an edition 2018 crate, next to a root module named `core`.
 
-use tolvane::Display;
+use tolvane::{Display, Error};
 
 include!("../../shared/items.rs");
+include!("../../shared/errors.rs");
 
 /// A module of the user's that shadows the `core` crate by name.
 pub mod core {

@@ -1,8 +1,9 @@
 //! The derive in an edition 2021 crate.
 
-use tolvane::Display;
+use tolvane::{Display, Error};
 
 include!("../../shared/items.rs");
+include!("../../shared/errors.rs");
 
 mod syntax;
 

@@ -1,8 +1,9 @@
 //! The derive in an edition 2024 crate, where `gen` is reserved.
 
-use tolvane::Display;
+use tolvane::{Display, Error};
 
 include!("../../shared/items.rs");
+include!("../../shared/errors.rs");
 
 /// generated {0}
 #[derive(Display)]

@@ -221,6 +221,48 @@ enum_error!(
     }
 );
 
+/// The errors of loading a plugin: every source form the Error derive takes.
+#[derive(Debug, Display, tolvane::Error)]
+pub enum PluginError {
+    /// cannot open the plugin
+    Open(#[from] std::io::Error),
+    /// bad version {text:?}
+    Version {
+        /// The text read.
+        text: String,
+        /// Why it is no version.
+        #[source]
+        cause: std::num::ParseIntError,
+    },
+    /// the plugin {name} is not installed
+    Missing {
+        /// The plugin.
+        name: String,
+        /// What the search said, when it said anything.
+        source: Option<std::io::Error>,
+    },
+    /// the plugin failed
+    Failed(#[source] Box<dyn std::error::Error + Send + Sync>),
+    /// Forwards to the configuration's error.
+    #[error(transparent)]
+    Config(#[from] Error),
+}
+
+/// while {doing}
+#[derive(Debug, Display, tolvane::Error)]
+pub struct Failure<'a, E> {
+    /// What was being done.
+    pub doing: &'a str,
+    /// Why it failed.
+    #[source]
+    pub inner: E,
+}
+
+/// An error that shows only what it wraps.
+#[derive(Debug, Display, tolvane::Error)]
+#[error(transparent)]
+pub struct Hidden(#[from] pub PluginError);
+
 /// A failure with its source, for the Error derive under the same lints.
 #[derive(Debug, Display, tolvane::Error)]
 pub enum Failed<'a, E> {

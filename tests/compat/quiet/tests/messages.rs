@@ -25,3 +25,43 @@ fn the_derive_leaves_the_user_items_alone() {
     assert_eq!(load("").map_err(|e| e.to_string()), Err("the file is empty".to_string()));
     assert_eq!(load("a=1").map_err(|e| e.to_string()), Ok(3));
 }
+
+fn open_file() -> Result<(), compat_quiet::PluginError> {
+    Err(std::io::Error::new(std::io::ErrorKind::NotFound, "no such file"))?;
+    Ok(())
+}
+
+fn open_plugin() -> Result<(), compat_quiet::Hidden> {
+    open_file()?;
+    Ok(())
+}
+
+#[test]
+fn errors_chain_their_sources() {
+    use compat_quiet::{chain, Error, Failure, Hidden, PluginError};
+    let io = || std::io::Error::other("disk gone");
+    let cases = [
+        (chain(&PluginError::Open(io())), "cannot open the plugin / disk gone"),
+        (
+            chain(&PluginError::Version { text: "v1".into(), cause: "v1".parse::<u8>().unwrap_err() }),
+            "bad version \"v1\" / invalid digit found in string",
+        ),
+        (chain(&PluginError::Missing { name: "zstd".into(), source: None }), "the plugin zstd is not installed"),
+        (
+            chain(&PluginError::Missing { name: "zstd".into(), source: Some(io()) }),
+            "the plugin zstd is not installed / disk gone",
+        ),
+        (chain(&PluginError::Failed("crashed".into())), "the plugin failed / crashed"),
+        (chain(&PluginError::from(Error::Empty)), "the file is empty"),
+        (
+            chain(&PluginError::Config(Error::Io { path: "p.toml".into(), source: io() })),
+            "could not read p.toml: disk gone / disk gone",
+        ),
+        (chain(&Failure { doing: "loading", inner: PluginError::Open(io()) }), "while loading / cannot open the plugin / disk gone"),
+        (chain(&Hidden(PluginError::Failed("crashed".into()))), "the plugin failed / crashed"),
+        (chain(&open_plugin().unwrap_err()), "cannot open the plugin / no such file"),
+    ];
+    for (actual, expected) in cases {
+        assert_eq!(actual, expected);
+    }
+}
