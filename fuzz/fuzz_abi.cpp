@@ -1,5 +1,5 @@
 // Fuzz target: arbitrary bytes at the C ABI, as a broken bridge might send
-// them. Whatever arrives, the result decodes; a buffer the host decoder
+// them, to both derives' entries. Whatever arrives, the result decodes; a buffer the host decoder
 // cannot read gets one of the core's two decoder messages, and one it can
 // read never gets the malformed-buffer message (the core reads what the host
 // reads); written back by the host it is the same bytes, and sent again
@@ -36,25 +36,31 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   wire::Rejection why = wire::Rejection::Malformed;
   const auto input = wire::decode_input(bytes, &why);
-  // Result ids are checked against the input's count; for a buffer that does
-  // not decode there are no ids to check, since only a failure may come back.
-  const Outcome outcome = fuzz::derive_at_abi(bytes, input ? input->span_count : 0);
-  if (!input) {
-    const std::string_view expected = why == wire::Rejection::TooDeep ? wire::nesting_limit_message
-                                                                      : wire::malformed_input_message;
-    fuzz::require(outcome.failure == expected, "a rejected buffer without the decoder's message");
-    return 0;
+  if (input) {
+    const std::vector<std::uint8_t> again = wire::encode_input(input->stream, input->span_count);
+    fuzz::require(std::equal(again.begin(), again.end(), bytes.begin(), bytes.end()),
+                  "an input read by the host does not encode back to its bytes");
   }
-  fuzz::check_shape(outcome, input->stream);
-  fuzz::require(outcome.failure != wire::malformed_input_message,
-                "the core refused a buffer that the host decoder reads");
-  const std::vector<std::uint8_t> again = wire::encode_input(input->stream, input->span_count);
-  fuzz::require(std::equal(again.begin(), again.end(), bytes.begin(), bytes.end()),
-                "an input read by the host does not encode back to its bytes");
-  // The ABI adds nothing of its own: the same trees sent again, with the
-  // span count that run_derive works out, come back the same.
-  const Outcome again_outcome = run_derive(input->stream);
-  fuzz::require(fuzz::same_result(again_outcome, outcome),
-                "the same tokens sent again came back different");
+  for (const Derive derive : {Derive::Display, Derive::Error}) {
+    // Result ids are checked against the input's count; for a buffer that
+    // does not decode there are no ids to check, since only a failure may
+    // come back.
+    const Outcome outcome = fuzz::derive_at_abi(bytes, input ? input->span_count : 0, derive);
+    if (!input) {
+      const std::string_view expected = why == wire::Rejection::TooDeep
+                                            ? wire::nesting_limit_message
+                                            : wire::malformed_input_message;
+      fuzz::require(outcome.failure == expected, "a rejected buffer without the decoder's message");
+      continue;
+    }
+    fuzz::check_shape(outcome, input->stream);
+    fuzz::require(outcome.failure != wire::malformed_input_message,
+                  "the core refused a buffer that the host decoder reads");
+    // The ABI adds nothing of its own: the same trees sent again, with the
+    // span count that run_derive works out, come back the same.
+    const Outcome again_outcome = run_derive(input->stream, derive);
+    fuzz::require(fuzz::same_result(again_outcome, outcome),
+                  "the same tokens sent again came back different");
+  }
   return 0;
 }

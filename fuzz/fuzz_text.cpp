@@ -88,11 +88,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   check_ranges(file, lexed.tokens);
   const std::vector<std::uint8_t> bytes = wire::encode_input(lexed.tokens, span_count);
   fuzz::require(wire::decode_input(bytes).has_value(), "the lexer made a tree the decoder refuses");
-  const Outcome outcome = fuzz::derive_at_abi(bytes, span_count);
-  fuzz::check_shape(outcome, lexed.tokens);
-  if (!outcome.failure) {
-    check_ranges(file, outcome.tokens, &outcome);
-    check_joints(file, outcome.tokens);
+  for (const Derive derive : {Derive::Display, Derive::Error}) {
+    const Outcome outcome = fuzz::derive_at_abi(bytes, span_count, derive);
+    fuzz::check_shape(outcome, lexed.tokens);
+    if (!outcome.failure) {
+      check_ranges(file, outcome.tokens, &outcome);
+      check_joints(file, outcome.tokens);
+    }
   }
   return 0;
 }

@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::vector<std::uint8_t> bytes = wire::encode_input(item, span_count);
   // Neither the lexer nor the generator may make what the bridge could not send.
   fuzz::require(wire::decode_input(bytes).has_value(), "a token tree that the decoder refuses");
-  const Outcome outcome = fuzz::derive_at_abi(bytes, span_count);
-  fuzz::check_shape(outcome, item);
+  for (const Derive derive : {Derive::Display, Derive::Error})
+    fuzz::check_shape(fuzz::derive_at_abi(bytes, span_count, derive), item);
   return 0;
 }

@@ -126,7 +126,8 @@ inline bool mentions_ident(const TokenStream& root, std::string_view text) {
 ///  const _ : ( ) = { ... } ;` and nothing else.
 inline bool is_wrapper(const TokenStream& s) {
   static constexpr std::string_view head =
-      "# [ allow ( non_upper_case_globals , unused_attributes , unused_qualifications ) ] const _ : ( ) =";
+      "# [ allow ( non_upper_case_globals , unused_attributes , unused_qualifications , "
+      "single_use_lifetimes ) ] const _ : ( ) =";
   if (s.size() != 9) return false;
   const TokenStream first(s.begin(), s.begin() + 7);
   const auto* body = std::get_if<Group>(&s[7]);
@@ -180,12 +181,13 @@ inline bool same_result(const Outcome& a, const Outcome& b) {
   return spans(a) == spans(b);
 }
 
-/// Calls the C ABI on `bytes` and checks what comes back: it decodes with
-/// ids below `span_count`, re-encodes to the same bytes, and a failure's
-/// message is UTF-8. Returns the decoded outcome.
-inline Outcome derive_at_abi(std::span<const std::uint8_t> bytes, std::uint32_t span_count) {
-  const tolvane_buffer result = tolvane_derive(bytes.data(), bytes.size());
-  require(result.data != nullptr, "tolvane_derive returned no buffer");
+/// Calls the C ABI entry of `derive` on `bytes` and checks what comes back:
+/// it decodes with ids below `span_count`, re-encodes to the same bytes, and
+/// a failure's message is UTF-8. Returns the decoded outcome.
+inline Outcome derive_at_abi(std::span<const std::uint8_t> bytes, std::uint32_t span_count,
+                             Derive derive) {
+  const tolvane_buffer result = call_derive(derive, bytes.data(), bytes.size());
+  require(result.data != nullptr, "the C ABI returned no buffer");
   const std::span<const std::uint8_t> out(result.data, result.len);
   auto outcome = wire::decode_outcome(out, span_count);
   require(outcome.has_value(), "the result buffer does not decode");

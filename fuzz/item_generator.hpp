@@ -52,11 +52,13 @@ class ItemGenerator {
  private:
   static constexpr std::array<std::string_view, 12> type_names = {
       "T", "U", "Disk", "Error", "Self", "r#type", "core", "u8", "String", "Vec", "Option", "a"};
-  static constexpr std::array<std::string_view, 10> field_names = {
-      "a", "b", "name", "r#type", "_0", "x1", "T", "self_", "_", "formatter"};
-  static constexpr std::array<std::string_view, 12> attr_names = {
-      "doc", "doc", "doc", "tolvane", "tolvane", "ignore_extra_doc_attributes",
-      "prefix_enum_doc_attributes", "derive", "allow", "r#tolvane", "cfg", "repr"};
+  static constexpr std::array<std::string_view, 11> field_names = {
+      "a", "b", "name", "r#type", "_0", "x1", "T", "self_", "_", "formatter", "source"};
+  // The Error derive's attributes among them.
+  static constexpr std::array<std::string_view, 17> attr_names = {
+      "doc",    "doc",  "doc",   "tolvane",   "tolvane", "ignore_extra_doc_attributes",
+      "prefix_enum_doc_attributes", "derive", "allow",  "r#tolvane", "cfg", "repr",
+      "source", "from", "error", "error",     "backtrace"};
   // Pieces of messages: placeholders of every form, escapes of braces,
   // paragraph breaks, characters that need escaping in a literal.
   static constexpr std::array<std::string_view, 24> message_pieces = {
@@ -243,7 +245,10 @@ class ItemGenerator {
       default:
         group(s, pick(6) == 0 ? static_cast<Delimiter>(pick(4)) : Delimiter::Parenthesis,
               [&](TokenStream& args) {
-                value(args);
+                if (pick(4) == 0)
+                  ident(args, "transparent");
+                else
+                  value(args);
                 while (again(4)) {
                   punct(args, ',');
                   value(args);

@@ -14,18 +14,31 @@ struct RawBuffer {
 
 extern "C" {
     fn tolvane_derive(input: *const u8, len: usize) -> RawBuffer;
+    fn tolvane_derive_error(input: *const u8, len: usize) -> RawBuffer;
     fn tolvane_free(buffer: RawBuffer);
+}
+
+/// Which of the core's derives to run.
+#[derive(Clone, Copy)]
+pub(crate) enum Derive {
+    Display,
+    Error,
 }
 
 /// A result buffer of the core, freed by the core when dropped.
 pub(crate) struct CoreBuffer(RawBuffer);
 
-/// Runs the derive on an encoded input.
-pub(crate) fn derive(input: &[u8]) -> CoreBuffer {
-    // SAFETY: `input` is valid for `input.len()` bytes for the whole call, the
-    // core only reads it and keeps no pointer to it, and `tolvane_derive`
-    // never unwinds (it is `noexcept`, and the core throws nothing).
-    CoreBuffer(unsafe { tolvane_derive(input.as_ptr(), input.len()) })
+/// Runs one of the derives on an encoded input.
+pub(crate) fn derive(which: Derive, input: &[u8]) -> CoreBuffer {
+    let entry = match which {
+        Derive::Display => tolvane_derive,
+        Derive::Error => tolvane_derive_error,
+    };
+    // SAFETY: both entries take the same arguments: `input` is valid for
+    // `input.len()` bytes for the whole call, the core only reads it and
+    // keeps no pointer to it, and neither entry unwinds (they are
+    // `noexcept`, and the core throws nothing).
+    CoreBuffer(unsafe { entry(input.as_ptr(), input.len()) })
 }
 
 impl CoreBuffer {
@@ -34,7 +47,7 @@ impl CoreBuffer {
         if self.0.data.is_null() {
             return &[];
         }
-        // SAFETY: a non-null buffer from `tolvane_derive` points to `len`
+        // SAFETY: a non-null buffer from an entry of the core points to `len`
         // initialised bytes that nothing writes to and that stay alive until
         // `tolvane_free`, which only `drop` calls, after this borrow ends.
         unsafe { slice::from_raw_parts(self.0.data, self.0.len) }
@@ -43,7 +56,7 @@ impl CoreBuffer {
 
 impl Drop for CoreBuffer {
     fn drop(&mut self) {
-        // SAFETY: the buffer came from `tolvane_derive` and is freed exactly
+        // SAFETY: the buffer came from an entry of the core and is freed exactly
         // once, here; `tolvane_free` never unwinds.
         unsafe { tolvane_free(self.0) }
     }

@@ -1,5 +1,5 @@
-// The crate: the registration of `#[derive(Display)]` and the bridge to the
-// derive, which is written in C++ (`core/`): encode the tokens, call the core
+// The crate: the registration of `#[derive(Display)]` and `#[derive(Error)]`
+// and the bridge to the derives, which are written in C++ (`core/`): encode the tokens, call the core
 // through its C ABI, decode what comes back. Encoding and decoding are the
 // crate tolvane-codec (codec/), which cargo compiles while the build script
 // compiles the core; the C ABI (abi.rs) stays here, where the link of the
@@ -25,8 +25,20 @@ use tolvane_codec as codec;
 // error at the derive: docs/derive.md describes those errors.
 #[allow(clippy::missing_panics_doc)]
 pub fn derive_display(input: TokenStream) -> TokenStream {
+    run(abi::Derive::Display, input)
+}
+
+#[doc = include_str!("../docs/error.md")]
+#[proc_macro_derive(Error, attributes(source, from, error, backtrace))]
+#[allow(clippy::missing_panics_doc)] // as derive_display's
+pub fn derive_error(input: TokenStream) -> TokenStream {
+    run(abi::Derive::Error, input)
+}
+
+/// One derive through the core: encode, call it, decode.
+fn run(which: abi::Derive, input: TokenStream) -> TokenStream {
     let mut input = codec::encode(input);
-    let result = abi::derive(&input.bytes);
+    let result = abi::derive(which, &input.bytes);
     match codec::decode(result.bytes(), &mut input.spans) {
         Ok(codec::Outcome::Tokens(tokens)) => tokens,
         // The compiler shows the message of a failed derive word for word,

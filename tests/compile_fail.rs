@@ -37,7 +37,32 @@ fn compile(fixture: &Path, library: &Path, out_dir: &Path) -> String {
         .output()
         .expect("run rustc");
     assert!(!output.status.success(), "{} compiled, but it must fail", fixture.display());
-    String::from_utf8_lossy(&output.stderr).replace("\r\n", "\n")
+    without_toolchain_paths(&String::from_utf8_lossy(&output.stderr).replace("\r\n", "\n"))
+}
+
+/// The output with each place in the standard library's sources, which
+/// names the compiler's commit and a line of that version
+/// (`/rustc/HASH/library/core/src/error.rs:59:0`), as `$RUST/core/src/error.rs`.
+fn without_toolchain_paths(output: &str) -> String {
+    let mut out = String::with_capacity(output.len());
+    for line in output.split_inclusive('\n') {
+        let at = match line.find("/rustc/") {
+            Some(at) => at,
+            None => {
+                out.push_str(line);
+                continue;
+            }
+        };
+        let after_hash = line[at + "/rustc/".len()..].find('/').map_or(line.len(), |i| at + 7 + i);
+        let path = line[after_hash..].trim_end();
+        let path = path.strip_prefix("/library").unwrap_or(path);
+        let file = path.split(':').next().unwrap_or(path);
+        out.push_str(&line[..at]);
+        out.push_str("$RUST");
+        out.push_str(file);
+        out.push('\n');
+    }
+    out
 }
 
 #[test]

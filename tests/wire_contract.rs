@@ -93,6 +93,7 @@ fn the_codecs_constants_are_the_headers() {
         ("spacing_joint", wire::SPACING_JOINT.into()),
         ("call_site_span_id", wire::CALL_SITE_SPAN_ID as u64),
         ("max_nesting_depth", wire::MAX_NESTING_DEPTH as u64),
+        ("max_input_span_count", wire::MAX_INPUT_SPAN_COUNT.into()),
     ];
     for (name, value) in rust {
         let found = constants.get(*name).map(|(_, v)| *v);

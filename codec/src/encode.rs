@@ -7,7 +7,8 @@ use proc_macro::{Delimiter, Spacing, Span, TokenStream, TokenTree};
 
 use crate::wire::{
     DELIMITER_BRACE, DELIMITER_BRACKET, DELIMITER_NONE, DELIMITER_PARENTHESIS, MAGIC,
-    SPACING_ALONE, SPACING_JOINT, TAG_GROUP, TAG_IDENT, TAG_LITERAL, TAG_PUNCT,
+    MAX_INPUT_SPAN_COUNT, SPACING_ALONE, SPACING_JOINT, TAG_GROUP, TAG_IDENT, TAG_LITERAL,
+    TAG_PUNCT,
 };
 
 /// An encoded input and the spans its ids stand for.
@@ -81,6 +82,10 @@ pub fn encode(input: TokenStream) -> Input {
         }
     }
     let span_count = length(out.spans.len());
+    assert!(
+        span_count <= MAX_INPUT_SPAN_COUNT,
+        "tolvane internal error: the item is too large for the token buffer"
+    );
     out.patch(MAGIC.len(), span_count);
     let mut bytes = out.bytes.into_vec();
     bytes.truncate(out.at);

@@ -28,6 +28,10 @@ pub(crate) const SPACING_JOINT: u8 = 1;
 /// Span id 0: the call-site span, the only one a text entry may have.
 pub(crate) const CALL_SITE_SPAN_ID: usize = 0;
 
+/// The largest span count an input may declare: the core leaves the ids
+/// after it to the spans it derives, and refuses a count above it.
+pub(crate) const MAX_INPUT_SPAN_COUNT: u32 = 0x8000_0000;
+
 /// Groups nested deeper than this never come from the core: the decoder,
 /// which reads a group by a call of its own, refuses them. A group's depth
 /// counts itself and every group around it (a group at the top of the
@@ -56,7 +60,7 @@ pub(crate) fn ident_kind(text: &str) -> Option<IdentKind> {
     let raw = bytes.len() > 2 && bytes[0] == b'r' && bytes[1] == b'#';
     let mut i = if raw { 2 } else { 0 };
     // The first byte: what the loop takes, but a digit.
-    let mut valid = i < bytes.len() && matches!(bytes[i], 0x80.. | b'a'..=b'z' | b'A'..=b'Z' | b'_');
+    let mut valid = i < bytes.len() && matches!(bytes[i], 0x80..|b'a'..=b'z'| b'A'..=b'Z' | b'_');
     while valid && i < bytes.len() {
         valid = matches!(bytes[i], 0x80.. | b'a'..=b'z' | b'A'..=b'Z' | b'0'..=b'9' | b'_');
         i += 1;

@@ -2,6 +2,7 @@
 // header with its generics, and the compile-error form of an error.
 #include "derive.hpp"
 
+#include "error_impl.hpp"
 #include "where_clause.hpp"
 
 namespace tolvane {
@@ -59,15 +60,24 @@ void append_generics(Writer& w, const Parser& p, const Generics& generics, Rende
   copy_or_make(w, generics.gt, '>');
 }
 
-void append_positional_name(Writer& w, u32 index) {
-  char name[16];
-  u32 k = sizeof name;
+// `index` in decimal at the end of `digits`, with room before it.
+Text decimal(u32 index, char (&digits)[16]) {
+  u32 k = sizeof digits;
   do {
-    name[--k] = static_cast<char>('0' + index % 10);
+    digits[--k] = static_cast<char>('0' + index % 10);
     index /= 10;
   } while (index != 0);
-  name[--k] = '_';
-  w.ident(Text(name + k, sizeof name - k), Span::call_site());
+  return Text(digits + k, sizeof digits - k);
+}
+
+// `_N`, at the call site: no span a derive can use on stable Rust keeps a
+// `const _0` of the user's out of the pattern (mixed-site names find
+// constants as call-site names do).
+void append_positional_name(Writer& w, u32 index) {
+  char digits[16];
+  const Text number = decimal(index, digits);
+  digits[sizeof digits - number.size - 1] = '_';
+  w.ident(Text(number.data - 1, number.size + 1), Span::call_site());
 }
 
 // `Self { a , b }`, `Self ( _0 , _1 )` or `_`.
@@ -85,7 +95,7 @@ void binding_pattern(Writer& w, const Parser& p, const Fields& fields) {
 // or `Self :: V => { WRITES } ,`. The enum's message comes first when the
 // enum asks for that prefix.
 void append_arm(Writer& w, const Parser& p, const Variant& variant, const Messages& m,
-                const Display* prefix, const Display& display) {
+                const Display* prefix, const Display& display, bool transparent) {
   w.text("Self ::");
   w.copy(variant.ident);
   switch (variant.fields.kind) {
@@ -100,21 +110,42 @@ void append_arm(Writer& w, const Parser& p, const Variant& variant, const Messag
   w.text("=> {");
   if (prefix != nullptr) {
     append_write_call(w, p, variant.fields, m, *prefix);
-    w.text("? ; write ! (");
+    w.text("? ; :: core :: write ! (");
     append_formatter(w);
     w.text(", \": \" ) ? ;");
   }
-  append_write_call(w, p, variant.fields, m, display);
+  if (transparent)
+    append_forwarded_fmt(w, p, variant.fields);
+  else
+    append_write_call(w, p, variant.fields, m, display);
   w.text("} ,");
+}
+
+bool display_impl(Parser& p, const Item& item, Writer& w) {
+  return item.kind == ItemKind::Struct ? impl_struct(p, item, w) : impl_enum(p, item, w);
 }
 
 }  // namespace
 
+void append_forwarded_fmt(Writer& w, const Parser& p, const Fields& fields) {
+  w.text(":: core :: fmt :: Display :: fmt (");
+  field_bindings(w, p, fields);
+  w.text(",");
+  append_formatter(w);
+  w.text(")");
+}
+
+void append_member(Writer& w, const Parser& p, const Fields& fields, u32 i) {
+  if (fields.kind == FieldsKind::Named) return w.copy(p.fields[fields.list.first + i].ident);
+  char digits[16];
+  w.literal(decimal(i, digits), Span::call_site());
+}
+
 void field_bindings(Writer& w, const Parser& p, const Fields& fields) {
-  for (u32 i = 0; i < fields.names.count; ++i) {
+  for (u32 i = 0; i < fields.list.count; ++i) {
     if (i > 0) w.punct(',', Spacing::Alone, Span::call_site());
     if (fields.kind == FieldsKind::Named)
-      w.copy(p.field_names[fields.names.first + i]);
+      w.copy(p.fields[fields.list.first + i].ident);
     else
       append_positional_name(w, i);
   }
@@ -128,14 +159,25 @@ void append_ty_generics(Writer& w, const Parser& p, const Generics& generics) {
   append_generics(w, p, generics, Rendering::Ty);
 }
 
+void append_impl_header(Writer& w, const Parser& p, const Item& item, Text trait,
+                        const Piece* argument) {
+  w.text("impl");
+  append_impl_generics(w, p, item.generics);
+  w.text(trait);
+  if (argument != nullptr) {
+    w.text("<");
+    w.copy(p, *argument);
+    w.text(">");
+  }
+  w.text("for");
+  w.copy(item.ident);
+  append_ty_generics(w, p, item.generics);
+}
+
 void open_display_impl(Writer& w, const Parser& p, const Item& item) {
   WhereClause where;
   if (!generate_where_clause(p, item.generics, where)) return w.out_of_memory();
-  w.text("impl");
-  append_impl_generics(w, p, item.generics);
-  w.text(":: core :: fmt :: Display for");
-  w.copy(item.ident);
-  append_ty_generics(w, p, item.generics);
+  append_impl_header(w, p, item, ":: core :: fmt :: Display", nullptr);
   append_where_clause(w, p, where);
   w.text("{ fn fmt ( & self ,");
   append_formatter(w);
@@ -145,72 +187,82 @@ void open_display_impl(Writer& w, const Parser& p, const Item& item) {
 void close_display_impl(Writer& w) { w.text("} }"); }
 
 bool impl_struct(Parser& p, const Item& item, Writer& w) {
+  bool transparent = false;
+  if (!read_transparent(p, item.attrs, &item.fields, transparent)) return false;
   const AttrsHelper reader = AttrsHelper::make(p, item.attrs);
   Messages m;
   Display display;
-  if (!reader.display(p, item.attrs, m, display)) return false;
-  if (!display.present) return true;
+  if (!transparent && !reader.display(p, item.attrs, m, display)) return false;
+  if (!transparent && !display.present) return true;
   open_display_impl(w, p, item);
   w.text("# [ allow ( unused_variables , unused_assignments ) ] let");
   binding_pattern(w, p, item.fields);
   w.text("= self ;");
-  append_write_call(w, p, item.fields, m, display);
+  if (transparent)
+    append_forwarded_fmt(w, p, item.fields);
+  else
+    append_write_call(w, p, item.fields, m, display);
   close_display_impl(w);
   return true;
 }
 
 bool impl_enum(Parser& p, const Item& item, Writer& w) {
+  bool transparent = false;
+  if (!read_transparent(p, item.attrs, nullptr, transparent)) return false;
   const AttrsHelper reader = AttrsHelper::make(p, item.attrs);
   Messages m;
   // Every variant's message is read first, in order, so the first failure
-  // wins; the enum's own message is read at the first variant.
+  // wins; the enum's own message is read at the first variant. A
+  // transparent variant's message is its field's Display.
   Display prefix;
   Buf<Display> displays;
+  Buf<u8> forwards;
   bool any = false;
   for (u32 i = 0; i < item.variants.count; ++i) {
     if (reader.prefix_enum_doc_attributes && i == 0) {
       if (!reader.display(p, item.attrs, m, prefix)) return false;
       if (!prefix.present) return fail(p.problem, missing_enum_doc_failure, item.range);
     }
+    const Variant& variant = p.variants[item.variants.first + i];
     Display display;
-    if (!reader.display(p, p.variants[item.variants.first + i].attrs, m, display)) return false;
-    if (!displays.push(display)) return out_of_memory(p.problem);
-    any = any || display.present;
+    if (!read_transparent(p, variant.attrs, &variant.fields, transparent)) return false;
+    if (!transparent && !reader.display(p, variant.attrs, m, display)) return false;
+    if (!displays.push(display) || !forwards.push(transparent ? 1 : 0))
+      return out_of_memory(p.problem);
+    any = any || display.present || transparent;
   }
   if (item.variants.count > 0 && !any) return error_spanned(p, item.range, missing_docs_error);
   for (u32 i = 0; i < item.variants.count; ++i)
-    if (!displays[i].present)
+    if (!displays[i].present && forwards[i] == 0)
       return error_spanned(p, p.variants[item.variants.first + i].range, missing_variant_doc_error);
   open_display_impl(w, p, item);
   if (item.variants.count == 0) {
-    w.text("unreachable ! (");
+    w.text(":: core :: unreachable ! (");
     w.string_literal(empty_enum_message, Span::call_site());
     w.text(")");
   } else {
     w.text("# [ allow ( unused_variables , unused_assignments ) ] match self {");
     for (u32 i = 0; i < item.variants.count; ++i)
       append_arm(w, p, p.variants[item.variants.first + i], m,
-                 reader.prefix_enum_doc_attributes ? &prefix : nullptr, displays[i]);
+                 reader.prefix_enum_doc_attributes ? &prefix : nullptr, displays[i],
+                 forwards[i] != 0);
     w.text("}");
   }
   close_display_impl(w);
   return true;
 }
 
-bool derive(Parser& p, const Item& item, Writer& w) {
+bool wrapped(Parser& p, const Item& item, Writer& w, Derive impl) {
+  if (item.kind == ItemKind::Union) return error_spanned(p, item.range, union_error);
   w.text(
-      "# [ allow ( non_upper_case_globals , unused_attributes , unused_qualifications ) ] "
-      "const _ : ( ) = {");
-  bool ok = false;
-  switch (item.kind) {
-    case ItemKind::Struct: ok = impl_struct(p, item, w); break;
-    case ItemKind::Enum: ok = impl_enum(p, item, w); break;
-    case ItemKind::Union: ok = error_spanned(p, item.range, union_error); break;
-  }
-  if (!ok) return false;
+      "# [ allow ( non_upper_case_globals , unused_attributes , unused_qualifications , "
+      "single_use_lifetimes ) ] const _ : ( ) = {");
+  if (!impl(p, item, w)) return false;
   w.text("} ;");
   return true;
 }
+
+bool derive(Parser& p, const Item& item, Writer& w) { return wrapped(p, item, w, display_impl); }
 
 void append_compile_error(Writer& w, const Problem& error) {
   w.text(":: core :: compile_error !", error.range.first);

@@ -14,6 +14,13 @@ namespace tolvane {
 /// goes wrong in writing is the writer's failure (writer.hpp).
 [[nodiscard]] bool derive(Parser& p, const Item& item, Writer& w);
 
+/// What a derive writes inside the wrapper, for a struct or an enum.
+using Derive = bool (*)(Parser& p, const Item& item, Writer& w);
+
+/// `# [ allow ( ... ) ] const _ : ( ) = { IMPL } ;` around what `impl`
+/// writes; a union is the error "Unions are not supported".
+[[nodiscard]] bool wrapped(Parser& p, const Item& item, Writer& w, Derive impl);
+
 /// The struct's implementation, or nothing when it has no message.
 [[nodiscard]] bool impl_struct(Parser& p, const Item& item, Writer& w);
 
@@ -23,6 +30,18 @@ namespace tolvane {
 /// The names a pattern binds the fields to, separated by `,`: each named
 /// field under its own identifier, the positional field N under `_N`.
 void field_bindings(Writer& w, const Parser& p, const Fields& fields);
+
+/// `:: core :: fmt :: Display :: fmt ( BINDING , formatter )`: a transparent
+/// item's Display, its one field's, the formatter handed on.
+void append_forwarded_fmt(Writer& w, const Parser& p, const Fields& fields);
+
+/// The field `i` as a struct expression or pattern names it: its identifier,
+/// or its index as an integer literal (`Self { 0 : x }`).
+void append_member(Writer& w, const Parser& p, const Fields& fields, u32 i);
+
+/// `impl GENERICS TRAIT for NAME TY_GENERICS`, or with `TRAIT < ARGUMENT >`.
+void append_impl_header(Writer& w, const Parser& p, const Item& item, Text trait,
+                        const Piece* argument);
 
 /// `impl GENERICS :: core :: fmt :: Display for NAME TY_GENERICS WHERE
 /// { fn fmt ( & self , formatter : ... ) -> ... {`; the caller writes the

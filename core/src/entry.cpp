@@ -1,9 +1,10 @@
-// The entry of the Display derive: decode, parse, derive, the compile-error
-// form, encode; and the failure record, once the derive's memory is free.
+// The entries of the derives: decode, parse, derive, the compile-error form,
+// encode; and the failure record, once the derive's memory is free.
 #include "entry.hpp"
 
 #include "derive.hpp"
 #include "encode.hpp"
+#include "error_impl.hpp"
 #include "invariant.hpp"
 #include "problem.hpp"
 #include "tolvane/wire.hpp"
@@ -11,8 +12,12 @@
 namespace tolvane {
 namespace {
 
+// Which derive an entry runs: a value, not a function's address, which
+// position-independent code would load from the GOT.
+enum class Which : u8 { Display, Error };
+
 // The output tokens into `out`; false with a failure in `problem`.
-bool derive_tokens(const u8* input, usize len, Buf<u8>& out, Problem& problem) {
+bool derive_tokens(const u8* input, usize len, Which which, Buf<u8>& out, Problem& problem) {
   Tape tape;
   switch (decode_tape(input, len, tape)) {
     case Rejection::Accepted: break;
@@ -27,7 +32,8 @@ bool derive_tokens(const u8* input, usize len, Buf<u8>& out, Problem& problem) {
   if (!w.tokens.reserve(tape.tokens.size() * 2 + 256) || !p.refs.reserve(tape.tokens.size()))
     return out_of_memory(problem);
   Item item;
-  if (!(parse_item(p, item) && derive(p, item, w))) {
+  if (!(parse_item(p, item) &&
+        (which == Which::Error ? derive_std_error(p, item, w) : derive(p, item, w)))) {
     if (problem.is_failure()) return false;
     TOLVANE_ASSERT(problem.kind == ProblemKind::Error);
     w.clear();
@@ -36,13 +42,21 @@ bool derive_tokens(const u8* input, usize len, Buf<u8>& out, Problem& problem) {
   return !problem.is_failure() && encode_result(w, out);
 }
 
+bool derive_with(const u8* input, usize len, Which which, Buf<u8>& out) {
+  Problem problem;
+  if (derive_tokens(input, len, which, out, problem)) return true;
+  TOLVANE_ASSERT(problem.is_failure());
+  return encode_failure(problem, out);
+}
+
 }  // namespace
 
 bool derive_display(const u8* input, usize len, Buf<u8>& out) {
-  Problem problem;
-  if (derive_tokens(input, len, out, problem)) return true;
-  TOLVANE_ASSERT(problem.is_failure());
-  return encode_failure(problem, out);
+  return derive_with(input, len, Which::Display, out);
+}
+
+bool derive_error(const u8* input, usize len, Buf<u8>& out) {
+  return derive_with(input, len, Which::Error, out);
 }
 
 }  // namespace tolvane

@@ -1,6 +1,7 @@
-// The entry of the Display derive: one item's input buffer in, the result
-// buffer out. The C ABI (abi.cpp) calls it; it owns the derive's one
-// Problem (problem.hpp), which becomes the result when it is a failure.
+// The entries of the derives, Display and Error: one item's input buffer in,
+// the result buffer out. The C ABI (abi.cpp) calls them; each owns the
+// derive's one Problem (problem.hpp), which becomes the result when it is a
+// failure.
 #pragma once
 
 #include "buffer.hpp"
@@ -12,5 +13,8 @@ namespace tolvane {
 /// failure record. False, `out` unusable, only when not even the failure
 /// record finds room.
 [[nodiscard]] bool derive_display(const u8* input, usize len, Buf<u8>& out);
+
+/// The same for the Error derive.
+[[nodiscard]] bool derive_error(const u8* input, usize len, Buf<u8>& out);
 
 }  // namespace tolvane

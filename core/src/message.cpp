@@ -61,14 +61,6 @@ Text trim_end(Text s) {
 
 Text trim(Text s) { return trim_end(trim_start(s)); }
 
-const Attribute* find_attribute(const Parser& p, Slice attrs, Text name) {
-  for (u32 i = 0; i < attrs.count; ++i) {
-    const Attribute& a = p.attrs[attrs.first + i];
-    if (is_ident_path(p, a, name)) return &a;
-  }
-  return nullptr;
-}
-
 // The string literal of a doc attribute (its tape index), its value
 // appended to `value`; or false with the "not implemented" failure at the
 // attribute.
@@ -286,10 +278,10 @@ struct Bindings {
       span = positional(name);
       return true;
     }
-    if (fields.kind != FieldsKind::Named || fields.names.count == 0) return true;
+    if (fields.kind != FieldsKind::Named || fields.list.count == 0) return true;
     if (order.empty()) {
-      for (u32 i = 0; i < fields.names.count; ++i) {
-        if (!names.push(p.tape.text(p.field_names[fields.names.first + i])) || !order.push(i))
+      for (u32 i = 0; i < fields.list.count; ++i) {
+        if (!names.push(p.tape.text(p.fields[fields.list.first + i].ident)) || !order.push(i))
           return false;
       }
       if (!sort_by_text(order, names)) return false;
@@ -305,7 +297,7 @@ struct Bindings {
         hi = mid;
     }
     if (lo < order.size() && names[order[lo]] == name)
-      span = p.tape[p.field_names[fields.names.first + order[lo]]].span.id;
+      span = p.tape[p.fields[fields.list.first + order[lo]].ident].span.id;
     return true;
   }
 
@@ -313,10 +305,10 @@ struct Bindings {
     if (name.size < 2 || name[0] != '_' || (name[1] == '0' && name.size > 2)) return none;
     usize index = 0;
     for (usize i = 1; i < name.size; ++i) {
-      if (!is_digit(name[i]) || index > fields.names.count) return none;
+      if (!is_digit(name[i]) || index > fields.list.count) return none;
       index = index * 10 + static_cast<usize>(name[i] - '0');
     }
-    return index < fields.names.count ? Span::call_site().id : none;
+    return index < fields.list.count ? Span::call_site().id : none;
   }
 };
 
@@ -326,7 +318,7 @@ void append_formatter(Writer& w) { w.text("formatter", Span::mixed_site()); }
 
 void append_write_call(Writer& w, const Parser& p, const Fields& fields, const Messages& m,
                        const Display& display) {
-  w.text("write ! (");
+  w.text(":: core :: write ! (");
   append_formatter(w);
   w.text(",");
   if (display.literal != none)

@@ -84,7 +84,7 @@ struct AttrsHelper {
 /// user's (a field named `formatter`) can shadow it.
 void append_formatter(Writer& w);
 
-/// Appends `write ! ( formatter , FMT ARGS )` for a message written where
+/// Appends `:: core :: write ! ( formatter , FMT ARGS )` for a message written where
 /// `fields` are bound. An argument that names a binding (a named field, or
 /// `_N` for the positional field N) is located at the message but resolves
 /// as the binding does, so a message and fields written on different sides

@@ -685,32 +685,29 @@ bool parse_where_clause(Parser& p, Cursor& c, Generics& generics) {
 
 // field: outer-attrs visibility (identifier ':')? type
 // The named form takes the identifier and the colon.
-bool parse_field(Parser& p, Cursor& c, FieldsKind kind, u32& name) {
-  Slice attrs;
-  if (!parse_attributes(p, c, attrs)) return false;
+bool parse_field(Parser& p, Cursor& c, FieldsKind kind, Field& field) {
+  if (!parse_attributes(p, c, field.attrs)) return false;
   u32 vis = none;
   if (!parse_visibility(p, c, vis)) return false;
-  name = none;
   if (kind == FieldsKind::Named) {
-    if (!parse_ident(p, c, name)) return false;
+    if (!parse_ident(p, c, field.ident)) return false;
     if (take_punct(c, ':') == none) return expected(p, c, "`:`");
   }
-  Piece ty;
-  return parse_type(p, c, ty);
+  return parse_type(p, c, field.ty);
 }
 
 // named-fields: '{' (named-field (',' named-field)* ','?)? '}'
 // tuple-fields: '(' (tuple-field (',' tuple-field)* ','?)? ')'
 bool parse_fields(Parser& p, Cursor c, FieldsKind kind, Fields& fields) {
   fields.kind = kind;
-  fields.names.first = p.field_names.size();
+  fields.list.first = p.fields.size();
   while (!c.eof()) {
-    u32 name = none;
-    if (!parse_field(p, c, kind, name) || !keep(p, p.field_names, name)) return false;
+    Field field;
+    if (!parse_field(p, c, kind, field) || !keep(p, p.fields, field)) return false;
     if (c.eof()) break;
     if (take_punct(c, ',') == none) return expected(p, c, "`,`");
   }
-  fields.names.count = p.field_names.size() - fields.names.first;
+  fields.list.count = p.fields.size() - fields.list.first;
   return true;
 }
 
@@ -870,6 +867,14 @@ SpanRange attribute_range(const Parser& p, const Attribute& attr) {
 
 bool is_ident_path(const Parser& p, const Attribute& attr, Text name) {
   return !attr.leading_colon && attr.path.count == 1 && p.tape.text(p.index(attr.path, 0)) == name;
+}
+
+const Attribute* find_attribute(const Parser& p, Slice attrs, Text name) {
+  for (u32 i = 0; i < attrs.count; ++i) {
+    const Attribute& a = p.attrs[attrs.first + i];
+    if (is_ident_path(p, a, name)) return &a;
+  }
+  return nullptr;
 }
 
 // string-argument: '(' string-literal ')' with any delimiter

@@ -119,9 +119,17 @@ struct Generics {
 
 enum class FieldsKind : u8 { Named, Unnamed, Unit };
 
+/// One field: what the Error derive reads (its attributes and type) and
+/// what every derive binds it by.
+struct Field {
+  u32 ident = none;  // a named field's identifier; `none` for a positional one
+  Slice attrs;       // of Parser::attrs
+  Piece ty;
+};
+
 struct Fields {
   FieldsKind kind = FieldsKind::Unit;
-  Slice names;  // of Parser::field_names: each named field's identifier, or `none`
+  Slice list;  // of Parser::fields
 };
 
 struct Variant {
@@ -155,7 +163,7 @@ struct Parser {
   Buf<Bound> bounds;
   Buf<GenericParam> params;
   Buf<WherePredicate> predicates;
-  Buf<u32> field_names;
+  Buf<Field> fields;
   Buf<Variant> variants;
 
   [[nodiscard]] TreeRef ref(const Piece& p, u32 k) const { return refs[p.first + k]; }
@@ -190,5 +198,8 @@ bool error_spanned(Parser& p, const SpanRange& range, Text message);
 
 /// Whether the attribute's path is exactly the single identifier `name`.
 [[nodiscard]] bool is_ident_path(const Parser& p, const Attribute& attr, Text name);
+
+/// The first of `attrs` whose path is the single identifier `name`, or null.
+[[nodiscard]] const Attribute* find_attribute(const Parser& p, Slice attrs, Text name);
 
 }  // namespace tolvane

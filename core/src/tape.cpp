@@ -117,7 +117,9 @@ Rejection decode_tape(const u8* bytes, usize len, Tape& tape) {
   }
   // Ids 0 and 1 are always in the bridge's table; a count without them
   // would make every call-site token of the output out of range.
-  if (in.remaining() != 0 || tape.span_count < first_input_span_id) return Rejection::Malformed;
+  if (in.remaining() != 0 || tape.span_count < first_input_span_id ||
+      tape.span_count > wire::max_input_span_count)
+    return Rejection::Malformed;
   return Rejection::Accepted;
 }
 

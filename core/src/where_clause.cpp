@@ -111,20 +111,24 @@ bool ensure_where_clause_has_display_for_all_unconstrained_members(const Parser&
   return true;
 }
 
-bool generate_where_clause(const Parser& p, const Generics& generics, WhereClause& out) {
+bool own_where_clause(const Generics& generics, WhereClause& out) {
   out.where_token = generics.where_token;
   out.predicates = generics.predicates;
   for (u32 i = 0; i < out.predicates.count; ++i)
     if (!out.add_display.push(0)) return false;
+  return true;
+}
+
+bool generate_where_clause(const Parser& p, const Generics& generics, WhereClause& out) {
   Buf<u32> params;
-  return type_params_of(p, generics, params) &&
+  return own_where_clause(generics, out) && type_params_of(p, generics, params) &&
          ensure_where_clause_has_display_for_all_unconstrained_members(p, out, params);
 }
 
-void append_where_clause(Writer& w, const Parser& p, const WhereClause& clause) {
+void append_where_clause(Writer& w, const Parser& p, const WhereClause& clause, u32 more) {
   const u32 own = clause.predicates.count;
   const u32 added = clause.new_params.size();
-  if (own + added == 0) return;
+  if (own + added + more == 0) return;
   if (clause.where_token != none)
     w.copy(clause.where_token);
   else
@@ -138,14 +142,14 @@ void append_where_clause(Writer& w, const Parser& p, const WhereClause& clause) 
     // A new predicate after the last one needs a comma before it.
     if (pred.comma != none)
       w.copy(pred.comma);
-    else if (i + 1 == own && added > 0)
+    else if (i + 1 == own && added + more > 0)
       w.punct(',', Spacing::Alone, Span::call_site());
   }
   for (u32 k = 0; k < added; ++k) {
     w.copy(clause.new_params[k]);
     w.punct(':', Spacing::Alone, Span::call_site());
     join_paths(w, display_path, 3, PathStart::Absolute);
-    if (k + 1 < added) w.punct(',', Spacing::Alone, Span::call_site());
+    if (k + 1 < added || more > 0) w.punct(',', Spacing::Alone, Span::call_site());
   }
 }
 

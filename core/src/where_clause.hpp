@@ -40,6 +40,9 @@ enum class PathStart : u8 { Absolute, Relative };
 [[nodiscard]] bool generate_where_clause(const Parser& p, const Generics& generics,
                                          WhereClause& out);
 
+/// The item's own where clause, nothing added; false only when out of memory.
+[[nodiscard]] bool own_where_clause(const Generics& generics, WhereClause& out);
+
 /// The type parameters of `generics` (indices of Parser::params), in
 /// declaration order; false when out of memory.
 [[nodiscard]] bool type_params_of(const Parser& p, const Generics& generics, Buf<u32>& out);
@@ -59,8 +62,10 @@ enum class PathStart : u8 { Absolute, Relative };
 [[nodiscard]] bool ensure_where_clause_has_display_for_all_unconstrained_members(
     const Parser& p, WhereClause& where_clause, const Buf<u32>& params);
 
-/// `where` and the predicates; nothing when there are none.
-void append_where_clause(Writer& w, const Parser& p, const WhereClause& clause);
+/// `where` and the predicates; nothing when there are none. With `more`
+/// predicates that the caller writes after them, each followed by `,`,
+/// the clause ends with a `,` before them.
+void append_where_clause(Writer& w, const Parser& p, const WhereClause& clause, u32 more = 0);
 
 /// A path of the names at the call-site span, `::` between them and, for an
 /// absolute path, in front. The first colon of each `::` is at call-site, the

@@ -60,7 +60,7 @@ void Writer::text(Text t, Span span) {
       if (!tokens.push(id)) return out_of_memory();
       i = end;
     } else {
-      const bool joint = i + 1 < t.size && wire::is_rust_punct(t[i + 1]);
+      const bool joint = i + 1 < t.size && (wire::is_rust_punct(t[i + 1]) || c == '\'');
       punct(c, joint ? Spacing::Joint : Spacing::Alone, span);
       ++i;
     }
@@ -123,6 +123,16 @@ void Writer::punct(char ch, Spacing spacing, Span span) {
   if (!tokens.push(p)) return out_of_memory();
 }
 
+void Writer::literal(Text text, Span span) {
+  if (failed()) return;
+  OutToken lit;
+  lit.kind = Kind::Literal;
+  lit.span = span;
+  lit.text = arena.bytes.size();
+  lit.len = static_cast<u32>(text.size);
+  if (!arena.add(text) || !tokens.push(lit)) return out_of_memory();
+}
+
 void Writer::string_literal(Text value, Span span) {
   if (failed()) return;
   OutToken lit;
@@ -155,8 +165,9 @@ void Writer::close_group() {
 }
 
 Span Writer::located_resolved(Span located, Span resolved) {
-  // Derived ids follow the input's; a span count so large that they would
-  // not fit keeps the located span, which is what the id would stand for.
+  // Derived ids follow the input's, which leave room for them
+  // (wire::max_input_span_count); should they not fit all the same, the
+  // located span stands in, which is what the id would stand for.
   const u32 k = derived.size() / 2;
   if (failed() || tape.span_count >= 0xFFFFFFFFu - k) return located;
   const Span span{tape.span_count + k};

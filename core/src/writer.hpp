@@ -8,7 +8,7 @@
 //
 // A template is tokens separated by blanks: a word is an identifier, a run of
 // punctuation is one token per character, all joint but the last (`::`,
-// `->`), `(`, `[` and `{` open a group that a later `)`, `]` or `}` closes
+// `->`), a `'` joint with the word after it (`'static`), `(`, `[` and `{` open a group that a later `)`, `]` or `}` closes
 // (in the same template or a later one), and `"..."` is a string literal
 // written as it stands. Input trees are copied from the tape by index, with
 // everything inside them; new identifiers and literals go to an arena.
@@ -75,6 +75,8 @@ struct Writer {
   void copy(const Parser& p, const Piece& piece);
   void ident(Text name, Span span);
   void punct(char ch, Spacing spacing, Span span);
+  /// A new literal written as `text` (an unsuffixed integer).
+  void literal(Text text, Span span);
   /// A new ordinary string literal whose value is `value`.
   void string_literal(Text value, Span span);
   void open_group(Delimiter delimiter, Span span);

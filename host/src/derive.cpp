@@ -1,7 +1,6 @@
 // The host's one call into the core: encode, call the C ABI, decode, free.
 #include "tolvane/host/derive.hpp"
 
-#include <limits>
 #include <span>
 #include <string>
 #include <vector>
@@ -50,9 +49,13 @@ std::uint64_t span_count_of(const TokenStream& input) {
   return count;
 }
 
-Outcome run_derive(const TokenStream& input) {
+tolvane_buffer call_derive(Derive derive, const unsigned char* input, std::size_t len) {
+  return derive == Derive::Error ? tolvane_derive_error(input, len) : tolvane_derive(input, len);
+}
+
+Outcome run_derive(const TokenStream& input, Derive derive) {
   const std::uint64_t count = span_count_of(input);
-  if (count > std::numeric_limits<std::uint32_t>::max())
+  if (count > max_input_span_count)
     return failure("tolvane internal error: a span id is too large for the token buffer");
   const auto span_count = static_cast<std::uint32_t>(count);
   std::vector<std::uint8_t> bytes;
@@ -61,7 +64,7 @@ Outcome run_derive(const TokenStream& input) {
   } catch (const Failure& refused) {
     return failure(refused.message());
   }
-  const CoreResult result(tolvane_derive(bytes.data(), bytes.size()));
+  const CoreResult result(call_derive(derive, bytes.data(), bytes.size()));
   wire::Rejection why = wire::Rejection::Malformed;
   auto outcome = wire::decode_outcome(result.bytes(), span_count, &why);
   if (!outcome)

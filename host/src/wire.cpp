@@ -495,7 +495,8 @@ std::optional<Input> decode_input(std::span<const std::uint8_t> bytes, Rejection
   if (!stream) return reject<Input>(reason, why);
   // Ids 0 and 1 are always in the bridge's table; a count without them
   // would make every call-site token of the output out of range.
-  if (!in.at_end() || input.span_count < first_input_span_id)
+  if (!in.at_end() || input.span_count < first_input_span_id ||
+      input.span_count > max_input_span_count)
     return reject<Input>(Rejection::Malformed, why);
   input.stream = std::move(*stream);
   return input;

@@ -72,7 +72,8 @@ TEST(Abi, ADeriveOutcomeComesBackWhole) {
   } rows[] = {
       {"union U { a : u32 }", ":: core :: compile_error ! { \"Unions are not supported\" }"},
       {"struct A ;",
-       "# [ allow ( non_upper_case_globals , unused_attributes , unused_qualifications ) ] "
+       "# [ allow ( non_upper_case_globals , unused_attributes , unused_qualifications , "
+       "single_use_lifetimes ) ] "
        "const _ : ( ) = { } ;"},
   };
   for (const auto& row : rows) {
@@ -116,14 +117,16 @@ TEST(RunDerive, InputThatNoBufferCarriesIsAFailure) {
       {"nested too deep", deep, wire::nesting_limit_message},
       {"a span id with no count above it", {Ident{"a", Span{0xFFFFFFFF}}},
        "tolvane internal error: a span id is too large for the token buffer"},
+      {"a span id past the largest count", {Ident{"a", Span{max_input_span_count}}},
+       "tolvane internal error: a span id is too large for the token buffer"},
   };
   for (const auto& row : rows) {
     const Outcome outcome = run_derive(row.stream);
     EXPECT_TRUE(outcome.tokens.empty()) << row.what;
     EXPECT_EQ(outcome.failure, row.failure) << row.what;
   }
-  // The highest id that a count can cover still goes through.
-  const Outcome last = run_derive({Ident{"a", Span{0xFFFFFFFE}}});
+  // The highest id that the largest count covers still goes through.
+  const Outcome last = run_derive({Ident{"a", Span{max_input_span_count - 1}}});
   EXPECT_EQ(last.failure, std::nullopt);
   EXPECT_TRUE(to_string(last.tokens).starts_with(":: core :: compile_error !"))
       << to_string(last.tokens);
@@ -131,19 +134,16 @@ TEST(RunDerive, InputThatNoBufferCarriesIsAFailure) {
 
 TEST(Abi, DerivedSpansNeedRoomAboveTheSpanCount) {
   // `{name}` names the field, so its argument gets a derived span, whose id
-  // follows the input's count; at the largest counts there is no id left,
-  // and the argument keeps the literal's span (token 4).
+  // follows the input's count; the largest count an input may declare still
+  // leaves room for it (a larger one is malformed: robustness_test.cpp).
   const TokenStream item = test::tokens(R"(# [ tolvane ( "{name}" ) ] struct S { name : u8 })");
-  const std::uint32_t counts[] = {64, 0xFFFFFFFEu, 0xFFFFFFFFu};
+  const std::uint32_t counts[] = {64, max_input_span_count};
   for (const std::uint32_t count : counts) {
     const auto outcome = call(wire::encode_input(item, count), count);
     ASSERT_TRUE(outcome) << count;
     ASSERT_FALSE(outcome->failure) << count << ": " << *outcome->failure;
-    const std::size_t room = 0xFFFFFFFFu - count;
-    EXPECT_EQ(outcome->derived.size(), room > 0 ? 1u : 0u) << count;
-    if (room > 0) {
-      EXPECT_EQ(outcome->derived[0].located, test::nth_span(4)) << count;
-    }
+    ASSERT_EQ(outcome->derived.size(), 1u) << count;
+    EXPECT_EQ(outcome->derived[0].located, test::nth_span(4)) << count;
   }
 }
 

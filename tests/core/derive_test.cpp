@@ -20,7 +20,8 @@ using test::failure_of;
 using test::tokens;
 
 const std::string wrapper_open =
-    "# [ allow ( non_upper_case_globals , unused_attributes , unused_qualifications ) ] "
+    "# [ allow ( non_upper_case_globals , unused_attributes , unused_qualifications , "
+    "single_use_lifetimes ) ] "
     "const _ : ( ) = { ";
 const std::string fmt_open =
     "fn fmt ( & self , formatter : & mut :: core :: fmt :: Formatter ) -> :: core :: fmt :: "
@@ -44,26 +45,26 @@ TEST(Derive, StructOfEveryShape) {
   };
   const Expansion rows[] = {
       {R"(# [ doc = " Disk is full" ] struct DiskFull ;)",
-       impl("DiskFull", "_", R"(write ! ( formatter , "Disk is full" ))")},
+       impl("DiskFull", "_", R"(:: core :: write ! ( formatter , "Disk is full" ))")},
       {R"(# [ doc = " Disk" ] pub struct D ( u8 , pub String , Vec < u8 > ) ;)",
-       impl("D", "Self ( _0 , _1 , _2 )", R"(write ! ( formatter , "Disk" ))")},
+       impl("D", "Self ( _0 , _1 , _2 )", R"(:: core :: write ! ( formatter , "Disk" ))")},
       {R"(# [ doc = " Disk" ] struct D { a : u8 , pub ( crate ) b : u8 , })",
-       impl("D", "Self { a , b }", R"(write ! ( formatter , "Disk" ))")},
-      {R"(# [ doc = " Disk" ] struct D { })", impl("D", "Self { }", R"(write ! ( formatter , "Disk" ))")},
-      {R"(# [ doc = " Disk" ] struct D ( ) ;)", impl("D", "Self ( )", R"(write ! ( formatter , "Disk" ))")},
+       impl("D", "Self { a , b }", R"(:: core :: write ! ( formatter , "Disk" ))")},
+      {R"(# [ doc = " Disk" ] struct D { })", impl("D", "Self { }", R"(:: core :: write ! ( formatter , "Disk" ))")},
+      {R"(# [ doc = " Disk" ] struct D ( ) ;)", impl("D", "Self ( )", R"(:: core :: write ! ( formatter , "Disk" ))")},
       {R"(# [ tolvane ( "{0} of {1}" ) ] struct D ( u8 , u8 ) ;)",
-       impl("D", "Self ( _0 , _1 )", R"(write ! ( formatter , "{} of {}" , _0 , _1 ))")},
+       impl("D", "Self ( _0 , _1 )", R"(:: core :: write ! ( formatter , "{} of {}" , _0 , _1 ))")},
       {R"(# [ doc = " Disk is" ] # [ doc = " full" ] struct D ;)",
-       impl("D", "_", R"(write ! ( formatter , "Disk is full" ))")},
+       impl("D", "_", R"(:: core :: write ! ( formatter , "Disk is full" ))")},
       {R"(# [ doc = " Disk full" ] # [ doc = "" ] # [ doc = " ignored" ] # [ ignore_extra_doc_attributes ] struct D ;)",
-       impl("D", "_", R"(write ! ( formatter , "Disk full" ))")},
+       impl("D", "_", R"(:: core :: write ! ( formatter , "Disk full" ))")},
       {R"(# [ ignore_extra_doc_attributes ] # [ doc = "" ] # [ doc ( hidden ) ] struct D ;)",
-       impl("D", "_", R"(write ! ( formatter , "" ))")},
-      {R"(# [ doc = " a" ] # [ tolvane [ "b" ] ] struct D ;)", impl("D", "_", R"(write ! ( formatter , "b" ))")},
+       impl("D", "_", R"(:: core :: write ! ( formatter , "" ))")},
+      {R"(# [ doc = " a" ] # [ tolvane [ "b" ] ] struct D ;)", impl("D", "_", R"(:: core :: write ! ( formatter , "b" ))")},
       {R"(# [ tolvane { "b" } ] # [ tolvane ( 42 ) ] # [ doc ( hidden ) ] # [ doc = "" ] struct D ;)",
-       impl("D", "_", R"(write ! ( formatter , "b" ))")},
+       impl("D", "_", R"(:: core :: write ! ( formatter , "b" ))")},
       {R"(# [ prefix_enum_doc_attributes ] # [ doc = " s" ] struct D ;)",
-       impl("D", "_", R"(write ! ( formatter , "s" ))")},
+       impl("D", "_", R"(:: core :: write ! ( formatter , "s" ))")},
       {"struct Silent { a : u8 }", wrapped("")},
       {"# [ derive ( Debug ) ] # [ repr ( C ) ] struct Silent ;", wrapped("")},
   };
@@ -74,7 +75,7 @@ TEST(Derive, TheRoadOfOneGenericStruct) {
   EXPECT_EQ(expand(R"(# [ doc = " Disk {name} is full" ] struct Disk < T > { name : T })"),
             wrapped("impl < T > :: core :: fmt :: Display for Disk < T > where T : :: core :: fmt "
                     ":: Display { " + fmt_open + allow +
-                    R"(let Self { name } = self ; write ! ( formatter , "Disk {} is full" , name ) } })"));
+                    R"(let Self { name } = self ; :: core :: write ! ( formatter , "Disk {} is full" , name ) } })"));
 }
 
 TEST(Derive, EnumArmsOfEveryShape) {
@@ -82,22 +83,22 @@ TEST(Derive, EnumArmsOfEveryShape) {
   const Expansion rows[] = {
       {R"(enum Fault { # [ doc = " disk full" ] Full , # [ doc = " io failed: {0}" ] Io ( Error ) })",
        wrapped(head + allow +
-               R"(match self { Self :: Full => { write ! ( formatter , "disk full" ) } , Self :: Io ( _0 ) => { write ! ( formatter , "io failed: {}" , _0 ) } , } } })")},
+               R"(match self { Self :: Full => { :: core :: write ! ( formatter , "disk full" ) } , Self :: Io ( _0 ) => { :: core :: write ! ( formatter , "io failed: {}" , _0 ) } , } } })")},
       {R"(enum Fault { # [ doc = " q {used}/{limit}" ] Quota { used : u64 , limit : u64 } , # [ doc = " e" ] E { } , # [ doc = " t" ] T ( ) , # [ doc = " d" ] D = 3 , })",
        wrapped(head + allow +
-               R"(match self { Self :: Quota { used , limit } => { write ! ( formatter , "q {}/{}" , used , limit ) } , Self :: E { } => { write ! ( formatter , "e" ) } , Self :: T ( ) => { write ! ( formatter , "t" ) } , Self :: D => { write ! ( formatter , "d" ) } , } } })")},
+               R"(match self { Self :: Quota { used , limit } => { :: core :: write ! ( formatter , "q {}/{}" , used , limit ) } , Self :: E { } => { :: core :: write ! ( formatter , "e" ) } , Self :: T ( ) => { :: core :: write ! ( formatter , "t" ) } , Self :: D => { :: core :: write ! ( formatter , "d" ) } , } } })")},
       {R"(# [ prefix_enum_doc_attributes ] # [ doc = " storage fault" ] enum Fault { # [ doc = " io failed: {0}" ] Io ( Error ) })",
        wrapped(head + allow +
-               R"(match self { Self :: Io ( _0 ) => { write ! ( formatter , "storage fault" ) ? ; write ! ( formatter , ": " ) ? ; write ! ( formatter , "io failed: {}" , _0 ) } , } } })")},
+               R"(match self { Self :: Io ( _0 ) => { :: core :: write ! ( formatter , "storage fault" ) ? ; :: core :: write ! ( formatter , ": " ) ? ; :: core :: write ! ( formatter , "io failed: {}" , _0 ) } , } } })")},
       {R"(# [ prefix_enum_doc_attributes ] # [ tolvane ( "s {0}" ) ] enum Fault { # [ doc = " v" ] V })",
        wrapped(head + allow +
-               R"(match self { Self :: V => { write ! ( formatter , "s {}" , _0 ) ? ; write ! ( formatter , ": " ) ? ; write ! ( formatter , "v" ) } , } } })")},
+               R"(match self { Self :: V => { :: core :: write ! ( formatter , "s {}" , _0 ) ? ; :: core :: write ! ( formatter , ": " ) ? ; :: core :: write ! ( formatter , "v" ) } , } } })")},
       {R"(enum Fault { })",
-       wrapped(head + R"(unreachable ! ( "empty enums cannot be instantiated and thus cannot be printed" ) } })")},
+       wrapped(head + R"(:: core :: unreachable ! ( "empty enums cannot be instantiated and thus cannot be printed" ) } })")},
       {R"(# [ prefix_enum_doc_attributes ] enum Fault { })",
-       wrapped(head + R"(unreachable ! ( "empty enums cannot be instantiated and thus cannot be printed" ) } })")},
+       wrapped(head + R"(:: core :: unreachable ! ( "empty enums cannot be instantiated and thus cannot be printed" ) } })")},
       {R"(enum Fault { # [ doc = " a" ] # [ prefix_enum_doc_attributes ] # [ ignore_extra_doc_attributes ] A })",
-       wrapped(head + allow + R"(match self { Self :: A => { write ! ( formatter , "a" ) } , } } })")},
+       wrapped(head + allow + R"(match self { Self :: A => { :: core :: write ! ( formatter , "a" ) } , } } })")},
   };
   for (const Expansion& row : rows) EXPECT_EQ(expand(row.input), row.expected) << row.input;
 }
@@ -106,7 +107,7 @@ TEST(Derive, TwelveFieldTupleVariantBindsEveryField) {
   const std::string out = expand(
       R"(enum E { # [ doc = " {11}" ] V ( u8 , u8 , u8 , u8 , u8 , u8 , u8 , u8 , u8 , u8 , u8 , u8 ) })");
   EXPECT_NE(out.find("Self :: V ( _0 , _1 , _2 , _3 , _4 , _5 , _6 , _7 , _8 , _9 , _10 , _11 ) => "
-                     R"({ write ! ( formatter , "{}" , _11 ) })"),
+                     R"({ :: core :: write ! ( formatter , "{}" , _11 ) })"),
             std::string::npos)
       << out;
 }

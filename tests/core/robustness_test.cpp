@@ -86,13 +86,21 @@ std::vector<std::uint8_t> tower_bytes(std::size_t levels) {
   return b.v;
 }
 
-TEST(Robustness, InputSpanCountWithoutTheReservedIdsIsMalformed) {
+TEST(Robustness, InputSpanCountOutsideItsRangeIsMalformed) {
   // Found by fuzzing: an input claiming fewer than two span ids got output
-  // carrying the call-site id 0 that its own count made out of range.
+  // carrying the call-site id 0 that its own count made out of range; one
+  // claiming nearly 2^32 left no id for a derived span, so its argument kept
+  // a located span where the same tokens sent with a smaller count got a
+  // derived one.
   const struct {
     std::uint32_t span_count;
     bool accepted;
-  } rows[] = {{0, false}, {1, false}, {first_input_span_id, true}};
+  } rows[] = {{0, false},
+              {1, false},
+              {first_input_span_id, true},
+              {max_input_span_count, true},
+              {max_input_span_count + 1, false},
+              {0xFFFFFFFFu, false}};
   for (const auto& row : rows) {
     const std::vector<std::uint8_t> bytes = Bytes{}.raw("TLV1").u32(row.span_count).u32(0).v;
     EXPECT_EQ(wire::decode_input(bytes).has_value(), row.accepted) << row.span_count;
@@ -279,11 +287,11 @@ TEST(Robustness, LongAndOddSourceTextDerives) {
     std::string text;
     std::string expected_part;
   } rows[] = {
-      {"NUL in a doc comment", std::string("/// a\0b\nstruct S;", 17), R"(write ! ( formatter , "a\0b" ))"},
+      {"NUL in a doc comment", std::string("/// a\0b\nstruct S;", 17), R"(:: core :: write ! ( formatter , "a\0b" ))"},
       {"a 1 MB identifier", "/// {" + long_name + "}\nstruct S { " + long_name + ": u8 }",
-       "let Self { " + long_name + " } = self ; write ! ( formatter , \"{}\" , " + long_name + " )"},
+       "let Self { " + long_name + " } = self ; :: core :: write ! ( formatter , \"{}\" , " + long_name + " )"},
       {"a 1 MB doc comment", "/// " + long_doc + "\nstruct S;",
-       "write ! ( formatter , \"" + long_doc.substr(0, long_doc.size() - 1) + "\" )"},
+       ":: core :: write ! ( formatter , \"" + long_doc.substr(0, long_doc.size() - 1) + "\" )"},
       {"groups nested to the limit", "/// x\nstruct S(" + at_the_limit + ");", "let Self ( _0 ) = self"},
       {"the largest escape", "#[doc = \"\\u{10FFFF}\"] struct S;", "\"\xF4\x8F\xBF\xBF\""},
   };
@@ -313,7 +321,7 @@ TEST(Robustness, ManyFieldsAndVariantsDerive) {
   const std::string out = derive_text(enum_item);
   EXPECT_EQ(occurrences(out, "Self :: V"), variants);
   const std::string last = std::to_string(variants - 1);
-  EXPECT_NE(out.find("Self :: V" + last + " ( _0 ) => { write ! ( formatter , \"v" + last + " {}\" , _0 ) }"),
+  EXPECT_NE(out.find("Self :: V" + last + " ( _0 ) => { :: core :: write ! ( formatter , \"v" + last + " {}\" , _0 ) }"),
             std::string::npos);
 }
 

@@ -18,23 +18,29 @@
 namespace tolvane::host::test {
 
 /// The derive's output tokens; a failure is a test failure.
-inline TokenStream derived(const TokenStream& input) {
-  Outcome outcome = run_derive(input);
+inline TokenStream derived(const TokenStream& input, Derive derive = Derive::Display) {
+  Outcome outcome = run_derive(input, derive);
   EXPECT_FALSE(outcome.failure) << to_string(input) << "\nfailed: " << outcome.failure.value_or("");
   return std::move(outcome.tokens);
 }
 
 /// The derive's output in token notation; a failure is a test failure.
-inline std::string expand(const TokenStream& input) { return to_string(derived(input)); }
-inline std::string expand(std::string_view notation) { return expand(tokens(notation)); }
+inline std::string expand(const TokenStream& input, Derive derive = Derive::Display) {
+  return to_string(derived(input, derive));
+}
+inline std::string expand(std::string_view notation, Derive derive = Derive::Display) {
+  return expand(tokens(notation), derive);
+}
 
 /// The derive's failure message, or `<no failure>`.
-inline std::string failure_of(const TokenStream& input) {
-  const Outcome outcome = run_derive(input);
+inline std::string failure_of(const TokenStream& input, Derive derive = Derive::Display) {
+  const Outcome outcome = run_derive(input, derive);
   EXPECT_TRUE(outcome.tokens.empty()) << to_string(input);
   return outcome.failure.value_or("<no failure>");
 }
-inline std::string failure_of(std::string_view notation) { return failure_of(tokens(notation)); }
+inline std::string failure_of(std::string_view notation, Derive derive = Derive::Display) {
+  return failure_of(tokens(notation), derive);
+}
 
 /// `# [ doc = " x" ]` and then the tokens of `notation`, numbered as tokens()
 /// numbers them: the attribute's own ids come after the item's, so that
@@ -77,8 +83,9 @@ inline TokenStream with_docs_before(TokenStream item, const std::vector<std::uin
 /// The compile error that the derive's whole output must be: the message,
 /// and the spans of the seven tokens before the brace (the start) and of the
 /// brace group and its literal (the end).
-inline void check_error(const TokenStream& input, std::string_view message, Span start, Span end) {
-  const Outcome outcome = run_derive(input);
+inline void check_error(const TokenStream& input, std::string_view message, Span start, Span end,
+                        Derive derive = Derive::Display) {
+  const Outcome outcome = run_derive(input, derive);
   ASSERT_FALSE(outcome.failure) << to_string(input) << "\nfailed: " << *outcome.failure;
   const TokenStream& out = outcome.tokens;
   EXPECT_EQ(to_string(out), ":: core :: compile_error ! { " +

@@ -1,9 +1,9 @@
 /* The C ABI between the Rust bridge and the core: the only symbols the core
  * exports. Buffers are flat, little-endian and versioned; tolvane/wire.hpp
  * beside this header describes their layout, once for every side. A buffer
- * returned by tolvane_derive is freed by tolvane_free.
+ * returned by tolvane_derive or tolvane_derive_error is freed by tolvane_free.
  *
- * The core is compiled with hidden visibility; TOLVANE_EXPORT gives these two
+ * The core is compiled with hidden visibility; TOLVANE_EXPORT gives these
  * functions default visibility, so no C++ symbol of the core can clash with
  * another C++ library inside the compiler's process.
  *
@@ -46,7 +46,11 @@ typedef struct tolvane_buffer {
 TOLVANE_EXPORT tolvane_buffer tolvane_derive(const unsigned char* input,
                                              tolvane_size len) TOLVANE_NOEXCEPT;
 
-/* Frees a buffer returned by tolvane_derive. */
+/* The same for the Error derive: the same input, the same result layout. */
+TOLVANE_EXPORT tolvane_buffer tolvane_derive_error(const unsigned char* input,
+                                                   tolvane_size len) TOLVANE_NOEXCEPT;
+
+/* Frees a buffer returned by tolvane_derive or tolvane_derive_error. */
 TOLVANE_EXPORT void tolvane_free(tolvane_buffer buffer) TOLVANE_NOEXCEPT;
 
 #ifdef __cplusplus

@@ -47,6 +47,33 @@ pub enum Tool {
     Linter { formatter: &'static str },
 }
 
+/// storage failed
+#[derive(Debug, Display, tolvane::Error)]
+pub struct StorageFailed {
+    pub source: std::fmt::Error,
+}
+
+#[derive(Debug, Display, tolvane::Error)]
+pub enum Failure<E> {
+    /// wrapped {0}
+    Wrapped(#[from] E),
+    #[error(transparent)]
+    Storage(StorageFailed),
+    /// maybe
+    Maybe(#[source] Option<std::fmt::Error>),
+}
+
+/// The Display of each error along the source chain from `error`.
+pub fn chain<E: std::error::Error>(error: &E) -> Vec<String> {
+    let mut out = vec![error.to_string()];
+    let mut next = error.source();
+    while let Some(e) = next {
+        out.push(e.to_string());
+        next = e.source();
+    }
+    out
+}
+
 /// Every value above with the message it must print.
 #[must_use]
 pub fn cases() -> Vec<(String, &'static str)> {
@@ -62,13 +89,17 @@ pub fn cases() -> Vec<(String, &'static str)> {
         (FormatterFailed { formatter: "fmt", status: 1 }.to_string(), "the code formatter could not run"),
         (Tool::Formatter { formatter: "fmt", status: 2 }.to_string(), "fmt exited with 2"),
         (Tool::Linter { formatter: "fmt" }.to_string(), "the linter could not run"),
+        (chain(&StorageFailed { source: std::fmt::Error }).join(" / "), "storage failed / an error occurred when formatting an argument"),
+        (chain(&Failure::from(StorageFailed { source: std::fmt::Error })).join(" / "), "wrapped storage failed / storage failed / an error occurred when formatting an argument"),
+        (chain(&Failure::<StorageFailed>::Storage(StorageFailed { source: std::fmt::Error })).join(" / "), "storage failed / an error occurred when formatting an argument"),
+        (chain(&Failure::<StorageFailed>::Maybe(None)).join(" / "), "maybe"),
     ]
 }
 
 #[test]
 fn messages() {
     let cases = cases();
-    assert_eq!(cases.len(), 11);
+    assert_eq!(cases.len(), 15);
     for (actual, expected) in cases {
         assert_eq!(actual, expected);
     }

@@ -3,7 +3,10 @@
 // bridge goes (encode, tolvane_derive, decode, tolvane_free).
 #pragma once
 
+#include <cstddef>
 #include <string_view>
+
+#include "tolvane/abi.h"
 
 #include "tolvane/host/token.hpp"
 #include "tolvane/host/wire.hpp"
@@ -19,11 +22,18 @@ inline constexpr std::string_view malformed_result_prefix =
 /// at least the two reserved ids.
 [[nodiscard]] std::uint64_t span_count_of(const TokenStream& input);
 
+/// Which of the core's derives: Display (tolvane_derive) or Error
+/// (tolvane_derive_error).
+enum class Derive { Display, Error };
+
+/// The C ABI entry of a derive.
+[[nodiscard]] tolvane_buffer call_derive(Derive derive, const unsigned char* input, std::size_t len);
+
 /// Runs the derive in the core on `input`. An input that no buffer can carry
 /// (nested too deep, too large, span ids too high) is the failure the core
 /// would report for it; a result that does not decode is a failure starting
 /// with malformed_result_prefix.
 ///   run_derive(tokens of `union U { a : u8 }`).tokens is one compile_error!
-[[nodiscard]] Outcome run_derive(const TokenStream& input);
+[[nodiscard]] Outcome run_derive(const TokenStream& input, Derive derive = Derive::Display);
 
 }  // namespace tolvane::host

@@ -28,6 +28,7 @@ struct Span {
 };
 
 using tolvane::wire::first_input_span_id;
+using tolvane::wire::max_input_span_count;
 
 /// Groups nested deeper than this cross no wire (tolvane/wire.hpp says how
 /// depth counts): the codec refuses them, as the core does, and the lexer

@@ -221,10 +221,41 @@ enum_error!(
     }
 );
 
+/// A failure with its source, for the Error derive under the same lints.
+#[derive(Debug, Display, tolvane::Error)]
+pub enum Failed<'a, E> {
+    /// reading {0} failed
+    Read(&'a str, #[source] E),
+    /// writing failed
+    Write(#[from] std::fmt::Error),
+    /// Any other failure, shown as it is: documented, not a message.
+    #[error(transparent)]
+    Other(Box<dyn std::error::Error + Send + Sync>),
+    /// nothing more to say
+    Nothing {
+        /// Perhaps a cause.
+        source: Option<Error>,
+    },
+}
+
+/// The Display of each error along the source chain from `error`.
+#[must_use]
+pub fn chain(error: &dyn std::error::Error) -> String {
+    let mut out = error.to_string();
+    let mut next = error.source();
+    while let Some(e) = next {
+        out.push_str(" / ");
+        out.push_str(&e.to_string());
+        next = e.source();
+    }
+    out
+}
+
 /// Every value above with the message that it must print.
 #[must_use]
 pub fn cases() -> Vec<(String, &'static str)> {
     let io = std::io::Error::new(std::io::ErrorKind::NotFound, "no such file");
+    let nothing: Failed<'_, Error> = Failed::Nothing { source: None };
     vec![
         (Error::Io { path: "app.toml".into(), source: io }.to_string(), "could not read app.toml: no such file"),
         (Error::Parse(3, 14, "`=`").to_string(), "3:14: expected `=`"),
@@ -248,5 +279,9 @@ pub fn cases() -> Vec<(String, &'static str)> {
         (OutOfRange(-1).to_string(), "-1 is out of range"),
         (Generated::First(1).to_string(), "generated enum: first 1"),
         (Generated::Second("x").to_string(), "generated enum: second \"x\""),
+        (chain(&Failed::Read("a", Error::Empty)), "reading a failed / the file is empty"),
+        (chain(&Failed::<'_, Error>::from(std::fmt::Error)), "writing failed / an error occurred when formatting an argument"),
+        (chain(&Failed::<'_, Error>::Other("other".into())), "other"),
+        (chain(&nothing), "nothing more to say"),
     ]
 }

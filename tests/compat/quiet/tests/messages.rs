@@ -3,7 +3,7 @@
 #[test]
 fn every_item_prints_its_message() {
     let cases = compat_quiet::cases();
-    assert_eq!(cases.len(), 22);
+    assert_eq!(cases.len(), 26);
     for (actual, expected) in cases {
         assert_eq!(actual, expected);
     }
