@@ -324,7 +324,9 @@ class Printer {
         break;
     }
     switch (cur) {
-      case Role::Sep: case Role::Colon: case Role::Question: case Role::Dot:
+      case Role::Dot:  // but the rest of a pattern: `{ 0: source, .. }`
+        return prev_ == Role::Sep;
+      case Role::Sep: case Role::Colon: case Role::Question:
       case Role::AngleClose: case Role::ParamAngleClose: case Role::MacroBang:
         return false;
       case Role::Path:

@@ -3,6 +3,7 @@
 // or after their items; then the edit between the two, written or printed.
 #include "source_mode.hpp"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -109,7 +110,7 @@ std::optional<std::string> make_block(const SourceFile& file, const SourceItem& 
     report(item.error->message + " (" + path_of(item) + " is not derived)");
     return std::nullopt;
   }
-  if (item.derives) {
+  if (std::ranges::find(item.derives, Derive::Display) != item.derives.end()) {
     report(path_of(item) + " derives Display and is marked `" + std::string(source_mark) +
            "`: keep one of the two");
     return std::nullopt;
