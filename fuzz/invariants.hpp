@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "tolvane/abi.h"
+#include "tolvane/host/derive.hpp"
 #include "tolvane/host/token.hpp"
 #include "tolvane/host/wire.hpp"
 

@@ -202,7 +202,7 @@ lib=$out/tolvane_core.lib
 llvm-readobj --file-headers "$lib" | grep -q 'Format: COFF-x86-64' || broken "tolvane_core.lib holds no x86-64 COFF object"
 # /Zl: no object names a C runtime library; the one Rust links serves.
 if LC_ALL=C grep -qai 'defaultlib' "$lib"; then broken "an object of tolvane_core.lib names a default library"; fi
-for symbol in tolvane_derive tolvane_free; do
+for symbol in tolvane_derive tolvane_derive_error tolvane_free; do
   symbols defined "$lib" | grep -qx "$symbol" || broken "tolvane_core.lib does not define $symbol"
 done
 # The C functions the core declares, and the stack cookie of /GS, which

@@ -130,7 +130,7 @@ fn the_macro_library_exports_no_symbol_of_the_core() {
     );
     let foreign: Vec<&str> = symbols
         .into_iter()
-        .filter(|s| !is_rusts(s) && *s != "tolvane_derive" && *s != "tolvane_free")
+        .filter(|s| !is_rusts(s) && !["tolvane_derive", "tolvane_derive_error", "tolvane_free"].contains(s))
         .collect();
     assert!(foreign.is_empty(), "{} exports {foreign:?}", library.display());
 }

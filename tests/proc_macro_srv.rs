@@ -30,19 +30,19 @@ const NO_SUFFIX: u32 = u32::MAX;
 /// The item of the crate's overview, its expansion, and the ids that the
 /// expansion must keep from the input.
 const DISK: &str = r#"# [ doc = " Disk {name} is full" ] struct Disk < T > { name : T }"#;
-const DISK_EXPANDED: &str = "# [ allow ( non_upper_case_globals , unused_attributes , unused_qualifications ) ] \
+const DISK_EXPANDED: &str = "# [ allow ( non_upper_case_globals , unused_attributes , unused_qualifications , single_use_lifetimes ) ] \
     const _ : ( ) = { impl < T > :: core :: fmt :: Display for Disk < T > where T : :: core :: fmt :: Display \
     { fn fmt ( & self , formatter : & mut :: core :: fmt :: Formatter ) -> :: core :: fmt :: Result \
     { # [ allow ( unused_variables , unused_assignments ) ] let Self { name } = self ; \
-    write ! ( formatter , \"Disk {} is full\" , name ) } } } ;";
+    :: core :: write ! ( formatter , \"Disk {} is full\" , name ) } } } ;";
 
 const FAULT: &str = r#"# [ prefix_enum_doc_attributes ] # [ doc = " storage fault" ] enum Fault { # [ doc = " disk full" ] Full , # [ doc = " io failed: {0}" ] Io ( u32 ) , }"#;
-const FAULT_EXPANDED: &str = "# [ allow ( non_upper_case_globals , unused_attributes , unused_qualifications ) ] \
+const FAULT_EXPANDED: &str = "# [ allow ( non_upper_case_globals , unused_attributes , unused_qualifications , single_use_lifetimes ) ] \
     const _ : ( ) = { impl :: core :: fmt :: Display for Fault \
     { fn fmt ( & self , formatter : & mut :: core :: fmt :: Formatter ) -> :: core :: fmt :: Result \
     { # [ allow ( unused_variables , unused_assignments ) ] match self { \
-    Self :: Full => { write ! ( formatter , \"storage fault\" ) ? ; write ! ( formatter , \": \" ) ? ; write ! ( formatter , \"disk full\" ) } , \
-    Self :: Io ( _0 ) => { write ! ( formatter , \"storage fault\" ) ? ; write ! ( formatter , \": \" ) ? ; write ! ( formatter , \"io failed: {}\" , _0 ) } , \
+    Self :: Full => { :: core :: write ! ( formatter , \"storage fault\" ) ? ; :: core :: write ! ( formatter , \": \" ) ? ; :: core :: write ! ( formatter , \"disk full\" ) } , \
+    Self :: Io ( _0 ) => { :: core :: write ! ( formatter , \"storage fault\" ) ? ; :: core :: write ! ( formatter , \": \" ) ? ; :: core :: write ! ( formatter , \"io failed: {}\" , _0 ) } , \
     } } } } ;";
 
 const UNION: &str = r#"# [ doc = " A union" ] union Bits { int : u32 , float : f32 }"#;
@@ -71,7 +71,7 @@ fn the_editor_macro_server_loads_lists_and_expands_the_derive() {
         .iter()
         .map(|pair| (pair.array()[0].text().unwrap_or(""), pair.array()[1].text().unwrap_or("")))
         .collect();
-    assert_eq!(names, [("Display", "CustomDerive")]);
+    assert_eq!(names, [("Display", "CustomDerive"), ("Error", "CustomDerive")]);
 
     // Each item in turn, and all of them again and again in the same server:
     // every answer must be the first one.

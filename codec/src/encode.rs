@@ -81,11 +81,9 @@ pub fn encode(input: TokenStream) -> Input {
             }
         }
     }
-    let span_count = length(out.spans.len());
-    assert!(
-        span_count <= MAX_INPUT_SPAN_COUNT,
-        "tolvane internal error: the item is too large for the token buffer"
-    );
+    let span_count = Some(length(out.spans.len()))
+        .filter(|&count| count <= MAX_INPUT_SPAN_COUNT)
+        .unwrap_or_else(|| too_large());
     out.patch(MAGIC.len(), span_count);
     let mut bytes = out.bytes.into_vec();
     bytes.truncate(out.at);
@@ -221,7 +219,11 @@ fn delimiter_value(delimiter: Delimiter) -> u8 {
 }
 
 fn length(n: usize) -> u32 {
-    u32::try_from(n).unwrap_or_else(|_| {
-        panic!("tolvane internal error: the item is too large for the token buffer")
-    })
+    u32::try_from(n).unwrap_or_else(|_| too_large())
+}
+
+/// An item with more than the wire carries (u32 lengths, the span count the
+/// core takes): no compiler hands a derive one.
+fn too_large() -> ! {
+    panic!("tolvane internal error: the item is too large for the token buffer")
 }

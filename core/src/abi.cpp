@@ -45,12 +45,11 @@ struct StaticFailure {
 StaticFailure<sizeof tolvane::out_of_memory_message> out_of_memory_result(
     tolvane::out_of_memory_message);
 
-// A null pointer carries no bytes, whatever `len` says; it then fails to decode.
-usize length_of(const unsigned char* input, tolvane_size len) { return input == nullptr ? 0 : len; }
-
-// What an entry hands out: `out` when the derive `encoded` it.
-tolvane_buffer result_of(bool encoded, tolvane::Buf<u8>& out) {
-  if (!encoded) return {out_of_memory_result.bytes, sizeof out_of_memory_result.bytes};
+tolvane_buffer result_of(tolvane::Which which, const unsigned char* input, tolvane_size len) {
+  tolvane::Buf<u8> out;
+  // A null pointer carries no bytes, whatever `len` says; it then fails to decode.
+  if (!tolvane::derive_entry(which, input, input == nullptr ? 0 : len, out))
+    return {out_of_memory_result.bytes, sizeof out_of_memory_result.bytes};
   // The result's block is malloc's: tolvane_free frees it.
   const usize n = out.size();
   return {out.take(), n};
@@ -61,14 +60,12 @@ tolvane_buffer result_of(bool encoded, tolvane::Buf<u8>& out) {
 extern "C" {
 
 TOLVANE_EXPORT tolvane_buffer tolvane_derive(const unsigned char* input, tolvane_size len) noexcept {
-  tolvane::Buf<u8> out;
-  return result_of(tolvane::derive_display(input, length_of(input, len), out), out);
+  return result_of(tolvane::Which::Display, input, len);
 }
 
 TOLVANE_EXPORT tolvane_buffer tolvane_derive_error(const unsigned char* input,
                                                    tolvane_size len) noexcept {
-  tolvane::Buf<u8> out;
-  return result_of(tolvane::derive_error(input, length_of(input, len), out), out);
+  return result_of(tolvane::Which::Error, input, len);
 }
 
 TOLVANE_EXPORT void tolvane_free(tolvane_buffer buffer) noexcept {

@@ -13,6 +13,15 @@
 #include "invariant.hpp"
 #include "tolvane/types.hpp"
 
+/// Inlined even where the core is compiled unoptimised: a function that
+/// costs less than its call, at run time, and for a template with many
+/// instances, at compile time too, where none is then compiled on its own.
+#if defined(__GNUC__) || defined(__clang__)
+#define TOLVANE_ALWAYS_INLINE __attribute__((always_inline))
+#else
+#define TOLVANE_ALWAYS_INLINE
+#endif
+
 namespace tolvane {
 
 /// No index: an absent token, piece or entry.
@@ -33,8 +42,11 @@ struct Text {
 
   constexpr Text() = default;
   constexpr Text(const char* d, usize n) : data(d), size(n) {}
+  // One instance per length of literal: always inlined, so that none is
+  // compiled on its own where the core is compiled unoptimised.
   template <usize N>
-  constexpr Text(const char (&s)[N]) : data(s), size(N - 1) {}  // NOLINT: literals convert
+  TOLVANE_ALWAYS_INLINE constexpr Text(const char (&s)[N])  // NOLINT: literals convert
+      : data(s), size(N - 1) {}
 
   [[nodiscard]] bool empty() const { return size == 0; }
   [[nodiscard]] char operator[](usize i) const { return data[i]; }

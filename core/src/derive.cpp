@@ -60,24 +60,18 @@ void append_generics(Writer& w, const Parser& p, const Generics& generics, Rende
   copy_or_make(w, generics.gt, '>');
 }
 
-// `index` in decimal at the end of `digits`, with room before it.
-Text decimal(u32 index, char (&digits)[16]) {
-  u32 k = sizeof digits;
+// `_N` at the call site: no span a derive can give on stable Rust keeps a
+// user's `const _0` out of the pattern (a mixed-site name finds constants as
+// a call-site one does).
+void append_positional_name(Writer& w, u32 index) {
+  char name[16];
+  u32 k = sizeof name;
   do {
-    digits[--k] = static_cast<char>('0' + index % 10);
+    name[--k] = static_cast<char>('0' + index % 10);
     index /= 10;
   } while (index != 0);
-  return Text(digits + k, sizeof digits - k);
-}
-
-// `_N`, at the call site: no span a derive can use on stable Rust keeps a
-// `const _0` of the user's out of the pattern (mixed-site names find
-// constants as call-site names do).
-void append_positional_name(Writer& w, u32 index) {
-  char digits[16];
-  const Text number = decimal(index, digits);
-  digits[sizeof digits - number.size - 1] = '_';
-  w.ident(Text(number.data - 1, number.size + 1), Span::call_site());
+  name[--k] = '_';
+  w.ident(Text(name + k, sizeof name - k), Span::call_site());
 }
 
 // `Self { a , b }`, `Self ( _0 , _1 )` or `_`.
@@ -95,7 +89,7 @@ void binding_pattern(Writer& w, const Parser& p, const Fields& fields) {
 // or `Self :: V => { WRITES } ,`. The enum's message comes first when the
 // enum asks for that prefix.
 void append_arm(Writer& w, const Parser& p, const Variant& variant, const Messages& m,
-                const Display* prefix, const Display& display, bool transparent) {
+                const Display* prefix, const Display& display) {
   w.text("Self ::");
   w.copy(variant.ident);
   switch (variant.fields.kind) {
@@ -114,7 +108,7 @@ void append_arm(Writer& w, const Parser& p, const Variant& variant, const Messag
     append_formatter(w);
     w.text(", \": \" ) ? ;");
   }
-  if (transparent)
+  if (display.transparent)
     append_forwarded_fmt(w, p, variant.fields);
   else
     append_write_call(w, p, variant.fields, m, display);
@@ -133,12 +127,6 @@ void append_forwarded_fmt(Writer& w, const Parser& p, const Fields& fields) {
   w.text(",");
   append_formatter(w);
   w.text(")");
-}
-
-void append_member(Writer& w, const Parser& p, const Fields& fields, u32 i) {
-  if (fields.kind == FieldsKind::Named) return w.copy(p.fields[fields.list.first + i].ident);
-  char digits[16];
-  w.literal(decimal(i, digits), Span::call_site());
 }
 
 void field_bindings(Writer& w, const Parser& p, const Fields& fields) {
@@ -187,18 +175,17 @@ void open_display_impl(Writer& w, const Parser& p, const Item& item) {
 void close_display_impl(Writer& w) { w.text("} }"); }
 
 bool impl_struct(Parser& p, const Item& item, Writer& w) {
-  bool transparent = false;
-  if (!read_transparent(p, item.attrs, &item.fields, transparent)) return false;
   const AttrsHelper reader = AttrsHelper::make(p, item.attrs);
   Messages m;
   Display display;
-  if (!transparent && !reader.display(p, item.attrs, m, display)) return false;
-  if (!transparent && !display.present) return true;
+  if (!read_transparent(p, item.attrs, &item.fields, display.transparent)) return false;
+  if (!display.transparent && !reader.display(p, item.attrs, m, display)) return false;
+  if (!display.transparent && !display.present) return true;
   open_display_impl(w, p, item);
   w.text("# [ allow ( unused_variables , unused_assignments ) ] let");
   binding_pattern(w, p, item.fields);
   w.text("= self ;");
-  if (transparent)
+  if (display.transparent)
     append_forwarded_fmt(w, p, item.fields);
   else
     append_write_call(w, p, item.fields, m, display);
@@ -216,7 +203,6 @@ bool impl_enum(Parser& p, const Item& item, Writer& w) {
   // transparent variant's message is its field's Display.
   Display prefix;
   Buf<Display> displays;
-  Buf<u8> forwards;
   bool any = false;
   for (u32 i = 0; i < item.variants.count; ++i) {
     if (reader.prefix_enum_doc_attributes && i == 0) {
@@ -225,15 +211,15 @@ bool impl_enum(Parser& p, const Item& item, Writer& w) {
     }
     const Variant& variant = p.variants[item.variants.first + i];
     Display display;
-    if (!read_transparent(p, variant.attrs, &variant.fields, transparent)) return false;
-    if (!transparent && !reader.display(p, variant.attrs, m, display)) return false;
-    if (!displays.push(display) || !forwards.push(transparent ? 1 : 0))
-      return out_of_memory(p.problem);
-    any = any || display.present || transparent;
+    if (!read_transparent(p, variant.attrs, &variant.fields, display.transparent)) return false;
+    if (!display.transparent && !reader.display(p, variant.attrs, m, display)) return false;
+    display.present = display.present || display.transparent;
+    if (!displays.push(display)) return out_of_memory(p.problem);
+    any = any || display.present;
   }
   if (item.variants.count > 0 && !any) return error_spanned(p, item.range, missing_docs_error);
   for (u32 i = 0; i < item.variants.count; ++i)
-    if (!displays[i].present && forwards[i] == 0)
+    if (!displays[i].present)
       return error_spanned(p, p.variants[item.variants.first + i].range, missing_variant_doc_error);
   open_display_impl(w, p, item);
   if (item.variants.count == 0) {
@@ -244,8 +230,7 @@ bool impl_enum(Parser& p, const Item& item, Writer& w) {
     w.text("# [ allow ( unused_variables , unused_assignments ) ] match self {");
     for (u32 i = 0; i < item.variants.count; ++i)
       append_arm(w, p, p.variants[item.variants.first + i], m,
-                 reader.prefix_enum_doc_attributes ? &prefix : nullptr, displays[i],
-                 forwards[i] != 0);
+                 reader.prefix_enum_doc_attributes ? &prefix : nullptr, displays[i]);
     w.text("}");
   }
   close_display_impl(w);

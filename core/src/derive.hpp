@@ -35,10 +35,6 @@ void field_bindings(Writer& w, const Parser& p, const Fields& fields);
 /// item's Display, its one field's, the formatter handed on.
 void append_forwarded_fmt(Writer& w, const Parser& p, const Fields& fields);
 
-/// The field `i` as a struct expression or pattern names it: its identifier,
-/// or its index as an integer literal (`Self { 0 : x }`).
-void append_member(Writer& w, const Parser& p, const Fields& fields, u32 i);
-
 /// `impl GENERICS TRAIT for NAME TY_GENERICS`, or with `TRAIT < ARGUMENT >`.
 void append_impl_header(Writer& w, const Parser& p, const Item& item, Text trait,
                         const Piece* argument);

@@ -12,10 +12,6 @@
 namespace tolvane {
 namespace {
 
-// Which derive an entry runs: a value, not a function's address, which
-// position-independent code would load from the GOT.
-enum class Which : u8 { Display, Error };
-
 // The output tokens into `out`; false with a failure in `problem`.
 bool derive_tokens(const u8* input, usize len, Which which, Buf<u8>& out, Problem& problem) {
   Tape tape;
@@ -42,21 +38,13 @@ bool derive_tokens(const u8* input, usize len, Which which, Buf<u8>& out, Proble
   return !problem.is_failure() && encode_result(w, out);
 }
 
-bool derive_with(const u8* input, usize len, Which which, Buf<u8>& out) {
+}  // namespace
+
+bool derive_entry(Which which, const u8* input, usize len, Buf<u8>& out) {
   Problem problem;
   if (derive_tokens(input, len, which, out, problem)) return true;
   TOLVANE_ASSERT(problem.is_failure());
   return encode_failure(problem, out);
-}
-
-}  // namespace
-
-bool derive_display(const u8* input, usize len, Buf<u8>& out) {
-  return derive_with(input, len, Which::Display, out);
-}
-
-bool derive_error(const u8* input, usize len, Buf<u8>& out) {
-  return derive_with(input, len, Which::Error, out);
 }
 
 }  // namespace tolvane

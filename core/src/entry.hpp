@@ -8,13 +8,14 @@
 
 namespace tolvane {
 
+/// Which derive an entry runs: a value, not a function's address, which
+/// position-independent code would load from the GOT.
+enum class Which : u8 { Display, Error };
+
 /// Decodes the input, parses the item and derives into `out`, the encoded
 /// result: the output tokens (an error as compile-error tokens), or a
 /// failure record. False, `out` unusable, only when not even the failure
 /// record finds room.
-[[nodiscard]] bool derive_display(const u8* input, usize len, Buf<u8>& out);
-
-/// The same for the Error derive.
-[[nodiscard]] bool derive_error(const u8* input, usize len, Buf<u8>& out);
+[[nodiscard]] bool derive_entry(Which which, const u8* input, usize len, Buf<u8>& out);
 
 }  // namespace tolvane

@@ -44,6 +44,8 @@ struct Messages {
 /// attributes is the one it is written in.
 struct Display {
   bool present = false;
+  /// `#[error(transparent)]`: the message is the one field's own Display.
+  bool transparent = false;
   u32 literal = none;  // the literal copied as written, or `none` for a new one made of `value`
   Span span;
   Stretch value;       // the format string's value

@@ -42,24 +42,25 @@ inline constexpr char missing_docs_error[] = "Missing doc comments";
 inline constexpr char missing_variant_doc_error[] = "missing doc comment";
 
 // ---- errors of the Error derive and of `#[error]`, which both derives read
-// (error_impl.cpp)
+// (error_impl.cpp); texts, as the parser's, since it is compiled unoptimised
+// too
 
-inline constexpr char error_attribute_error[] =
+inline constexpr Text error_attribute_error =
     "tolvane takes messages from doc comments or #[tolvane(\"...\")]; #[error] takes only "
     "`transparent`";
-inline constexpr char transparent_fields_error[] =
+inline constexpr Text transparent_fields_error =
     "#[error(transparent)] needs a struct or variant with exactly one field";
-inline constexpr char transparent_message_error[] =
+inline constexpr Text transparent_message_error =
     "#[error(transparent)] forwards Display to the field and takes no message";
-inline constexpr char transparent_source_error[] =
+inline constexpr Text transparent_source_error =
     "#[error(transparent)] forwards source() to the field's own; it takes no #[source]";
-inline constexpr char source_arguments_error[] = "#[source] takes no arguments";
-inline constexpr char from_arguments_error[] = "#[from] takes no arguments";
-inline constexpr char from_alone_error[] =
+inline constexpr Text source_arguments_error = "#[source] takes no arguments";
+inline constexpr Text from_arguments_error = "#[from] takes no arguments";
+inline constexpr Text from_alone_error =
     "#[from] needs its field to be the only one of the struct or variant";
-inline constexpr char second_source_error[] =
+inline constexpr Text second_source_error =
     "a second source: one field at most is #[source] or #[from]";
-inline constexpr char backtrace_error[] =
+inline constexpr Text backtrace_error =
     "#[backtrace] is not supported: tolvane's Error derive builds no backtrace and no provide()";
 
 /// Not a problem: the text an empty enum's implementation panics with.

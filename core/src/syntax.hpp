@@ -15,31 +15,24 @@
 
 namespace tolvane {
 
-// Inlined even where the parser is compiled unoptimised, so that a TreeRef
-// costs what the bare index with a flag bit did.
-#if defined(__GNUC__) || defined(__clang__)
-#define TOLVANE_TREE_REF_INLINE __attribute__((always_inline))
-#else
-#define TOLVANE_TREE_REF_INLINE
-#endif
-
 /// A tree of a piece: its tape index, and whether a punctuation there is
 /// copied with alone spacing. A copied type or bound never ends in a joint
 /// punctuation, which would glue to whatever stands after it in the output
 /// (`Into<u8>=` before `>` would read `>>`). One word, the flag in its top
-/// bit: pieces are many.
+/// bit: pieces are many. Always inlined, so that a TreeRef costs what the
+/// bare index with a flag bit did.
 class TreeRef {
  public:
   /// The tree at `index`, copied as written.
   // NOLINTNEXTLINE: an index converts, as a ref of the tree written there
-  TOLVANE_TREE_REF_INLINE constexpr TreeRef(u32 index) : bits_(index) {}
+  TOLVANE_ALWAYS_INLINE constexpr TreeRef(u32 index) : bits_(index) {}
   /// The tree at `index`, a punctuation there copied alone.
-  TOLVANE_TREE_REF_INLINE static constexpr TreeRef alone(u32 index) {
+  TOLVANE_ALWAYS_INLINE static constexpr TreeRef alone(u32 index) {
     return TreeRef(index | alone_bit);
   }
 
-  [[nodiscard]] TOLVANE_TREE_REF_INLINE constexpr u32 index() const { return bits_ & ~alone_bit; }
-  [[nodiscard]] TOLVANE_TREE_REF_INLINE constexpr bool is_alone() const {
+  [[nodiscard]] TOLVANE_ALWAYS_INLINE constexpr u32 index() const { return bits_ & ~alone_bit; }
+  [[nodiscard]] TOLVANE_ALWAYS_INLINE constexpr bool is_alone() const {
     return (bits_ & alone_bit) != 0;
   }
 

@@ -123,16 +123,6 @@ void Writer::punct(char ch, Spacing spacing, Span span) {
   if (!tokens.push(p)) return out_of_memory();
 }
 
-void Writer::literal(Text text, Span span) {
-  if (failed()) return;
-  OutToken lit;
-  lit.kind = Kind::Literal;
-  lit.span = span;
-  lit.text = arena.bytes.size();
-  lit.len = static_cast<u32>(text.size);
-  if (!arena.add(text) || !tokens.push(lit)) return out_of_memory();
-}
-
 void Writer::string_literal(Text value, Span span) {
   if (failed()) return;
   OutToken lit;

@@ -75,8 +75,6 @@ struct Writer {
   void copy(const Parser& p, const Piece& piece);
   void ident(Text name, Span span);
   void punct(char ch, Spacing spacing, Span span);
-  /// A new literal written as `text` (an unsuffixed integer).
-  void literal(Text text, Span span);
   /// A new ordinary string literal whose value is `value`.
   void string_literal(Text value, Span span);
   void open_group(Delimiter delimiter, Span span);

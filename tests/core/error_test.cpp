@@ -57,7 +57,7 @@ TEST(ErrorDerive, ImplsOfEveryShape) {
       // #[source] wins over the name; a positional field is named by index.
       {"struct S ( u8 , # [ source ] Leaf ) ;",
        helper + "impl :: std :: error :: Error for S { " + source_open +
-           "Self { 1 : source , .. } => " + some + " , } } } "},
+           "Self ( _ , source , .. ) => " + some + " , } } } "},
       {"struct S { source : u8 , # [ source ] cause : Leaf }",
        helper + "impl :: std :: error :: Error for S { " + source_open +
            "Self { cause : source , .. } => " + some + " , } } } "},
@@ -80,9 +80,9 @@ TEST(ErrorDerive, ImplsOfEveryShape) {
        helper +
            "impl < E > :: std :: error :: Error for S < E > where Self : :: core :: fmt :: Debug "
            "+ :: core :: fmt :: Display , E : :: std :: error :: Error + 'static , { " +
-           source_open + "Self { 0 : source , .. } => " + some +
+           source_open + "Self ( source , .. ) => " + some +
            " , } } } impl < E > :: core :: convert :: From < E > for S < E > { fn from ( source "
-           ": E ) -> Self { Self { 0 : source } } } "},
+           ": E ) -> Self { Self ( source ) } } "},
       {"struct S < 'a , T , U : Clone > where T : Clone { source : Option < Box < T > > , u : & "
        "'a U }",
        helper +
@@ -98,16 +98,16 @@ TEST(ErrorDerive, ImplsOfEveryShape) {
        ":: core :: fmt :: Display , { } "},
       {"# [ error ( transparent ) ] struct S ( Inner ) ;",
        helper + "impl :: std :: error :: Error for S { " + source_open +
-           "Self { 0 : source , .. } => :: std :: error :: Error :: source ( source . "
+           "Self ( source , .. ) => :: std :: error :: Error :: source ( source . "
            "as_dyn_error ( ) ) , } } } "},
       {"enum E { A , B ( # [ from ] X ) , C { source : Y , n : u8 } , # [ error ( transparent ) "
        "] D { inner : Z } , }",
        helper + "impl :: std :: error :: Error for E { " + source_open +
-           "Self :: A { .. } => " + none + " , Self :: B { 0 : source , .. } => " + some +
+           "Self :: A { .. } => " + none + " , Self :: B ( source , .. ) => " + some +
            " , Self :: C { source : source , .. } => " + some +
            " , Self :: D { inner : source , .. } => :: std :: error :: Error :: source ( source "
            ". as_dyn_error ( ) ) , } } } impl :: core :: convert :: From < X > for E { fn from "
-           "( source : X ) -> Self { Self :: B { 0 : source } } } "},
+           "( source : X ) -> Self { Self :: B ( source ) } } "},
   };
   for (const auto& row : rows)
     EXPECT_EQ(expand(row.input, Derive::Error), wrapped(row.body)) << row.input;
@@ -178,7 +178,7 @@ TEST(ErrorDerive, TransparentDisplayHandsOnTheFormatter) {
 TEST(ErrorDerive, MisuseIsAnErrorAtTheAttribute) {
   const struct {
     std::string_view input;
-    std::string_view message;
+    Text message;
     std::uint32_t first;  // tokens() numbering
     std::uint32_t last;
     bool both;  // the Display derive reports it too
@@ -211,10 +211,11 @@ TEST(ErrorDerive, MisuseIsAnErrorAtTheAttribute) {
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.input);
-    test::check_error(tokens(row.input), row.message, nth_span(row.first), nth_span(row.last),
+    const std::string_view message(row.message.data, row.message.size);
+    test::check_error(tokens(row.input), message, nth_span(row.first), nth_span(row.last),
                       Derive::Error);
     if (row.both)
-      test::check_error(tokens(row.input), row.message, nth_span(row.first), nth_span(row.last));
+      test::check_error(tokens(row.input), message, nth_span(row.first), nth_span(row.last));
   }
   // A union, as Display refuses it: union0 U1 {2 #3 [4 from5 ] a6 :7 u88 }
   test::check_error(tokens("union U { # [ from ] a : u8 }"), union_error, nth_span(0), nth_span(2),

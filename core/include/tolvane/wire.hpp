@@ -75,10 +75,10 @@ inline constexpr u32 call_site_span_id = 0;
 inline constexpr u32 mixed_site_span_id = 1;
 inline constexpr u32 first_input_span_id = 2;
 
-/// The largest span_count of an input: the ids after it stay free for the
-/// derived spans of its result, which every decoder of inputs refuses
-/// otherwise, as malformed. (No bridge has that many spans to send.)
-inline constexpr u32 max_input_span_count = 0x80000000u;
+/// The largest span_count of an input, 2^31: the ids after it stay free for
+/// the derived spans of its result. Every decoder of inputs refuses a larger
+/// one as malformed; no bridge has that many spans to send.
+inline constexpr u32 max_input_span_count = 2147483648;
 
 /// How deep groups may nest, in the input and in the result, so that no walk
 /// over tokens goes deeper. A group's depth counts the group itself and
