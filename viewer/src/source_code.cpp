@@ -605,10 +605,14 @@ std::string source_code(const TokenStream& output, std::string_view indent) {
   // project's rustfmt.toml may ask for another (tabs, a narrower width), and
   // `cargo fmt` must not turn a current block into one edited by hand: so
   // rustfmt leaves the block alone.
+  // The Error derive's patterns name the source field, `{ source: source, .. }`,
+  // which the compiler warns of in source.
+  const bool wrapped = is_ident(renamed, 0, "const");
   const std::string attributes =
-      "#[allow(clippy::all, clippy::pedantic)]\n"
-      "#[rustfmt::skip]\n"
-      "#[allow(unused_attributes, unused_qualifications)]\n";
+      std::string("#[allow(clippy::all, clippy::pedantic)]\n"
+                  "#[rustfmt::skip]\n") +
+      (wrapped ? "#[allow(unused_attributes, unused_qualifications, non_shorthand_field_patterns)]\n"
+               : "#[allow(unused_attributes, unused_qualifications)]\n");
   std::string code;
   for (const std::string_view line : lines_of(attributes)) put_line(code, indent, line);
   put_rustfmt_layout(code, pretty_lines(renamed), indent);
