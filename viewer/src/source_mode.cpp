@@ -499,6 +499,20 @@ SourceUpdate update_text(std::string_view name, std::string_view text, std::stri
       const std::size_t at = file.line_starts[k] + lines[k].find_first_not_of(" \t");
       field_marks.push_back({at, at + comment.size()});
     }
+    // `from` and `source` are the Error derive's alone: without it, they would do nothing.
+    const auto text_of = [&](ByteRange r) {
+      return std::string_view(file.text).substr(r.begin, r.end - r.begin);
+    };
+    const auto unasked = std::ranges::find_if(field_marks, [&](ByteRange r) {
+      return !options.error && (text_of(r) == joined({field_mark_start, "from"}) ||
+                                text_of(r) == joined({field_mark_start, "source"}));
+    });
+    if (unasked != field_marks.end()) {
+      refuse_at(unasked->begin, joined({"`", text_of(*unasked), "` is for the Error derive: "
+                                        "mark the item `", source_mark, ", Error`"}));
+      keep_blocks_of(*item, place_of(*item));
+      continue;
+    }
     if (const auto wrong = put_field_marks(file, field_marks, marked.tokens)) {
       refuse_at(wrong->offset, wrong->message);
       keep_blocks_of(*item, place_of(*item));
