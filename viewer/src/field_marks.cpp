@@ -13,6 +13,8 @@ namespace tolvane::viewer {
 namespace {
 
 constexpr std::array<std::string_view, 3> words = {"from", "source", "transparent"};
+constexpr std::string_view above_nothing =
+    "stands above no field or variant: put it on the line above one";
 
 std::size_t begin_of(const SourceFile& file, const TokenTree& tree) {
   const auto range = range_of(file, span_of(tree));
@@ -79,7 +81,9 @@ std::optional<LexError> put_field_marks(SourceFile& file, std::span<const ByteRa
       return fail("names no attribute: a mark above a field or variant is `// tolvane: from`, "
                   "`// tolvane: source` or `// tolvane: transparent`");
     Group* body = body_of(tokens);
-    if (body == nullptr) return fail("stands above no field or variant");
+    const auto body_range = body != nullptr ? range_of(file, body->span) : std::nullopt;
+    if (!body_range || mark.begin < body_range->begin)
+      return fail(above_nothing);
     TokenStream* stream = &body->stream;
     bool variants = is_enum;
     // A mark inside a variant's fields stands above one of them.
@@ -96,7 +100,7 @@ std::optional<LexError> put_field_marks(SourceFile& file, std::span<const ByteRa
     while (k < stream->size() && begin_of(file, (*stream)[k]) < mark.end) ++k;
     const bool starts = k < stream->size() && (k == 0 || is_punct(*stream, k - 1, ',') ||
                                                (k >= 2 && is_attribute(*stream, k - 2, false)));
-    if (!starts) return fail("stands above no field or variant: put it on the line above one");
+    if (!starts) return fail(above_nothing);
     // Spanned by the mark: what the derive finds at fault there is shown at it.
     file.spans.push_back(mark);
     const Span span{static_cast<std::uint32_t>(first_input_span_id + file.spans.size() - 1)};
