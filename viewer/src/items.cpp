@@ -5,6 +5,7 @@
 #include "configure.hpp"
 
 #include <algorithm>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -17,16 +18,87 @@ bool is_derive(const Group& brackets) {
   return s.size() == 2 && is_ident(s, 0, "derive") && is_group(s, 1, Delimiter::Parenthesis);
 }
 
-// A `#[derive(...)]` listing a path whose last segment is `Display`.
+// An identifier's name without its `r#`.
+std::string_view unraw(std::string_view name) {
+  return name.starts_with("r#") ? name.substr(2) : name;
+}
+
+// Which derive of ours the path list[start, end) of a derive list names:
+// Display by any path ending in it; Error by a path from `tolvane` ending in
+// it, or by a name a `use` of the item's level binds to tolvane's Error
+// (`error_names`), so that thiserror's Error beside it is not taken for ours.
+std::optional<Derive> derive_named(const TokenStream& list, std::size_t start, std::size_t end,
+                                   const std::vector<std::string>& error_names) {
+  const Ident* last = ident_at(list, end - 1);
+  if (last == nullptr) return std::nullopt;
+  const std::string_view name = unraw(last->text);
+  if (name == "Display") return Derive::Display;
+  const std::size_t first = is_punct(list, start, ':') ? start + 2 : start;
+  if (name == "Error" && end - first > 1 && is_ident(list, first, "tolvane")) return Derive::Error;
+  if (end - first == 1 && std::ranges::find(error_names, name) != error_names.end())
+    return Derive::Error;
+  return std::nullopt;
+}
+
+// The derives of ours that a `#[derive(...)]` lists, appended to `derives`
+// in its order, each once.
 // derive-list: (path (',' path)* ','?)?
-bool derives_display(const Group& brackets) {
-  if (!is_derive(brackets)) return false;
+void add_derives(const Group& brackets, const std::vector<std::string>& error_names,
+                 std::vector<Derive>& derives) {
+  if (!is_derive(brackets)) return;
   const TokenStream& list = group_at(brackets.stream, 1)->stream;
-  for (std::size_t i = 0; i < list.size(); ++i) {
-    const bool path_end = i + 1 == list.size() || is_punct(list, i + 1, ',');
-    if (path_end && (is_ident(list, i, "Display") || is_ident(list, i, "r#Display"))) return true;
+  for (std::size_t start = 0; start < list.size();) {
+    std::size_t end = start;
+    while (end < list.size() && !is_punct(list, end, ',')) ++end;
+    if (end > start) {
+      const auto derive = derive_named(list, start, end, error_names);
+      if (derive && std::ranges::find(derives, *derive) == derives.end()) derives.push_back(*derive);
+    }
+    start = end + 1;
   }
-  return false;
+}
+
+// How far a use path has spelled `tolvane::Error`, one segment at a time.
+enum class Spelled : std::uint8_t { Nothing, Crate, Error, Other };
+
+Spelled spell(Spelled so_far, std::string_view segment) {
+  if (so_far == Spelled::Nothing && segment == "tolvane") return Spelled::Crate;
+  if (so_far == Spelled::Crate && unraw(segment) == "Error") return Spelled::Error;
+  return Spelled::Other;
+}
+
+// The names that the use trees of ts[begin, end), separated by `,`, bind to
+// tolvane's Error, after a path that spelled `so_far`: `Error`, or the name
+// after `as`. Globs are not followed. Recursive over nested `{...}`, whose
+// depth the lexer bounds.
+//   use-tree: '::'? (path '::')? ('*' | '{' use-tree, ... '}' | path ('as' name)?)
+void error_names_of(const TokenStream& ts, std::size_t begin, std::size_t end, Spelled so_far,
+                    std::vector<std::string>& names) {
+  for (std::size_t k = begin; k < end; ++k) {
+    Spelled spelled = so_far;
+    bool leaf = false;
+    if (is_punct(ts, k, ':')) k += 2;
+    while (k < end) {
+      if (const Ident* segment = ident_at(ts, k)) {
+        spelled = spell(spelled, segment->text);
+        leaf = true;
+      } else if (const Group* nested = group_at(ts, k);
+                 nested != nullptr && nested->delimiter == Delimiter::Brace) {
+        error_names_of(nested->stream, 0, nested->stream.size(), spelled, names);
+      } else {
+        break;
+      }
+      ++k;
+      if (!leaf || !is_punct(ts, k, ':')) break;
+      k += 2;
+      leaf = false;
+    }
+    if (leaf && spelled == Spelled::Error) {
+      const Ident* alias = is_ident(ts, k, "as") ? ident_at(ts, k + 1) : nullptr;
+      names.emplace_back(alias != nullptr ? unraw(alias->text) : "Error");
+    }
+    while (k < end && !is_punct(ts, k, ',')) ++k;
+  }
 }
 
 // The index after the first `;` at or after i, or the end.
@@ -121,30 +193,69 @@ Configured configure_inner(const TokenStream& ts, const CfgSet& cfg) {
   return configure_attributes(ts, 0, end, cfg, TrueCfg::Remove);
 }
 
+// Where one item of a level lies: its outer attributes from `start`, its
+// visibility from `visibility`, its keyword at `head`, up to `end`; `body`
+// an inline module's.
+struct Extent {
+  std::size_t start = 0;
+  std::size_t visibility = 0;
+  std::size_t head = 0;
+  std::size_t end = 0;
+  const Group* body = nullptr;
+  bool adt = false;  // a struct, enum or union
+};
+
+// The next item of a level at or after i, past the inner attributes there;
+// nothing at the level's end.
+std::optional<Extent> next_extent(const TokenStream& ts, std::size_t i) {
+  while (is_attribute(ts, i, true)) i += 3;
+  if (i >= ts.size()) return std::nullopt;
+  Extent e;
+  e.start = i;
+  while (is_attribute(ts, i, false)) i += 2;
+  e.visibility = i;
+  e.head = after_visibility(ts, i);
+  e.body = module_body(ts, e.head);
+  e.adt = e.body == nullptr && is_adt_keyword(ts, e.head);
+  if (e.body != nullptr) {
+    e.end = e.head + 3;
+  } else if (e.adt) {
+    e.end = after_body(ts, e.head + 1);
+  } else {
+    e.end = after_macro(ts, e.head);
+    if (e.end == 0) e.end = ends_at_semicolon(ts, e.head) ? after_semicolon(ts, e.head)
+                                                          : after_body(ts, e.head);
+    e.end = std::max(e.end, e.head + 1);
+  }
+  return e;
+}
+
+// The names that the `use` items of one level bind to tolvane's Error
+// (error_names_of), those whose cfg holds (all of them for Unconfigured).
+std::vector<std::string> error_names_at(const TokenStream& ts, Selection selection,
+                                        const CfgSet& cfg) {
+  std::vector<std::string> names;
+  for (auto e = next_extent(ts, 0); e; e = next_extent(ts, e->end)) {
+    if (!is_ident(ts, e->head, "use")) continue;
+    const Configured configured = configure_attributes(ts, e->start, e->visibility, cfg,
+                                                       TrueCfg::Remove);
+    if (configured.error || (!configured.included && selection != Selection::Unconfigured))
+      continue;
+    const std::size_t end = is_punct(ts, e->end - 1, ';') ? e->end - 1 : e->end;
+    error_names_of(ts, e->head + 1, end, Spelled::Nothing, names);
+  }
+  return names;
+}
+
 // The items of one level (a file or a module's body), appended to `items`.
 // Recursive over modules: the lexer refuses nesting deeper than
 // max_nesting_depth, so the depth is bounded.
 void collect(const TokenStream& ts, const std::string& module, Selection selection,
              const CfgSet& cfg, std::vector<SourceItem>& items) {
-  std::size_t i = 0;
-  while (i < ts.size()) {
-    if (is_attribute(ts, i, true)) {
-      i += 3;
-      continue;
-    }
-    const std::size_t start = i;
-    while (is_attribute(ts, i, false)) i += 2;
-    const std::size_t visibility = i;
-    const std::size_t head = after_visibility(ts, i);
-    const Group* body = module_body(ts, head);
-    if (body == nullptr && !is_adt_keyword(ts, head)) {
-      std::size_t end = after_macro(ts, head);
-      if (end == 0) end = ends_at_semicolon(ts, head) ? after_semicolon(ts, head)
-                                                      : after_body(ts, head);
-      i = std::max(end, head + 1);
-      continue;
-    }
-    const std::size_t end = body != nullptr ? head + 3 : after_body(ts, head + 1);
+  const std::vector<std::string> error_names = error_names_at(ts, selection, cfg);
+  for (auto e = next_extent(ts, 0); e; e = next_extent(ts, e->end)) {
+    const auto [start, visibility, head, end, body, adt] = *e;
+    if (body == nullptr && !adt) continue;
     Configured configured = configure_attributes(ts, start, visibility, cfg, TrueCfg::Remove);
     if (body != nullptr && !configured.error) {
       // The compiler takes a module's inner attributes after its outer ones,
@@ -153,7 +264,6 @@ void collect(const TokenStream& ts, const std::string& module, Selection selecti
       configured.error = inner.error;
       configured.included = configured.included && inner.included;
     }
-    i = end;
     if (configured.error) {
       SourceItem failed = name_item(ts, start, head, module);
       failed.error = configured.error;
@@ -165,14 +275,14 @@ void collect(const TokenStream& ts, const std::string& module, Selection selecti
       collect(body->stream, module + ident_at(ts, head + 1)->text + "::", selection, cfg, items);
       continue;
     }
-    bool derived = false;
+    std::vector<Derive> derives;
     for (std::size_t k = 0; k < configured.attributes.size(); k += 2)
-      derived = derived || derives_display(*group_at(configured.attributes, k + 1));
-    if (derived || selection != Selection::Derived) {
+      add_derives(*group_at(configured.attributes, k + 1), error_names, derives);
+    if (!derives.empty() || selection != Selection::Derived) {
       items.push_back(make_item(ts, start, visibility, head, end, module, configured.attributes, cfg));
       items.back().source.assign(ts.begin() + static_cast<std::ptrdiff_t>(start),
                                  ts.begin() + static_cast<std::ptrdiff_t>(end));
-      items.back().derives = derived;
+      items.back().derives = std::move(derives);
     }
   }
 }

@@ -13,11 +13,12 @@
 
 #include "cfg.hpp"
 #include "tokens.hpp"
+#include "tolvane/host/derive.hpp"
 
 namespace tolvane::viewer {
 
-/// Which items to hand to the derive: those that derive Display, as the
-/// compiler would run it; every struct, enum and union; or every one of
+/// Which items to hand to the derive: those that derive Display or Error, as
+/// the compiler would run them; every struct, enum and union; or every one of
 /// those whatever the cfg of it and of the modules around it (source mode:
 /// a block sits beside its item, under the same modules' cfg, and a cfg on
 /// the item itself is source mode's to refuse).
@@ -36,7 +37,7 @@ struct SourceItem {
   TokenStream tokens;
   std::optional<CfgError> error;
   TokenStream source;    // the item as written, attributes first (source mode reads it)
-  bool derives = false;  // a #[derive(...)] on it lists Display
+  std::vector<Derive> derives;  // ours that its #[derive(...)]s list, in order, each once
 };
 
 /// The index after the outer attributes and the visibility from i, where an
@@ -60,12 +61,18 @@ struct SourceItem {
 /// The items of `file` that `selection` keeps, in source order, configured
 /// by `cfg`: those whose cfg does not hold, or that are in a module or a
 /// file whose cfg does not (outer, or an inner `#![cfg]` at the start of
-/// its body or of the file, as the compiler reads them), are left out. An item derives Display when a
-/// `#[derive(...)]` on it (given through a cfg_attr too) lists a path ending
-/// in `Display` (`Display`, `tolvane::Display`, `::tolvane::Display`). The
-/// attributes of the file and of every struct, enum, union and module are
-/// configured, the insides of those kept only: a malformed cfg elsewhere is
-/// not found.
+/// its body or of the file, as the compiler reads them), are left out. An
+/// item derives what a `#[derive(...)]` on it (given through a cfg_attr too)
+/// lists of ours: Display by a path ending in `Display` (`Display`,
+/// `tolvane::Display`, `::tolvane::Display`); Error by a path from
+/// `tolvane` ending in `Error` (`tolvane::Error`, `::tolvane::Error`), or by
+/// a bare name that a `use` in the item's own file or module binds to
+/// tolvane's Error (`use tolvane::Error;`, `use tolvane::{Display, Error};`,
+/// `use tolvane::Error as TolvaneError;`; not a glob), so that thiserror's
+/// `Error` is not taken for ours (a `use` whose cfg does not hold or is
+/// malformed binds nothing). The attributes of the file and of every struct,
+/// enum, union and module are configured, the insides of those kept only: a
+/// malformed cfg elsewhere is not found.
 [[nodiscard]] std::vector<SourceItem> find_items(const TokenStream& file, Selection selection,
                                                  const CfgSet& cfg);
 

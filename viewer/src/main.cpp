@@ -1,9 +1,10 @@
-// tolvane-expand: shows what #[derive(Display)] generates for the structs,
-// enums and unions of Rust source files, without building the crate.
+// tolvane-expand: shows what #[derive(Display)] and #[derive(tolvane::Error)]
+// generate for the structs, enums and unions of Rust source files, without
+// building the crate.
 //
 // Reads each file, lexes it into the token model the compiler would hand the
-// derive, splits out the items that derive Display (every item with --all),
-// runs the derive's own entry on each and prints the result. Nothing here
+// derive, splits out the items that derive ours (every item with --all),
+// runs each derive's own entry on each and prints the result. Nothing here
 // knows what the derive does.
 #include <algorithm>
 #include <cctype>
@@ -56,9 +57,14 @@ constexpr std::string_view at_terminal =
 
 constexpr std::string_view help =
     "\n"
-    "Runs #[derive(Display)] on the structs, enums and unions that derive it, as\n"
-    "the compiler would: those whose #[derive(...)] lists Display by any path\n"
-    "ending in it (Display, tolvane::Display). Prints what it generates as Rust,\n"
+    "Runs #[derive(Display)] and tolvane's #[derive(Error)] on the structs, enums\n"
+    "and unions that derive them, as the compiler would: those whose\n"
+    "#[derive(...)] lists Display by any path ending in it (Display,\n"
+    "tolvane::Display), or tolvane's Error: by a path from tolvane\n"
+    "(tolvane::Error), or by a bare name that a `use` in the item's own file or\n"
+    "inline module binds to it (use tolvane::{Display, Error};, use\n"
+    "tolvane::Error as E;, no glob), so that thiserror's Error is not taken for\n"
+    "ours. Prints what they generate as Rust, in the order of the derive lists,\n"
     "each item after a comment line naming it by its path in the file\n"
     "(// errors::DiskFull). Items of inline modules (mod name { ... }) count;\n"
     "those in functions and macro calls do not. A file with no such item prints\n"
@@ -70,10 +76,11 @@ constexpr std::string_view help =
     "With no PATH, standard input is read, unless it is a terminal: then this\n"
     "usage is printed.\n"
     "\n"
-    "  --all           run the derive on every struct, enum and union, whether it\n"
-    "                  derives Display or not\n"
+    "  --all           also run Display on every struct, enum and union that\n"
+    "                  derives neither\n"
     "  --tokens        print exactly the tokens the derive returns, one line per\n"
-    "                  item, in token notation (compile errors included)\n"
+    "                  item and derive, in token notation (compile errors\n"
+    "                  included)\n"
     "  --input-tokens  print the tokens handed to the derive, one line per item\n"
     "  --cfg OPTION    also take the cfg option OPTION, NAME or NAME=\"VALUE\", as\n"
     "                  true (repeatable)\n"
@@ -83,7 +90,10 @@ constexpr std::string_view help =
     "                  line // tolvane: Display above its doc comments, write\n"
     "                  the Display impl the derive would generate, between\n"
     "                  @generated markers (options after a comma on the mark:\n"
-    "                  ignore_extra_doc_attributes, prefix_enum_doc_attributes)\n"
+    "                  Error, for the Error impls too; transparent;\n"
+    "                  ignore_extra_doc_attributes, prefix_enum_doc_attributes;\n"
+    "                  a line // tolvane: from, source or transparent above a\n"
+    "                  field or variant stands for that attribute)\n"
     "  --check         source mode: change nothing; print a unified diff of\n"
     "                  every generated block that is missing, stale or edited,\n"
     "                  and name each on standard error\n"
@@ -205,11 +215,14 @@ class Page {
     std::cout << to_string(tokens) << '\n';
   }
 
-  // One item as Rust, after a comment line naming it.
-  void print_rust(const SourceItem& item, const TokenStream& tokens) {
+  // One item as Rust, after a comment line naming it: what each derive
+  // wrote, in turn.
+  void print_rust(const SourceItem& item, const std::vector<TokenStream>& impls) {
     if (!empty_) std::cout << '\n';
     start_item();
-    std::cout << "// " << path_of(item) << '\n' << pretty_print(tokens);
+    std::cout << "// " << path_of(item) << '\n';
+    for (std::size_t i = 0; i < impls.size(); ++i)
+      std::cout << (i > 0 ? "\n" : "") << pretty_print(impls[i]);
   }
 
  private:
@@ -238,21 +251,33 @@ bool expand(const SourceFile& file, const SourceItem& item, Output output, Page&
     page.print_tokens(item.tokens);
     return true;
   }
-  const Outcome outcome = run_derive(item.tokens);
-  if (outcome.failure) {
-    std::cerr << format_failure(file, item, outcome) << '\n';
-    return false;
+  // --all runs Display on an item that derives nothing of ours.
+  const std::vector<Derive> derives =
+      item.derives.empty() ? std::vector<Derive>{Derive::Display} : item.derives;
+  std::vector<std::string> reported;
+  std::vector<TokenStream> impls;
+  for (const Derive derive : derives) {
+    // Both derives read a transparent item's message and field: a fault
+    // there that an earlier derive reported is not reported again.
+    const std::size_t earlier = reported.size();
+    const auto report = [&reported, earlier](const std::string& line) {
+      const auto end = reported.begin() + static_cast<std::ptrdiff_t>(earlier);
+      if (std::find(reported.begin(), end, line) == end) std::cerr << line << '\n';
+      reported.push_back(line);
+    };
+    Outcome outcome = run_derive(item.tokens, derive);
+    if (outcome.failure) {
+      report(format_failure(file, item, outcome));
+    } else if (output == Output::Tokens) {
+      page.print_tokens(outcome.tokens);
+    } else if (const auto errors = find_compile_errors(outcome.tokens)) {
+      for (const CompileError& e : *errors) report(format_error(file, e));
+    } else {
+      impls.push_back(std::move(outcome.tokens));
+    }
   }
-  if (output == Output::Tokens) {
-    page.print_tokens(outcome.tokens);
-    return true;
-  }
-  if (const auto errors = find_compile_errors(outcome.tokens)) {
-    for (const CompileError& e : *errors) std::cerr << format_error(file, e) << '\n';
-    return false;
-  }
-  page.print_rust(item, outcome.tokens);
-  return true;
+  if (!impls.empty()) page.print_rust(item, impls);
+  return reported.empty();
 }
 
 // Expands the selected items of one file; its exit status.

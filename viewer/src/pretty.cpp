@@ -40,6 +40,7 @@ enum class Role : std::uint8_t {
   Colon, Dot, Question, AttrHash, MacroBang, Unary, Binary,
   AngleClose,       // `>` of generic arguments: `Vec<T>::new`
   ParamAngleClose,  // `>` of `impl<T>` or `for<'a>`: a blank follows
+  ParamBarClose,    // `|` closing a closure's parameters: `|source| body`
 };
 
 constexpr std::array<std::string_view, 24> operators = {
@@ -164,6 +165,7 @@ class Printer {
     bool block_next = false;   // a keyword has asked for a block
     bool list_next = false;    // ... and it holds a list
     bool attribute = false;    // the next bracket group closes an attribute
+    bool closure = false;      // a closure's parameters are open
     // Match arms, like list items, end at their `,`.
     const bool has_arms = std::any_of(atoms.begin(), atoms.end(),
                                       [](const Atom& a) { return is_op(&a, "=>"); });
@@ -192,7 +194,7 @@ class Printer {
           set_prev(Role::Lifetime, a.text);
           break;
         case AtomKind::Op: {
-          const Role role = op_role(a.text, next, angles);
+          const Role role = op_role(a.text, next, angles, closure);
           if (role == Role::Open || role == Role::AngleClose || role == Role::ParamAngleClose) {
             // `<<` and `>>` of generics: a piece for each bracket.
             for (std::size_t k = 0; k < a.text.size(); ++k) {
@@ -279,11 +281,17 @@ class Printer {
     prev_text_ = text;
   }
 
-  Role op_role(std::string_view op, const Atom* next, std::vector<bool>& angles) const {
+  // `closure`: a `|` has opened a closure's parameters at this level.
+  Role op_role(std::string_view op, const Atom* next, std::vector<bool>& angles,
+               bool& closure) const {
     const bool after_operand = prev_ == Role::Word || prev_ == Role::Literal ||
                                prev_ == Role::Lifetime || prev_ == Role::Close ||
                                prev_ == Role::CloseBrace || prev_ == Role::AngleClose ||
                                prev_ == Role::ParamAngleClose;
+    if (op == "|" && (closure || !after_operand)) {
+      closure = !closure;
+      return closure ? Role::Unary : Role::ParamBarClose;
+    }
     if (op == "::") return Role::Path;
     if (op == "," || op == ";") return Role::Sep;
     if (op == ":") return Role::Colon;
@@ -324,8 +332,11 @@ class Printer {
         break;
     }
     switch (cur) {
-      case Role::Sep: case Role::Colon: case Role::Question: case Role::Dot:
-      case Role::AngleClose: case Role::ParamAngleClose: case Role::MacroBang:
+      case Role::Dot:  // but the rest of a pattern: `{ 0: source, .. }`
+        return prev_ == Role::Sep;
+      case Role::Sep: case Role::Colon: case Role::Question:
+      case Role::AngleClose: case Role::ParamAngleClose: case Role::ParamBarClose:
+      case Role::MacroBang:
         return false;
       case Role::Path:
         return !(prev_ == Role::Word || prev_ == Role::AngleClose);

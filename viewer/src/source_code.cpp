@@ -26,7 +26,8 @@ constexpr std::size_t call_width = 60;
 constexpr std::size_t struct_pattern_width = 18;
 
 // The formatter's identifiers in `output`: the parameter of `fn fmt(&self,
-// formatter: ...)` and the first argument of each write!.
+// formatter: ...)`, the first argument of each write! and the last of each
+// `Display::fmt`.
 struct FormatterUses {
   std::vector<Ident*> params;
   std::vector<Ident*> writes;
@@ -45,6 +46,9 @@ FormatterUses formatter_uses(TokenStream& output) {
           uses.params.push_back(p);
       if (is_ident(s, i, "write") && is_punct(s, i + 1, '!') && !args.empty())
         if (auto* w = std::get_if<Ident>(&args[0])) uses.writes.push_back(w);
+      // A transparent message hands it on: `::core::fmt::Display::fmt(_0, formatter)`.
+      if (i >= 2 && is_ident(s, i - 2, "Display") && is_ident(s, i + 1, "fmt") && !args.empty())
+        if (auto* w = std::get_if<Ident>(&args.back())) uses.writes.push_back(w);
     }
   });
   return uses;
@@ -418,6 +422,93 @@ bool break_call(std::string& out, const std::string& indent, const Line& l) {
   return true;
 }
 
+// The body of a match arm after its head (`PAT =>`, or `} =>` after a
+// pattern a field a line), the expression `body` and a comma, as rustfmt
+// writes it: on the head's line when it fits; else in a block of its own,
+// the expression on one line; else in a block with a last closure argument's
+// body a line further in, `f(a, |x| {`; else the call's arguments a line
+// each, with a comma.
+void put_arm_body(std::string& out, const std::string& indent, const Line& l, Range head,
+                  Range body) {
+  const Range whole{head.begin, l.size()};
+  if (width(indent) + width_of(l, whole) <= max_width) {
+    put_line(out, indent, l, whole);
+    return;
+  }
+  const std::string deeper = indent + "    ";
+  if (width(deeper) + width_of(l, body) <= max_width) {
+    put_line(out, indent, l, head, " {");
+    put_line(out, deeper, l, body);
+    put_line(out, indent, "}");
+    return;
+  }
+  std::size_t open = body.begin;  // past the called path
+  while (open < body.end && (l[open] == "::" || is_word(l[open]))) ++open;
+  if (open == body.end || l[open] != "(" || l.pieces[open].close + 1 != body.end) {
+    put_line(out, indent, l, whole);
+    return;
+  }
+  const std::vector<Range> args = split_at_commas(l, {open + 1, body.end - 1});
+  const Range last = args.empty() ? Range{} : args.back();
+  const std::size_t bar = last.begin < last.end && l[last.begin] == "|"
+                              ? find_at_level(l, {last.begin + 1, last.end}, "|")
+                              : last.end;
+  if (bar < last.end && width(deeper) + width_of(l, {body.begin, bar + 1}) + 2 <= max_width) {
+    put_line(out, indent, l, head, " {");
+    put_line(out, deeper, l, {body.begin, bar + 1}, " {");
+    put_line(out, deeper + "    ", l, {bar + 1, last.end});
+    put_line(out, deeper, "})");
+    put_line(out, indent, "}");
+    return;
+  }
+  put_line(out, indent, l, {head.begin, open + 1});
+  put_parts(out, deeper, l, args, true);
+  put_line(out, indent, "),");
+}
+
+// A match arm whose body is an expression, `Self::V { a: source, .. } =>
+// EXPR,`, as rustfmt writes it: a struct pattern whose fields are wider
+// than rustfmt's limit a field a line, and the body as put_arm_body puts it.
+bool break_arm(std::string& out, const std::string& indent, const Line& l) {
+  if (l.size() < 3 || l[l.size() - 1] != ",") return false;
+  const std::size_t arrow = find_at_level(l, {0, l.size()}, "=>");
+  if (arrow + 2 >= l.size()) return false;
+  const Range body{arrow + 1, l.size() - 1};
+  std::size_t open = 0;  // past the variant's path
+  while (open < arrow && (l[open] == "::" || is_word(l[open]))) ++open;
+  const bool fields_wide = open < arrow && l[open] == "{" && l.pieces[open].close + 1 == arrow &&
+                           width_of(l, {open + 1, arrow - 1}) > struct_pattern_width;
+  if (!fields_wide && width(indent) + width_of(l, {0, l.size()}) <= max_width) return false;
+  Range head{0, arrow + 1};
+  if (fields_wide) {
+    const std::vector<Range> fields = split_at_commas(l, {open + 1, arrow - 1});
+    put_line(out, indent, l, {0, open + 1});
+    put_parts(out, indent + "    ", l, fields, l[fields.back().begin] != "..");  // `..` ends it
+    head.begin = arrow - 1;
+  }
+  put_arm_body(out, indent, l, head, body);
+  return true;
+}
+
+// A match arm `PAT => {` whose block holds one expression that is not a
+// macro call (a transparent message's `Display::fmt(_0, formatter)`), and
+// `body` that line: rustfmt writes `PAT => EXPR,` when it fits.
+bool flatten_arm(std::string& out, const std::string& indent, const Line& l, const Line& body) {
+  if (!ends_with(l, l.size() - 2, {"=>", "{"}) || body.size() == 0) return false;
+  std::size_t bang = 0;
+  while (bang < body.size() && (body[bang] == "::" || is_word(body[bang]))) ++bang;
+  if (bang < body.size() && body[bang] == "!") return false;
+  const Range head{0, l.size() - 1};
+  const Range all{0, body.size()};
+  if (width(indent) + width_of(l, head) + 1 + width_of(body, all) + 1 > max_width) return false;
+  out += indent;
+  append_pieces(l.text, l.pieces.data(), head.end, out);
+  out += ' ';
+  append_pieces(body.text, body.pieces.data(), body.size(), out);
+  out += ",\n";
+  return true;
+}
+
 // Whether the line holds generics that end in a comma, `<T, U,>`.
 bool has_trailing_commas(const Line& l) {
   for (std::size_t i = 0; i < l.size(); ++i)
@@ -454,29 +545,45 @@ void put_rustfmt_layout(std::string& out, const Printed& printed, std::string_vi
   std::string indent;
   std::vector<Piece> kept_pieces;
   std::string kept_text;
-  for (const PrintedLine& printed_line : printed.lines) {
-    Line l{printed.text, std::span(printed.pieces).subspan(printed_line.begin,
-                                                           printed_line.end - printed_line.begin)};
+  const auto line = [&](std::size_t i) {
+    const PrintedLine& p = printed.lines[i];
+    return Line{printed.text, std::span(printed.pieces).subspan(p.begin, p.end - p.begin)};
+  };
+  for (std::size_t i = 0; i < printed.lines.size(); ++i) {
+    Line l = line(i);
     if (has_trailing_commas(l)) l = without_trailing_commas(l, kept_pieces, kept_text);
     indent.assign(item_indent);
-    indent.append(printed_line.depth * 4, ' ');
+    indent.append(printed.lines[i].depth * 4, ' ');
     if (l.size() == 0) {
       out += '\n';
     } else if (ends_with(l, 0, {"}", ","})) {
       put_line(out, indent, "}");  // a match arm's block takes no comma
+    } else if (i + 2 < printed.lines.size() && ends_with(line(i + 2), 0, {"}", ","}) &&
+               flatten_arm(out, indent, l, line(i + 1))) {
+      i += 2;
     } else if (!break_impl(out, indent, l) && !break_pattern(out, indent, l) &&
-               !break_call(out, indent, l)) {
+               !break_arm(out, indent, l) && !break_call(out, indent, l)) {
       put_line(out, indent, l, {0, l.size()});
     }
   }
 }
 
 // The implementation inside the derive's wrapper, `#[allow(...)] const _:
-// () = { IMPL };`: empty when the derive writes none.
+// () = { IMPL };`: empty when the derive writes none. A wrapper that holds
+// more (the Error derive's helper trait beside the impls that call it)
+// stays, without its lint levels: the trait must not meet another block's
+// in the module.
 TokenStream wrapped_impl(const TokenStream& output) {
-  for (const TokenTree& tree : output)
-    if (const auto* g = std::get_if<Group>(&tree); g != nullptr && g->delimiter == Delimiter::Brace)
-      return g->stream;
+  for (std::size_t i = 0; i < output.size(); ++i) {
+    const Group* g = group_at(output, i);
+    if (g == nullptr || g->delimiter != Delimiter::Brace) continue;
+    const auto items = std::ranges::count_if(g->stream, [](const TokenTree& tree) {
+      return std::holds_alternative<Group>(tree) && std::get<Group>(tree).delimiter == Delimiter::Brace;
+    });
+    if (items <= 1) return g->stream;
+    const std::size_t start = is_attribute(output, 0, false) ? 2 : 0;
+    return TokenStream(output.begin() + static_cast<std::ptrdiff_t>(start), output.end());
+  }
   return {};
 }
 
@@ -498,10 +605,14 @@ std::string source_code(const TokenStream& output, std::string_view indent) {
   // project's rustfmt.toml may ask for another (tabs, a narrower width), and
   // `cargo fmt` must not turn a current block into one edited by hand: so
   // rustfmt leaves the block alone.
+  // The Error derive's patterns name the source field, `{ source: source, .. }`,
+  // which the compiler warns of in source.
+  const bool wrapped = is_ident(renamed, 0, "const");
   const std::string attributes =
-      "#[allow(clippy::all, clippy::pedantic)]\n"
-      "#[rustfmt::skip]\n"
-      "#[allow(unused_attributes, unused_qualifications)]\n";
+      std::string("#[allow(clippy::all, clippy::pedantic)]\n"
+                  "#[rustfmt::skip]\n") +
+      (wrapped ? "#[allow(unused_attributes, unused_qualifications, non_shorthand_field_patterns)]\n"
+               : "#[allow(unused_attributes, unused_qualifications)]\n");
   std::string code;
   for (const std::string_view line : lines_of(attributes)) put_line(code, indent, line);
   put_rustfmt_layout(code, pretty_lines(renamed), indent);

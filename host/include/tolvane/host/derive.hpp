@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 #include "tolvane/abi.h"
@@ -24,7 +25,7 @@ inline constexpr std::string_view malformed_result_prefix =
 
 /// Which of the core's derives: Display (tolvane_derive) or Error
 /// (tolvane_derive_error).
-enum class Derive { Display, Error };
+enum class Derive : std::uint8_t { Display, Error };
 
 /// The C ABI entry of a derive.
 [[nodiscard]] tolvane_buffer call_derive(Derive derive, const unsigned char* input, std::size_t len);
