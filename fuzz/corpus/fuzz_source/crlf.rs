@@ -1,3 +1,0 @@
-// tolvane: Display
-/// line ends {0}
-pub struct Crlf(u8);
