@@ -366,6 +366,7 @@ SourceUpdate update_text(std::string_view name, std::string_view text, std::stri
     refused = true;
   };
   const std::map<std::string, OuterNames> outer = outer_names(lexed.tokens);
+  const OuterNames no_names;
   // Where an item's block goes; for one refused, where its old blocks stay.
   const auto place_of = [&](const SourceItem& item) {
     const auto end = range_of(file, span_of(item.source.back()));
@@ -424,7 +425,7 @@ SourceUpdate update_text(std::string_view name, std::string_view text, std::stri
     const std::string_view indent = first.substr(0, first.find_first_not_of(" \t"));
     const auto names = outer.find(item->module);
     const auto block = make_block(file, *item, options,
-                                  names == outer.end() ? OuterNames{} : names->second, indent,
+                                  names == outer.end() ? no_names : names->second, indent,
                                   version, diagnostics);
     const BlockPlace place = place_of(*item);
     if (block && !place.after_line) {
