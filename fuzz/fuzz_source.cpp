@@ -69,7 +69,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::require(written.status != unusable || !written.changed, "an unusable file changed");
   fuzz::require(checked.text == written.text && checked.changed == written.changed,
                 "--check made another text than --write");
-  fuzz::require(checked.changed == !checked.report.empty(), "--check's diff and its change disagree");
+  fuzz::require(checked.changed == !checked.report.empty(),
+                "--check's diff and its change disagree");
   if (!written.changed) return 0;
 
   if (input.find(start_text) == std::string_view::npos &&

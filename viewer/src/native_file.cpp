@@ -1,8 +1,10 @@
 // POSIX first, then Windows' C runtime and Win32 where the two differ.
 #include "native_file.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -25,7 +27,9 @@ std::error_code last_error() { return {errno, std::generic_category()}; }
 #ifdef _WIN32
 using Stat = struct _stat64;
 int stat_of(int fd, Stat& st) { return _fstat64(fd, &st); }
-std::int64_t modified_of(const Stat& st) { return static_cast<std::int64_t>(st.st_mtime) * 1000000000; }
+std::int64_t modified_of(const Stat& st) {
+  return static_cast<std::int64_t>(st.st_mtime) * 1000000000;
+}
 long long read_some(int fd, char* buffer, std::size_t n) {
   return _read(fd, buffer, static_cast<unsigned>(n));
 }
@@ -167,8 +171,7 @@ Opened create_new(const std::string& path) {
 
 std::error_code write_all(const OpenFile& file, std::string_view text) {
   while (!text.empty()) {
-    const long long put = write_some(file.fd(), text.data(), text.size() < chunk * 256 ? text.size()
-                                                                                    : chunk * 256);
+    const long long put = write_some(file.fd(), text.data(), std::min(text.size(), chunk * 256));
     if (put < 0) return last_error();
     text.remove_prefix(static_cast<std::size_t>(put));
   }

@@ -52,16 +52,13 @@ void report(const std::string& path, const std::string& what) {
 class Temporary {
  public:
   explicit Temporary(const std::string& target) {
-    std::uint32_t n = 0;
-    if (!counted_names()) {
-      std::random_device device;
-      n = device() ^ static_cast<std::uint32_t>(
-                         std::chrono::steady_clock::now().time_since_epoch().count());
-    }
-    std::mt19937 draw(n);
-    for (int i = 0; i < tries; ++i, n = counted_names() ? n + 1 : static_cast<std::uint32_t>(draw())) {
+    const bool counted = counted_names();
+    const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
+    std::mt19937 draw(counted ? 0 : std::random_device{}() ^ static_cast<std::uint32_t>(now));
+    for (int i = 0; i < tries; ++i) {
+      const auto n = counted ? static_cast<unsigned>(i) : static_cast<unsigned>(draw());
       char suffix[40];
-      std::snprintf(suffix, sizeof suffix, ".tolvane-expand-%08x.tmp", static_cast<unsigned>(n));
+      std::snprintf(suffix, sizeof suffix, ".tolvane-expand-%08x.tmp", n);
       path_ = target + suffix;
       const SignalsHeld held;
       Opened created = create_new(path_);
