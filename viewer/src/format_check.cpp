@@ -224,7 +224,8 @@ namespace {
 
 // The outer names of one module's stream into `modules[module]`, and of
 // the modules inside it into theirs. A const in a function's body counts
-// as the module's: more names than are there, never fewer. The depth is
+// as the module's, as does a const generic parameter (which the item's
+// impl has in scope): more names than are there, never fewer. The depth is
 // the lexer's, which it bounds.
 void collect_names(const TokenStream& s, const std::string& module,
                    std::map<std::string, OuterNames>& modules) {

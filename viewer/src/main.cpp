@@ -289,19 +289,19 @@ void use_binary_streams() {
 // command line for a POSIX shell.
 std::string write_command(const Options& options) {
   std::string command = "tolvane-expand --write";
+  if (std::ranges::any_of(options.paths, [](const Input& i) { return i.path->starts_with('-'); }))
+    command += " --";
   for (const Input& path : options.paths) {
     const std::string& p = *path.path;
-    const bool plain = !p.empty() && p[0] != '-' &&
-                       std::ranges::all_of(p, [](char c) {
-                         return std::isalnum(static_cast<unsigned char>(c)) ||
-                                std::string_view("/._-+,=:@").find(c) != std::string_view::npos;
-                       });
+    const bool plain = !p.empty() && std::ranges::all_of(p, [](char c) {
+      return std::isalnum(static_cast<unsigned char>(c)) ||
+             std::string_view("/._-+,=:@").find(c) != std::string_view::npos;
+    });
     command += ' ';
     if (plain) {
       command += p;
       continue;
     }
-    if (p[0] == '-') command += "-- ";
     command += '\'';
     for (const char c : p) command += c == '\'' ? std::string("'\\''") : std::string(1, c);
     command += '\'';
