@@ -4,7 +4,8 @@
 # file's name (a link, a file, a folder) is never followed nor touched; a
 # failed write, a file changed during the run, and a signal that ends it
 # leave the file as it was and nothing beside it; concurrent runs never show
-# a reader part of a file; the owner is kept (when run as root); a file with
+# a reader part of a file; the owner is kept, or the file refused (when run
+# as root, which can make files of other users); a file with
 # other hard links is refused whole; a FIFO in a walked folder is skipped,
 # not waited on. The viewer must be the CMake build, whose test hooks
 # (TOLVANE_EXPAND_TEST_*, replace_file.cpp) time the moves.
@@ -169,6 +170,21 @@ if [ "$(id -u)" = 0 ]; then
   same owned.rs "$after" "--write of another user's file did not write it"
   [ "$(stat -c %u:%g:%a owned.rs)" = 4321:4322:640 ] ||
     fail "--write made owned.rs, 4321:4322 640, $(stat -c %u:%g:%a owned.rs)"
+  # Another user may write the file, not give a new one to its owner: refused.
+  if command -v setpriv >/dev/null; then
+    mkdir -m 777 shared
+    cp "$before" shared/theirs.rs
+    chown 4321:4322 shared/theirs.rs
+    chmod 666 shared/theirs.rs
+    status=0
+    (cd shared && setpriv --reuid=65534 --regid=65534 --clear-groups "$expand" --write theirs.rs) \
+      2>err || status=$?
+    [ "$status" = 2 ] && grep -q "^theirs.rs: error: cannot write: a new file cannot keep its owner" err ||
+      fail "--write of a file another user owns: exit status $status, stderr: $(cat err)"
+    same shared/theirs.rs "$before" "--write of a file another user owns changed it"
+    [ "$(stat -c %u:%g shared/theirs.rs)" = 4321:4322 ] || fail "--write gave shared/theirs.rs away"
+    no_temporary shared/theirs.rs "--write of a file another user owns"
+  fi
 fi
 
 # --- A file with two names (a hard link) -----------------------------------
