@@ -11,6 +11,7 @@
 # (TOLVANE_EXPAND_TEST_*, replace_file.cpp) time the moves.
 #   tests/source_mode/replacing.sh EXPAND FIXTURES OUT
 set -euo pipefail
+# shellcheck disable=SC2015 # `[ A ] && B || fail`: fail when either does not hold
 expand=$1
 before=$2/missing.before.rs
 after=$2/missing.after.rs
@@ -26,6 +27,8 @@ fail() {
 }
 # same FILE EXPECTED WHAT: FILE holds EXPECTED's bytes, or WHAT failed.
 same() { cmp -s "$1" "$2" || fail "$3"; }
+# The names in the current folder.
+names_here() { find . -mindepth 1 -maxdepth 1 -printf '%f\n' | sort; }
 # The temporary files a run could have left beside FILE.
 temporaries() { compgen -G "$1.tolvane-expand-*.tmp" || true; }
 no_temporary() { [ -z "$(temporaries "$1")" ] || fail "$2: left $(temporaries "$1")"; }
@@ -56,7 +59,7 @@ for names in random counted; do
   ln -s absent x.rs.tolvane-expand-00000001.tmp
   printf 'a file of the user\n' >x.rs.tolvane-expand-00000002.tmp
   mkdir x.rs.tolvane-expand-00000003.tmp
-  planted=$(ls -A | sort)
+  planted=$(names_here)
   status=0
   TOLVANE_EXPAND_TEST_NAMES=$names "$expand" --write x.rs 2>../err || status=$?
   [ "$status" = 0 ] || fail "$names names: --write beside planted names: exit status $status: $(cat ../err)"
@@ -65,7 +68,7 @@ for names in random counted; do
   [ ! -e absent ] || fail "$names names: a dangling link was followed: absent was created"
   [ "$(cat x.rs.tolvane-expand-00000002.tmp)" = "a file of the user" ] ||
     fail "$names names: a file at a temporary name was overwritten"
-  [ "$(ls -A | sort)" = "$planted" ] || fail "$names names: the folder changed beyond x.rs: $(ls -A)"
+  [ "$(names_here)" = "$planted" ] || fail "$names names: the folder changed beyond x.rs: $(names_here)"
   cd ..
 done
 
