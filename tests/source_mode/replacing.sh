@@ -10,8 +10,8 @@
 # not waited on. The viewer must be the CMake build, whose test hooks
 # (TOLVANE_EXPAND_TEST_*, replace_file.cpp) time the moves.
 #   tests/source_mode/replacing.sh EXPAND FIXTURES OUT
-set -euo pipefail
 # shellcheck disable=SC2015 # `[ A ] && B || fail`: fail when either does not hold
+set -euo pipefail
 expand=$1
 before=$2/missing.before.rs
 after=$2/missing.after.rs
