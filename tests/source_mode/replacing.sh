@@ -110,6 +110,23 @@ for edit in edit_in_place edit_by_rename edit_time; do
   no_temporary "$edit.rs" "$edit: --write over a changed file"
 done
 
+# Another run that wrote the same text meanwhile is no change to refuse,
+# and this run has written nothing.
+cp "$before" twice.rs
+TOLVANE_EXPAND_TEST_PAUSE=2 "$expand" --write twice.rs 2>err &
+run=$!
+if await_temporary twice.rs; then
+  "$expand" --write twice.rs 2>/dev/null || fail "a second run beside a paused one: exit status $?"
+else
+  fail "twice.rs: no temporary file seen while --write ran"
+fi
+status=0
+wait "$run" || status=$?
+[ "$status" = 0 ] && [ ! -s err ] ||
+  fail "--write after another run wrote the same: exit status $status, stderr: $(cat err)"
+same twice.rs "$after" "--write after another run wrote the same: twice.rs is not its text"
+no_temporary twice.rs "--write after another run wrote the same"
+
 # --- A signal that ends the run --------------------------------------------
 # Job control: a background job started without it ignores SIGINT.
 set -m
