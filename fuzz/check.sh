@@ -2,7 +2,8 @@
 # The sanitizer check: builds the `asan` preset (clang, AddressSanitizer and
 # UndefinedBehaviorSanitizer: core, unit tests, fuzz targets), runs the unit
 # tests under it, then each fuzz target for a bounded time from the seed
-# corpus in fuzz/corpus/<target>. Any finding fails the check; the input
+# corpus in fuzz/corpus/<target> (fuzz_source's also from the source-mode
+# fixtures, tests/source_mode/fixtures). Any finding fails the check; the input
 # that caused it is left in build-fuzz/findings/.
 #
 #   fuzz/check.sh                       about 30 s per target
@@ -42,7 +43,7 @@ export ASAN_OPTIONS="abort_on_error=1:detect_leaks=1:detect_stack_use_after_retu
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 mkdir -p build-fuzz/findings
 status=0
-for target in fuzz_abi fuzz_tokens fuzz_text; do
+for target in fuzz_abi fuzz_tokens fuzz_text fuzz_source; do
   binary="$build/fuzz/$target"
   if [ ! -x "$binary" ]; then
     say "$target was not built"
@@ -51,6 +52,8 @@ for target in fuzz_abi fuzz_tokens fuzz_text; do
   fi
   work="build-fuzz/corpus/$target"
   mkdir -p "$work"
+  # Source mode's fixtures seed fuzz_source from where they live.
+  [ "$target" != fuzz_source ] || cp tests/source_mode/fixtures/*.rs "$work/"
   log="build-fuzz/findings/$target.log"
   say "$target: ${seconds}s"
   # -timeout catches a hang in one input, -rss_limit_mb a runaway allocation.

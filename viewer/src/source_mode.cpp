@@ -18,6 +18,7 @@
 #include "field_marks.hpp"
 #include "format_check.hpp"
 #include "items.hpp"
+#include "replace_file.hpp"
 #include "source_code.hpp"
 #include "source_places.hpp"
 #include "tolvane/host/derive.hpp"
@@ -304,39 +305,6 @@ std::string block_tokens(std::string text) {
   SourceFile file = make_source_file({}, std::move(text));
   const Lexed lexed = lex(file);
   return lexed.error ? std::string() : to_string(lexed.tokens);
-}
-
-// Writes `text` over the file at `path` whole or not at all: into a file
-// beside it, then renamed over it, so that a full disk or a killed run
-// leaves the user's source as it was. The file the path names (through a
-// symbolic link too) keeps its permissions, and one that cannot be written
-// is not replaced.
-bool write_file(const std::string& path, const std::string& text) {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  const fs::path target = fs::is_symlink(path, ec) ? fs::canonical(path, ec) : fs::path(path);
-  const auto fail = [&](const std::string& why) {
-    std::cerr << path << ": error: cannot write: " << why << '\n';
-    return false;
-  };
-  if (ec) return fail(ec.message());
-  if (std::FILE* f = std::fopen(target.string().c_str(), "r+b")) {
-    std::fclose(f);
-  } else {
-    return fail(std::strerror(errno));
-  }
-  fs::path temporary = target;
-  temporary += ".tolvane-expand.tmp";
-  std::FILE* f = std::fopen(temporary.string().c_str(), "wb");
-  bool ok = f != nullptr && std::fwrite(text.data(), 1, text.size(), f) == text.size();
-  const int error = errno;
-  if (f != nullptr) ok = std::fclose(f) == 0 && ok;
-  if (ok) fs::permissions(temporary, fs::status(target, ec).permissions(), ec);
-  if (ok) fs::rename(temporary, target, ec);
-  if (ok && !ec) return true;
-  std::error_code ignored;
-  if (f != nullptr) fs::remove(temporary, ignored);  // only what this run made
-  return fail(ok ? ec.message() : std::string(std::strerror(error)));
 }
 
 }  // namespace
@@ -643,15 +611,16 @@ SourceUpdate update_text(std::string_view name, std::string_view text, std::stri
 
 int update_source(const Input& input, std::string_view version, SourceAction action,
                   bool& changed) {
-  const auto text = read_input(input);
-  if (!text) return unusable;
-  const SourceUpdate update = update_text(input.name(), *text, version, action);
+  const auto read = read_to_replace(*input.path);
+  if (!read) return unusable;
+  const SourceUpdate update = update_text(input.name(), read->text, version, action);
   std::cout << update.report;
   std::cerr << update.diagnostics;
   changed = update.changed;
   if (action == SourceAction::Check || !update.changed) return update.status;
-  if (!write_file(*input.path, update.text)) return unusable;
-  std::cerr << "tolvane-expand: wrote " << input.name() << '\n';
+  const Replaced replaced = replace_file(*input.path, *read, update.text);
+  if (replaced == Replaced::Failed) return unusable;
+  if (replaced == Replaced::Written) std::cerr << "tolvane-expand: wrote " << input.name() << '\n';
   return update.status;
 }
 

@@ -1,0 +1,4 @@
+mod m {
+    // tolvane: Display
+    /// a
+    pub struct A; }

@@ -1,0 +1,4 @@
+// tolvane: Display
+/// a
+pub struct A; pub const S: &str = "x
+y";
