@@ -1,7 +1,7 @@
 # How --write replaces a file (POSIX): through a symbolic link the file it
 # names is rewritten, the link kept, and that file keeps its permissions;
-# when the new text cannot be written beside the file, the file is left as
-# it was and the run exits 2.
+# a folder at the old temporary name is no obstacle. The attacks on it are
+# replacing.sh's.
 #   cmake -DEXPAND=... -DFIXTURES=... -DOUT=... -P writing.cmake
 set(dir ${OUT}/source-writing)
 file(REMOVE_RECURSE ${dir})
@@ -27,15 +27,16 @@ if(NOT mode STREQUAL "640")
   message(FATAL_ERROR "real.rs was 640 and is ${mode} after --write")
 endif()
 
-# The text cannot be written beside the file: a folder stands in the way.
+# What stands at the name the temporary file once always had is no
+# obstacle, and is left as it is (tests/source_mode/replacing.sh plants more).
 file(COPY_FILE ${FIXTURES}/missing.before.rs ${dir}/blocked.rs)
 file(MAKE_DIRECTORY ${dir}/blocked.rs.tolvane-expand.tmp)
 execute_process(COMMAND ${EXPAND} --write blocked.rs WORKING_DIRECTORY ${dir}
                 RESULT_VARIABLE status ERROR_VARIABLE err)
-if(NOT status EQUAL 2 OR NOT err MATCHES "blocked.rs: error: cannot write: ")
-  message(FATAL_ERROR "--write with its temporary file blocked: exit status ${status}, stderr: ${err}")
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "--write beside a folder at the old temporary name: exit status ${status}, stderr: ${err}")
 endif()
-expect_same(${FIXTURES}/missing.before.rs ${dir}/blocked.rs "a failed --write changed blocked.rs")
+expect_same(${FIXTURES}/missing.after.rs ${dir}/blocked.rs "--write beside a folder at the old temporary name did not write blocked.rs")
 if(NOT IS_DIRECTORY ${dir}/blocked.rs.tolvane-expand.tmp)
-  message(FATAL_ERROR "a failed --write removed what stood where its temporary file would be")
+  message(FATAL_ERROR "--write removed what stood at the old temporary name")
 endif()

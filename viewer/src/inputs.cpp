@@ -2,9 +2,6 @@
 #include "inputs.hpp"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <iterator>
@@ -45,8 +42,13 @@ bool walk(const fs::path& folder, std::vector<Input>& files) {
     if (entry.is_directory(error)) {
       if (!entry.is_symlink(error) && path.filename() != "target")
         complete = walk(path, files) && complete;
-    } else if (path.extension() == ".rs") {
-      files.push_back(Input{path.string()});
+    } else if (path.extension() != ".rs") {
+      continue;
+    } else if (const fs::file_status status = entry.status(error);
+               fs::exists(status) && !fs::is_regular_file(status)) {
+      std::cerr << path.string() << ": warning: skipped: not a regular file\n";
+    } else {
+      files.push_back(Input{path.string()});  // a dangling link too: reading it says why not
     }
   }
   return complete;
@@ -88,23 +90,28 @@ std::optional<std::string> read_input(const Input& input) {
     }
     return text;
   }
-  std::FILE* f = std::fopen(input.path->c_str(), "rb");
-  if (!f) {
-    report_unreadable(input.name(), std::strerror(errno));
-    return std::nullopt;
-  }
+  Opened opened = open_to_read(*input.path, FileKinds::Any);
   std::string text;
-  char buffer[1 << 16];
-  std::size_t n = 0;
-  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
-  const bool failed = std::ferror(f) != 0;
-  const int error = errno;
-  std::fclose(f);
-  if (failed) {
-    report_unreadable(input.name(), std::strerror(error));
+  if (!opened.error) opened.error = read_rest(opened.file, text);
+  if (opened.error) {
+    report_unreadable(input.name(), opened.error.message());
     return std::nullopt;
   }
   return text;
+}
+
+std::optional<FileText> read_to_replace(const std::string& path) {
+  Opened opened = open_to_read(path, FileKinds::RegularOnly);
+  FileText read{std::string(), opened.stamp};
+  if (!opened.error) {
+    read.text.reserve(opened.stamp.size);
+    opened.error = read_rest(opened.file, read.text);
+  }
+  if (opened.error) {
+    report_unreadable(path, opened.stamp.regular ? opened.error.message() : "not a regular file");
+    return std::nullopt;
+  }
+  return read;
 }
 
 }  // namespace tolvane::viewer

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "native_file.hpp"
+
 namespace tolvane::viewer {
 
 /// A file to read, or standard input.
@@ -26,8 +28,9 @@ struct Inputs {
 
 /// The files `paths` name, in order: a folder stands for every `.rs` file
 /// under it, names sorted at each level, passing over folders named `target`
-/// (build output) and links to folders; anything else is one file, read as
-/// it is. No paths: standard input.
+/// (build output), links to folders, and what is not a regular file (a
+/// FIFO would wait for a writer: `NAME: warning: skipped: not a regular
+/// file`); anything else is one file, read as it is. No paths: standard input.
 ///   list_inputs({{"src"}}).files: src/a.rs, src/b/c.rs, src/d.rs
 [[nodiscard]] Inputs list_inputs(const std::vector<Input>& paths);
 
@@ -36,5 +39,16 @@ struct Inputs {
 
 /// The whole text of `input`, or nothing after reporting why it cannot be read.
 [[nodiscard]] std::optional<std::string> read_input(const Input& input);
+
+/// A file's text, and what the file was when it was read.
+struct FileText {
+  std::string text;
+  FileStamp stamp;
+};
+
+/// The text of the file at `path` (through links), to rewrite it; nothing
+/// after reporting why it cannot be read. Only a regular file is read: a
+/// FIFO or a device is refused, and nothing waits on it.
+[[nodiscard]] std::optional<FileText> read_to_replace(const std::string& path);
 
 }  // namespace tolvane::viewer

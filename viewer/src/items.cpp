@@ -49,22 +49,6 @@ std::size_t after_body(const TokenStream& ts, std::size_t i) {
   return ts.size();
 }
 
-// A macro invocation at i: `path ! (...) ;`, `path ! { ... }`, or
-// `macro_rules ! name { ... }`. Returns its end, or 0 when there is none.
-std::size_t after_macro(const TokenStream& ts, std::size_t i) {
-  if (is_punct(ts, i, ':')) i += 2;  // leading `::`
-  if (!is_ident(ts, i)) return 0;
-  ++i;
-  while (is_punct(ts, i, ':') && is_punct(ts, i + 1, ':') && is_ident(ts, i + 2)) i += 3;
-  if (!is_punct(ts, i, '!')) return 0;
-  ++i;
-  if (is_ident(ts, i)) ++i;
-  const Group* body = group_at(ts, i);
-  if (!body) return 0;
-  if (body->delimiter == Delimiter::Brace) return i + 1;
-  return after_semicolon(ts, i + 1);
-}
-
 // Items that end at their `;`, whatever braces their value holds.
 bool ends_at_semicolon(const TokenStream& ts, std::size_t i) {
   if (is_ident(ts, i, "use") || is_ident(ts, i, "static") || is_ident(ts, i, "type"))
@@ -194,6 +178,20 @@ void collect(const TokenStream& ts, const std::string& module, Selection selecti
 }
 
 }  // namespace
+
+std::size_t after_macro(const TokenStream& ts, std::size_t i) {
+  if (is_punct(ts, i, ':')) i += 2;  // leading `::`
+  if (!is_ident(ts, i)) return 0;
+  ++i;
+  while (is_punct(ts, i, ':') && is_punct(ts, i + 1, ':') && is_ident(ts, i + 2)) i += 3;
+  if (!is_punct(ts, i, '!')) return 0;
+  ++i;
+  if (is_ident(ts, i)) ++i;
+  const Group* body = group_at(ts, i);
+  if (!body) return 0;
+  if (body->delimiter == Delimiter::Brace) return i + 1;
+  return after_semicolon(ts, i + 1);
+}
 
 std::size_t after_attributes(const TokenStream& ts, std::size_t i) {
   while (is_attribute(ts, i, false)) i += 2;

@@ -44,6 +44,10 @@ struct SourceItem {
 ///   after_attributes(`#[a] pub(crate) struct S;`, 0) == 4, at `struct`
 [[nodiscard]] std::size_t after_attributes(const TokenStream& ts, std::size_t i);
 
+/// A macro call at i: `path ! (...) ;`, `path ! { ... }`, or
+/// `macro_rules ! name { ... }`. The index after it, or 0 when there is none.
+[[nodiscard]] std::size_t after_macro(const TokenStream& ts, std::size_t i);
+
 /// The item's path in its file: `errors::io::ReadError`, or its modules and
 /// `(unnamed item)` when it has no name.
 [[nodiscard]] std::string path_of(const SourceItem& item);

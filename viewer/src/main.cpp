@@ -6,6 +6,7 @@
 // runs the derive's own entry on each and prints the result. Nothing here
 // knows what the derive does.
 #include <algorithm>
+#include <cctype>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -79,10 +80,13 @@ constexpr std::string_view help =
     "  --features LIST also take feature=\"NAME\" for each NAME of LIST (comma-\n"
     "                  or blank-separated; repeatable)\n"
     "  --write         source mode: after each struct or enum marked with the\n"
-    "                  line // tolvane: Display, write the Display impl the\n"
-    "                  derive would generate, between @generated markers\n"
+    "                  line // tolvane: Display above its doc comments, write\n"
+    "                  the Display impl the derive would generate, between\n"
+    "                  @generated markers (options after a comma on the mark:\n"
+    "                  ignore_extra_doc_attributes, prefix_enum_doc_attributes)\n"
     "  --check         source mode: change nothing; print a unified diff of\n"
-    "                  every generated block that is missing, stale or edited\n"
+    "                  every generated block that is missing, stale or edited,\n"
+    "                  and name each on standard error\n"
     "  -h, --help      print this help\n"
     "  -V, --version   print the version\n"
     "  --              take every later argument as a PATH\n"
@@ -281,26 +285,58 @@ void use_binary_streams() {
 #endif
 }
 
+// The --write that brings the blocks of the paths given up to date, as a
+// command line for a POSIX shell.
+std::string write_command(const Options& options) {
+  std::string command = "tolvane-expand --write";
+  for (const Input& path : options.paths) {
+    const std::string& p = *path.path;
+    const bool plain = !p.empty() && p[0] != '-' &&
+                       std::ranges::all_of(p, [](char c) {
+                         return std::isalnum(static_cast<unsigned char>(c)) ||
+                                std::string_view("/._-+,=:@").find(c) != std::string_view::npos;
+                       });
+    command += ' ';
+    if (plain) {
+      command += p;
+      continue;
+    }
+    if (p[0] == '-') command += "-- ";
+    command += '\'';
+    for (const char c : p) command += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    command += '\'';
+  }
+  return command;
+}
+
 int run(int argc, char** argv) {
   use_binary_streams();
   int status = exit_ok;
   const auto options = parse_args(argc, argv, status);
   if (!options) return status;
-  if (options->paths.empty() && stdin_is_terminal()) {
-    std::cerr << usage << at_terminal;
-    return exit_usage;
-  }
   const bool source_mode = options->output == Output::Write || options->output == Output::Check;
-  if (source_mode && (options->paths.empty() || options->selection == Selection::All ||
-                      options->cfg_given ||
-                      std::ranges::any_of(options->paths, [](const Input& i) { return !i.path; }))) {
+  if (source_mode) {
     // Source mode (source_mode.hpp) rewrites files: it takes no standard
     // input and no --all. A block is the same in every configuration (a
     // marked item holds no cfg, and one on a module around it is the
     // block's too), so no cfg option could change it.
-    std::cerr << "tolvane-expand: --write and --check take files or folders, and no --all, --cfg "
-                 "or --features\n"
-              << usage;
+    const std::string_view mode = options->output == Output::Write ? "--write" : "--check";
+    const std::string_view wrong =
+        options->paths.empty() ? ": a path is missing"
+        : std::ranges::any_of(options->paths, [](const Input& i) { return !i.path; })
+            ? ", not standard input (`-`)"
+        : options->selection == Selection::All || options->cfg_given
+            ? ", and no --all, --cfg or --features"
+            : "";
+    if (!wrong.empty()) {
+      std::cerr << "tolvane-expand: " << mode << " takes the files or folders to update" << wrong
+                << '\n'
+                << usage;
+      return exit_usage;
+    }
+  }
+  if (options->paths.empty() && stdin_is_terminal()) {
+    std::cerr << usage << at_terminal;
     return exit_usage;
   }
   const Inputs inputs = list_inputs(options->paths);
@@ -308,9 +344,16 @@ int run(int argc, char** argv) {
   if (source_mode) {
     const SourceAction action =
         options->output == Output::Write ? SourceAction::Write : SourceAction::Check;
-    for (const Input& input : inputs.files)
-      status = std::max(status, update_source(input, version, action));
+    bool stale = false;
+    for (const Input& input : inputs.files) {
+      bool changed = false;
+      status = std::max(status, update_source(input, version, action, changed));
+      stale = stale || changed;
+    }
     std::cout.flush();
+    if (action == SourceAction::Check && stale)
+      std::cerr << "tolvane-expand: to bring the blocks up to date, run: " << write_command(*options)
+                << '\n';
     return status;
   }
   Page page(inputs.folders || inputs.files.size() > 1);

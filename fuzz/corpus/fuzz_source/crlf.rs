@@ -1,0 +1,3 @@
+// tolvane: Display
+/// line ends {0}
+pub struct Crlf(u8);
