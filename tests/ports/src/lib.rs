@@ -52,3 +52,32 @@ pub mod sys_mount;
 pub mod sysctl;
 pub mod tree_sitter_highlight;
 pub mod tree_sitter_tags;
+
+/// Each port's `with_thiserror` module as `tolvane-expand --from-thiserror`
+/// moves it (build.rs), beside the port's stand-ins.
+#[cfg(feature = "moved")]
+pub mod moved {
+    macro_rules! moved {
+        ($($krate:ident),* $(,)?) => {$(
+            pub mod $krate {
+                #[allow(unused_imports)]
+                use crate::$krate::*;
+                include!(concat!(env!("OUT_DIR"), "/moved/", stringify!($krate), ".rs"));
+            }
+        )*};
+    }
+
+    moved!(
+        caps,
+        effective_limits,
+        filedescriptor,
+        netlink_packet_utils,
+        protobuf_support,
+        serde_xml_rs,
+        shapes,
+        sys_mount,
+        sysctl,
+        tree_sitter_highlight,
+        tree_sitter_tags,
+    );
+}

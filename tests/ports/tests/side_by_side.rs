@@ -1,7 +1,9 @@
 //! Every ported type, every variant, in both versions: each value must print
 //! the same as the thiserror original (plain, padded right and left,
 //! alternate), have the same chain of sources, and `?` from each `#[from]`
-//! type must give the same value. Run with `--nocapture` for the counts.
+//! type must give the same value. With the feature `moved`, the same holds
+//! for the thiserror modules as `tolvane-expand --from-thiserror` moves them
+//! (build.rs). Run with `--nocapture` for the counts.
 
 #![deny(warnings)]
 
@@ -46,6 +48,9 @@ struct Tally {
     values: usize,
     froms: usize,
     comparisons: usize,
+    /// Of the moved modules, with the feature `moved`.
+    moved_values: usize,
+    moved_comparisons: usize,
 }
 
 impl Tally {
@@ -59,6 +64,8 @@ impl Tally {
             values: 0,
             froms: 0,
             comparisons: 0,
+            moved_values: 0,
+            moved_comparisons: 0,
         }
     }
 
@@ -85,6 +92,19 @@ impl Tally {
         self.froms += 1;
     }
 
+    /// The thiserror original against the type as --from-thiserror moved it.
+    #[cfg_attr(not(feature = "moved"), allow(dead_code))]
+    fn compare_moved<A, B>(&mut self, what: &str, thiserror: A, moved: B)
+    where
+        A: Error + 'static,
+        B: Error + 'static,
+    {
+        let (expected, actual) = (seen(&thiserror), seen(&moved));
+        assert_eq!(expected, actual, "{}: `{what}` prints otherwise once moved", self.krate);
+        self.moved_comparisons += expected.len();
+        self.moved_values += 1;
+    }
+
     /// Every message of the thiserror version had a value of its own.
     fn done(self) {
         let types: BTreeSet<_> = self.variants.iter().map(|(ty, _)| ty).collect();
@@ -98,6 +118,13 @@ impl Tally {
             self.comparisons
         );
         assert_eq!(self.variants.len(), self.messages, "{}: a variant without a value: {:?}", self.krate, self.variants);
+        if cfg!(feature = "moved") {
+            eprintln!(
+                "{}: moved by tolvane-expand --from-thiserror: {} values and `?` conversions, {} comparisons",
+                self.krate, self.moved_values, self.moved_comparisons
+            );
+            assert_eq!(self.moved_values, self.values + self.froms, "{}: a value not compared once moved", self.krate);
+        }
     }
 }
 
@@ -119,6 +146,20 @@ macro_rules! compare {
                 $value
             },
         );
+        #[cfg(feature = "moved")]
+        $tally.compare_moved(
+            stringify!($value),
+            {
+                #[allow(unused_imports)]
+                use ports::$krate::{with_thiserror::*, *};
+                $value
+            },
+            {
+                #[allow(unused_imports)]
+                use ports::{$krate::*, moved::$krate::with_thiserror::*};
+                $value
+            },
+        );
     )+};
 }
 
@@ -135,6 +176,20 @@ macro_rules! compare_from {
             {
                 #[allow(unused_imports)]
                 use ports::$krate::{with_tolvane::*, *};
+                lift::<_, $ty>($source)
+            },
+        );
+        #[cfg(feature = "moved")]
+        $tally.compare_moved(
+            concat!("? from ", stringify!($source)),
+            {
+                #[allow(unused_imports)]
+                use ports::$krate::{with_thiserror::*, *};
+                lift::<_, $ty>($source)
+            },
+            {
+                #[allow(unused_imports)]
+                use ports::{$krate::*, moved::$krate::with_thiserror::*};
                 lift::<_, $ty>($source)
             },
         );
