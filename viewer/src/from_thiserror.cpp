@@ -46,6 +46,7 @@ struct Type {
   std::size_t derive_begin = 0;  // the `Error` entry of its derive list
   std::size_t derive_end = 0;
   std::string derive_prefix;     // empty: a bare name of a use line; `tolvane::` or `::tolvane::`
+  std::string derive_name;       // the bare name (`Error`, or as a use line renames it)
   bool display = false;          // a message or transparent: Display is derived too
   std::optional<std::string> kept;
   std::size_t kept_at = 0;       // the byte the report names
@@ -397,6 +398,7 @@ class FileReader {
       type.derive_begin = bytes_of(file_, list[from]).begin;
       type.derive_end = bytes_of(file_, list[to - 1]).end;
       type.derive_prefix = used ? "" : root ? "::tolvane::" : "tolvane::";
+      type.derive_name = used ? ident_at(path, 0)->text : "Error";
       return true;
     }
     return false;
@@ -472,9 +474,11 @@ std::vector<Edit> edits_of(std::vector<Module>& modules) {
       if (type.kept) continue;
       std::string prefix = type.derive_prefix;
       if (prefix.empty() && !bare_names) prefix = "tolvane::";
+      // A bare name keeps its spelling: the use line binds it to tolvane's.
+      const std::string error = prefix.empty() ? type.derive_name : prefix + "Error";
       display = display || (type.display && prefix.empty());
       edits.push_back({type.derive_begin, type.derive_end,
-                       type.display ? prefix + "Display, " + prefix + "Error" : prefix + "Error"});
+                       type.display ? prefix + "Display, " + error : error});
       std::ranges::move(type.edits, std::back_inserter(edits));
     }
     if (!bare_names) continue;

@@ -215,7 +215,12 @@ std::optional<MovedMessage> move_message(const TokenStream& arguments,
   const std::optional<std::string> value = literal ? literal->string_value() : std::nullopt;
   const bool separated = arguments.size() == 1 || is_punct(arguments, 1, ',');
   if (!value || !separated) {
-    refusal = {"a message that is no string literal", 0, arguments.size()};
+    const bool by_macro = is_ident(arguments, 0) && is_punct(arguments, 1, '!');
+    const bool by_function = is_ident(arguments, 0, "fmt") && is_punct(arguments, 1, '=');
+    refusal = {by_macro      ? "a message built by a macro"
+               : by_function ? "a message written by a function"
+                             : "a message that is no string literal",
+               0, arguments.size()};
     return std::nullopt;
   }
   auto placeholders = placeholders_of(*value, refusal.why);
