@@ -357,6 +357,58 @@ fn serde_xml_rs() {
 }
 
 #[test]
+fn messages() {
+    let mut t = tally!(messages);
+    compare!(t, messages:
+        Placeholders::Short(3, 10),
+        Placeholders::Missing { name: "port".to_string(), table: "server".to_string() },
+        Placeholders::Widths(-2.5, 42),
+        Placeholders::Implicit(7, "main.rs".to_string()),
+        Placeholders::ImplicitSpecs { key: "k\"ey".to_string() },
+        Placeholders::Named { speaker: "ada".to_string(), words: "hello".to_string() },
+        Placeholders::Braces(9),
+        Placeholders::Mixed(1, 2),
+        Spelling::BlankBefore,
+        Spelling::BlankAfter,
+        Spelling::LineBreak,
+        Spelling::Tab,
+        Spelling::Slash,
+        Spelling::Star,
+        Spelling::Bang,
+        Spelling::Empty,
+        Spelling::Raw(1),
+        Spelling::EscapesKept(2, 3),
+        Spelling::EscapedBrace(4),
+        Spelling::NewLiteral(5),
+        Spelling::Multiline,
+        Spelling::Unicode,
+        Spelling::NoBreakSpace,
+        Spelling::OnOneLine,
+        Spelling::Wrapped(6),
+        Documented::Stopping,
+        Documented::Hidden,
+        Documented::Io(custom_error("forwarded")),
+        Described("caps".to_string()),
+        Shown(12.5),
+        renamed::Renamed,
+    );
+    compare_from!(t, messages, Documented: custom_error("converted"));
+    assert_eq!(ports::messages::with_tolvane::shown(&7), "7");
+    t.done();
+}
+
+/// A type whose Display is the user's has no message to count: its Error
+/// alone is derived, and compared here.
+#[test]
+fn own_display() {
+    use ports::messages::{with_thiserror, with_tolvane};
+    let original = seen(&with_thiserror::own::OwnDisplay { cause: os_error() });
+    assert_eq!(original, seen(&with_tolvane::own::OwnDisplay { cause: os_error() }));
+    #[cfg(feature = "moved")]
+    assert_eq!(original, seen(&ports::moved::messages::with_thiserror::own::OwnDisplay { cause: os_error() }));
+}
+
+#[test]
 fn shapes() {
     let mut t = tally!(shapes);
     compare!(t, shapes:
