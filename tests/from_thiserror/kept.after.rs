@@ -95,3 +95,14 @@ pub enum Moves {
     /// a path printed with Debug: {0:?}
     Debugged(PathBuf),
 }
+
+#[derive(Debug, tolvane::Display, tolvane::Error)]
+pub enum Covered<T: std::fmt::Debug, E>
+where
+    E: std::error::Error + 'static,
+{
+    /// bounds that cover the printing: {0:?}
+    Value(T),
+    /// an error displays: {0}
+    Wrapped(E),
+}

@@ -95,3 +95,14 @@ pub enum Moves {
     #[error("a path printed with Debug: {0:?}")]
     Debugged(PathBuf),
 }
+
+#[derive(Debug, Error)]
+pub enum Covered<T: std::fmt::Debug, E>
+where
+    E: std::error::Error + 'static,
+{
+    #[error("bounds that cover the printing: {0:?}")]
+    Value(T),
+    #[error("an error displays: {0}")]
+    Wrapped(E),
+}

@@ -131,15 +131,43 @@ std::vector<std::pair<std::size_t, std::size_t>> comma_separated(const TokenStre
   return parts;
 }
 
-// A type parameter of the item, and whether it has bounds of its own (in
-// the generics or a where clause), to which tolvane adds none.
+// A type parameter of the item, and the bounds of its own (in the generics
+// or a where clause): the identifiers in them, `Debug` for
+// `T: core::fmt::Debug`. tolvane adds `Display` to a parameter with none.
 struct TypeParameter {
   std::string name;
   bool bounded = false;
+  std::vector<std::string> bounds;
 };
 
-// The type parameters of the generics `<...>` at s[i], bounds read up to
-// s[end] (where clauses included).
+// The identifiers of tokens [from, to) into `into`, at any depth.
+void add_identifiers(const TokenStream& s, std::size_t from, std::size_t to,
+                     std::vector<std::string>& into) {
+  const TokenStream part = slice(s, from, to);
+  each_stream(part, [&](const TokenStream& t) {
+    for (std::size_t k = 0; k < t.size(); ++k)
+      if (const Ident* id = ident_at(t, k)) into.push_back(id->text);
+  });
+}
+
+// The bounds `NAME: BOUNDS` among the comma-separated parts of tokens
+// [from, to) (generics, or a where clause's predicates).
+void add_bounds(const TokenStream& s, std::size_t from, std::size_t to,
+                std::vector<TypeParameter>& parameters) {
+  const TokenStream part = slice(s, from, to);
+  for (const auto& [b, e] : comma_separated(part)) {
+    const Ident* name = ident_at(part, b);
+    if (name == nullptr || !is_punct(part, b + 1, ':') || is_punct(part, b + 2, ':')) continue;
+    for (TypeParameter& p : parameters) {
+      if (p.name != name->text) continue;
+      p.bounded = true;
+      add_identifiers(part, b + 2, e, p.bounds);
+    }
+  }
+}
+
+// The type parameters of the generics `<...>` at s[i], with their bounds
+// read up to s[end] (a where clause included).
 std::vector<TypeParameter> type_parameters(const TokenStream& s, std::size_t i, std::size_t end) {
   std::vector<TypeParameter> found;
   if (!is_punct(s, i, '<')) return found;
@@ -151,13 +179,16 @@ std::vector<TypeParameter> type_parameters(const TokenStream& s, std::size_t i, 
     angles += step;
     if (angles == 0) break;
     if (angles == 1 && step == 0 && starts && is_ident(s, k) && !is_ident(s, k, "const"))
-      found.push_back({ident_at(s, k)->text, is_punct(s, k + 1, ':')});
+      found.push_back({ident_at(s, k)->text, false, {}});
     starts = (angles == 1 && step > 0) || (angles == 1 && is_punct(s, k, ','));
   }
-  for (std::size_t w = k; w < std::min(end, s.size()); ++w) {
+  add_bounds(s, i + 1, k, found);
+  end = std::min(end, s.size());
+  for (std::size_t w = k; w < end; ++w) {
     if (!is_ident(s, w, "where")) continue;
-    const TokenStream clause = slice(s, w, std::min(end, s.size()));
-    for (TypeParameter& p : found) p.bounded = p.bounded || mentions(clause, p.name);
+    std::size_t stop = w + 1;
+    while (stop < end && group_at(s, stop) == nullptr && !is_punct(s, stop, ';')) ++stop;
+    add_bounds(s, w + 1, stop, found);
   }
   return found;
 }
@@ -264,17 +295,22 @@ class TypeReader {
   }
 
   // thiserror bounds each type parameter by how the messages print it;
-  // tolvane bounds an unbounded one by Display, a bounded one not at all.
+  // tolvane bounds one with no bounds of its own by Display, and adds none
+  // to the others: a parameter printed must have the trait it is printed
+  // with among those.
   void check_printed(const TokenTree& at, const std::vector<Printed>& printed) {
     for (const Printed& p : printed)
       for (const auto& [field, parameter] : generic_fields_) {
         if (field != p.field) continue;
-        if (parameter->bounded)
-          keep(at, "the type parameter " + parameter->name + ", bounded by the item, is printed: "
-                   "thiserror adds the bound the message needs, tolvane none");
-        else if (!p.display)
-          keep(at, "the type parameter " + parameter->name + " is printed otherwise than with "
-                   "Display, the bound tolvane gives it");
+        const auto has = [&](std::string_view trait) {
+          return std::ranges::find(parameter->bounds, trait) != parameter->bounds.end();
+        };
+        const bool covered = parameter->bounded
+                                 ? has(p.trait) || (p.trait == "Display" && has("Error"))
+                                 : p.trait == "Display";
+        if (!covered)
+          keep(at, "the type parameter " + parameter->name + " is printed with " +
+                       std::string(p.trait) + ", a bound thiserror adds and tolvane does not");
       }
   }
 

@@ -38,8 +38,10 @@ std::optional<Pieces> pieces_of(const Literal& literal) {
     return pieces;
   }
   if (!repr.starts_with('"') || !repr.ends_with('"')) return std::nullopt;  // a suffix
-  pieces.open = "\"";
-  pieces.close = "\"";
+  // (GCC 12 at -O2 warns, wrongly, of overlapping copies in assigning
+  // "\"" here; a character assigned does not.)
+  pieces.open.assign(1, '"');
+  pieces.close.assign(1, '"');
   const std::string_view body = std::string_view(repr).substr(1, repr.size() - 2);
   for (std::size_t i = 0; i < body.size();) {
     if (body[i] != '\\') {
@@ -161,9 +163,14 @@ std::vector<Argument> arguments_of(const TokenStream& s, std::size_t from) {
   return arguments;
 }
 
-// Whether a spec prints with Display: no trait letter at its end.
-bool displays(std::string_view spec) {
-  return spec.empty() || std::string_view("?xXobeEp").find(spec.back()) == std::string_view::npos;
+// The trait a spec prints with, from the letter at its end.
+std::string_view trait_of(std::string_view spec) {
+  if (spec.ends_with("x?") || spec.ends_with("X?") || spec.ends_with('?')) return "Debug";
+  constexpr std::string_view letters = "xXobeEp";
+  constexpr std::string_view traits[] = {"LowerHex", "UpperHex", "Octal", "Binary",
+                                         "LowerExp", "UpperExp", "Pointer"};
+  const std::size_t letter = spec.empty() ? std::string_view::npos : letters.find(spec.back());
+  return letter == std::string_view::npos ? "Display" : traits[letter];
 }
 
 // The field each placeholder prints; false after setting `why`.
@@ -193,7 +200,7 @@ bool name_fields(std::vector<Placeholder>& placeholders, const std::vector<Argum
       return false;
     }
     const auto field = std::ranges::find(fields, p.field, &MessageField::name);
-    if (field != fields.end() && field->path && displays(p.spec)) {
+    if (field != fields.end() && field->path && trait_of(p.spec) == "Display") {
       why = "the field " + p.field + ", a path, printed through Path::display, which tolvane "
             "does not do";
       return false;
@@ -232,7 +239,7 @@ std::optional<MovedMessage> move_message(const TokenStream& arguments,
   for (const Placeholder& p : *placeholders) {
     moved.value += value->substr(at, p.begin - at);
     moved.value += placeholder_text(p);
-    moved.printed.push_back({p.field, displays(p.spec)});
+    moved.printed.push_back({p.field, trait_of(p.spec)});
     at = p.end;
   }
   moved.value += value->substr(at);

@@ -27,11 +27,12 @@ struct MessageField {
   bool path = false;
 };
 
-/// A field a placeholder prints, and whether with Display (no trait letter
-/// in its spec: `{0}`, `{0:>8}`, not `{0:?}` or `{0:x}`).
+/// A field a placeholder prints, and the trait it prints with: `Display`
+/// for no trait letter in its spec (`{0}`, `{0:>8}`), `Debug` for `{0:?}`,
+/// `LowerHex` for `{0:x}`, ...
 struct Printed {
   std::string field;
-  bool display = true;
+  std::string_view trait;
 };
 
 /// A message moved: the format string's value, a string literal whose

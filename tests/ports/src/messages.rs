@@ -102,6 +102,17 @@ over two lines")]
     #[error("shown: {0}")]
     pub struct Shown<T>(pub T);
 
+    #[derive(Debug, Error)]
+    pub enum Covered<T: std::fmt::Debug, E>
+    where
+        E: std::error::Error + 'static,
+    {
+        #[error("bounds that cover the printing: {0:?}")]
+        Value(T),
+        #[error("an error displays: {0}")]
+        Wrapped(E),
+    }
+
     pub mod renamed {
         use thiserror::Error as ThisError;
 
@@ -223,6 +234,17 @@ over two lines")]
     /// shown: {0}
     #[derive(Debug, Display, Error)]
     pub struct Shown<T>(pub T);
+
+    #[derive(Debug, Display, Error)]
+    pub enum Covered<T: std::fmt::Debug, E>
+    where
+        E: std::error::Error + 'static,
+    {
+        /// bounds that cover the printing: {0:?}
+        Value(T),
+        /// an error displays: {0}
+        Wrapped(E),
+    }
 
     pub mod renamed {
         use tolvane::{Display, Error as ThisError};

@@ -390,6 +390,8 @@ fn messages() {
         Documented::Io(custom_error("forwarded")),
         Described("caps".to_string()),
         Shown(12.5),
+        Covered::<_, io::Error>::Value("value"),
+        Covered::<(), _>::Wrapped(custom_error("wrapped")),
         renamed::Renamed,
     );
     compare_from!(t, messages, Documented: custom_error("converted"));
