@@ -72,7 +72,7 @@ TokenStream slice(const TokenStream& s, std::size_t from, std::size_t to) {
 // The name `use` binds to thiserror's derive in tokens [from, to), or nothing.
 std::optional<std::string> thiserror_use(const TokenStream& s, std::size_t from, std::size_t to) {
   TokenStream tree = slice(s, from, to);
-  if (is_punct(tree, 0, ':')) tree.erase(tree.begin(), tree.begin() + 2);
+  if (is_punct(tree, 0, ':') && is_punct(tree, 1, ':')) tree.erase(tree.begin(), tree.begin() + 2);
   if (!is_ident(tree, 0, "thiserror") || !is_punct(tree, 1, ':') || !is_punct(tree, 2, ':'))
     return std::nullopt;
   tree.erase(tree.begin(), tree.begin() + 3);
