@@ -130,11 +130,12 @@ impl Tally {
 
 /// Builds VALUE in both versions of the port KRATE (its names resolve in
 /// `with_thiserror`, then in `with_tolvane`; stand-ins in the module itself)
-/// and compares them.
-macro_rules! compare {
-    ($tally:ident, $krate:ident: $($value:expr),+ $(,)?) => {$(
-        $tally.compare(
-            stringify!($value),
+/// and hands the two to Tally's METHOD; with the feature `moved`, the
+/// thiserror version and the one --from-thiserror moved to compare_moved.
+macro_rules! in_versions {
+    ($tally:ident, $krate:ident, $method:ident, $what:expr, $value:expr) => {
+        $tally.$method(
+            $what,
             {
                 #[allow(unused_imports)]
                 use ports::$krate::{with_thiserror::*, *};
@@ -148,7 +149,7 @@ macro_rules! compare {
         );
         #[cfg(feature = "moved")]
         $tally.compare_moved(
-            stringify!($value),
+            $what,
             {
                 #[allow(unused_imports)]
                 use ports::$krate::{with_thiserror::*, *};
@@ -160,39 +161,21 @@ macro_rules! compare {
                 $value
             },
         );
+    };
+}
+
+/// Compares each VALUE in the versions of the port KRATE.
+macro_rules! compare {
+    ($tally:ident, $krate:ident: $($value:expr),+ $(,)?) => {$(
+        in_versions!($tally, $krate, compare, stringify!($value), $value);
     )+};
 }
 
-/// `?` from each SOURCE into TYPE, in both versions of KRATE.
+/// `?` from each SOURCE into TYPE, in the versions of KRATE.
 macro_rules! compare_from {
     ($tally:ident, $krate:ident, $ty:ident: $($source:expr),+ $(,)?) => {$(
-        $tally.compare_from(
-            concat!("? from ", stringify!($source)),
-            {
-                #[allow(unused_imports)]
-                use ports::$krate::{with_thiserror::*, *};
-                lift::<_, $ty>($source)
-            },
-            {
-                #[allow(unused_imports)]
-                use ports::$krate::{with_tolvane::*, *};
-                lift::<_, $ty>($source)
-            },
-        );
-        #[cfg(feature = "moved")]
-        $tally.compare_moved(
-            concat!("? from ", stringify!($source)),
-            {
-                #[allow(unused_imports)]
-                use ports::$krate::{with_thiserror::*, *};
-                lift::<_, $ty>($source)
-            },
-            {
-                #[allow(unused_imports)]
-                use ports::{$krate::*, moved::$krate::with_thiserror::*};
-                lift::<_, $ty>($source)
-            },
-        );
+        in_versions!($tally, $krate, compare_from, concat!("? from ", stringify!($source)),
+                     lift::<_, $ty>($source));
     )+};
 }
 
