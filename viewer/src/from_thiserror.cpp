@@ -300,8 +300,9 @@ class TypeReader {
   // with among those.
   void check_printed(const TokenTree& at, const std::vector<Printed>& printed) {
     for (const Printed& p : printed)
-      for (const auto& [field, parameter] : generic_fields_) {
+      for (const auto& [field, bound_parameter] : generic_fields_) {
         if (field != p.field) continue;
+        const TypeParameter* parameter = bound_parameter;  // clang's lambdas take no binding
         const auto has = [&](std::string_view trait) {
           return std::ranges::find(parameter->bounds, trait) != parameter->bounds.end();
         };
