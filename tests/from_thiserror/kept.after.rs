@@ -106,3 +106,10 @@ where
     /// an error displays: {0}
     Wrapped(E),
 }
+
+#[derive(Debug, tolvane::Display, thiserror::Error)]
+pub enum BesideTransparent {
+    /// {0}
+    #[error(transparent)]
+    Other(Box<dyn std::error::Error + Send + Sync>),
+}

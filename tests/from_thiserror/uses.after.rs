@@ -75,9 +75,9 @@ mod sources {
 
 mod other_display {
     use derive_more::Display;
-    use thiserror::Error;
+    use tolvane::Error;
 
-    #[derive(Debug, tolvane::Display, tolvane::Error)]
+    #[derive(Debug, tolvane::Display, Error)]
     /// another crate's Display is in scope
     pub struct Beside;
 
@@ -91,4 +91,17 @@ mod not_thiserror {
     #[derive(Debug, Error)]
     #[error("another crate's derive named Error")]
     pub struct NotOurs;
+}
+
+mod beside_display {
+    use tolvane::Error;
+    use tolvane::Display;
+
+    /// Display from tolvane's derive beside thiserror's Error, as the
+    /// crate once advised: Error alone moves.
+    #[derive(Debug, Display, Error)]
+    pub enum Beside {
+        /// cannot read the file
+        Io(#[from] std::io::Error),
+    }
 }

@@ -92,3 +92,16 @@ mod not_thiserror {
     #[error("another crate's derive named Error")]
     pub struct NotOurs;
 }
+
+mod beside_display {
+    use thiserror::Error;
+    use tolvane::Display;
+
+    /// Display from tolvane's derive beside thiserror's Error, as the
+    /// crate once advised: Error alone moves.
+    #[derive(Debug, Display, Error)]
+    pub enum Beside {
+        /// cannot read the file
+        Io(#[from] std::io::Error),
+    }
+}

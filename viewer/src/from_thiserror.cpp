@@ -48,6 +48,7 @@ struct Type {
   std::string derive_prefix;     // empty: a bare name of a use line; `tolvane::` or `::tolvane::`
   std::string derive_name;       // the bare name (`Error`, or as a use line renames it)
   bool display = false;          // a message or transparent: Display is derived too
+  bool own_display = false;      // the derive list has a Display of another derive
   std::optional<std::string> kept;
   std::size_t kept_at = 0;       // the byte the report names
 };
@@ -258,7 +259,17 @@ class TypeReader {
         keep(s[a], "an #[error] that is no list: " + to_string(g.stream));
         continue;
       }
-      if (arguments->stream.size() == 1 && is_ident(arguments->stream, 0, "transparent")) continue;
+      const bool transparent =
+          arguments->stream.size() == 1 && is_ident(arguments->stream, 0, "transparent");
+      // Beside a Display of another derive (tolvane's, as the crate's own
+      // advice once was), thiserror's transparent forwards source() only;
+      // tolvane's Error derive would make that Display forward the
+      // formatter too.
+      if (type_.own_display)
+        keep(s[a], transparent ? "#[error(transparent)] beside a Display derived apart, which "
+                                 "tolvane's derives would make forward the formatter"
+                               : "an #[error] message beside a Display derived apart");
+      if (transparent) continue;
       Refusal refusal;
       const auto moved = move_message(arguments->stream, fields, refusal);
       if (!moved) {
@@ -459,8 +470,11 @@ class FileReader {
     bool derived = false;
     for (const std::size_t a : attributes_at(s, start)) {
       const Group& g = *group_at(s, a + 1);
-      if (attribute_name(g) == "derive" && is_group(g.stream, 1, Delimiter::Parenthesis))
-        derived = derived || find_derive(group_at(g.stream, 1)->stream, module, type);
+      if (attribute_name(g) != "derive" || !is_group(g.stream, 1, Delimiter::Parenthesis)) continue;
+      const TokenStream& list = group_at(g.stream, 1)->stream;
+      derived = derived || find_derive(list, module, type);
+      for (const auto& [from, to] : comma_separated(list))
+        type.own_display = type.own_display || is_ident(list, to - 1, "Display");
     }
     if (!derived) {
       for (const std::size_t a : attributes_at(s, start)) {
@@ -500,25 +514,30 @@ class FileReader {
   bool macro_use_;
 };
 
-// The edits that move every type of `modules` that can move.
+// The edits that move every type of `modules` that can move. When all of
+// a module's types move, its use lines become tolvane's: a derive named by
+// one keeps that name, and Display comes in beside it unless another
+// crate's use line may bring a derive of that name. Otherwise the use
+// lines stay for the types kept, and the moved ones name tolvane by path.
 std::vector<Edit> edits_of(std::vector<Module>& modules) {
   std::vector<Edit> edits;
   for (Module& module : modules) {
     const bool all_move = std::ranges::none_of(module.types, [](const Type& t) { return t.kept.has_value(); });
-    const bool bare_names = all_move && !module.display_taken;
-    bool display = false;
+    const bool bare_display = all_move && !module.display_taken;
+    bool display = false;  // a bare Display the use lines must bring
     for (Type& type : module.types) {
       if (type.kept) continue;
-      std::string prefix = type.derive_prefix;
-      if (prefix.empty() && !bare_names) prefix = "tolvane::";
-      // A bare name keeps its spelling: the use line binds it to tolvane's.
-      const std::string error = prefix.empty() ? type.derive_name : prefix + "Error";
-      display = display || (type.display && prefix.empty());
+      const bool bare = type.derive_prefix.empty() && all_move;
+      const std::string prefix = bare ? "" : type.derive_prefix.empty() ? "tolvane::" : type.derive_prefix;
+      const std::string error = bare ? type.derive_name : prefix + "Error";
+      const bool with_display = type.display && !type.own_display;
+      const std::string display_path = bare && !bare_display ? "tolvane::" : prefix;
+      display = display || (with_display && display_path.empty());
       edits.push_back({type.derive_begin, type.derive_end,
-                       type.display ? prefix + "Display, " + error : error});
+                       with_display ? display_path + "Display, " + error : error});
       std::ranges::move(type.edits, std::back_inserter(edits));
     }
-    if (!bare_names) continue;
+    if (!all_move) continue;
     for (const UseLine& use : module.uses) {
       const std::string error = use.name == "Error" ? "Error" : "Error as " + use.name;
       edits.push_back({use.begin, use.end,

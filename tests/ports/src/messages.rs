@@ -136,6 +136,13 @@ over two lines")]
                 f.write_str("written by hand")
             }
         }
+
+        /// Display from tolvane's derive beside thiserror's Error.
+        #[derive(Debug, tolvane::Display, Error)]
+        pub enum Beside {
+            /// cannot read the file
+            Io(#[from] std::io::Error),
+        }
     }
 }
 
@@ -268,6 +275,13 @@ over two lines")]
             fn fmt(&self, f: &mut std::fmt::Formatter<'_>) -> std::fmt::Result {
                 f.write_str("written by hand")
             }
+        }
+
+        /// Display from tolvane's derive beside thiserror's Error.
+        #[derive(Debug, tolvane::Display, Error)]
+        pub enum Beside {
+            /// cannot read the file
+            Io(#[from] std::io::Error),
         }
     }
 }

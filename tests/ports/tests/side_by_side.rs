@@ -382,15 +382,16 @@ fn messages() {
     t.done();
 }
 
-/// A type whose Display is the user's has no message to count: its Error
-/// alone is derived, and compared here.
+/// Types whose Display is the user's (by hand, or tolvane's derive beside
+/// thiserror's) have no message to count: their Error alone is derived,
+/// and compared here.
 #[test]
 fn own_display() {
-    use ports::messages::{with_thiserror, with_tolvane};
-    let original = seen(&with_thiserror::own::OwnDisplay { cause: os_error() });
-    assert_eq!(original, seen(&with_tolvane::own::OwnDisplay { cause: os_error() }));
-    #[cfg(feature = "moved")]
-    assert_eq!(original, seen(&ports::moved::messages::with_thiserror::own::OwnDisplay { cause: os_error() }));
+    let mut t = Tally::new("messages", "");
+    in_versions!(t, messages, compare, "OwnDisplay", own::OwnDisplay { cause: os_error() });
+    in_versions!(t, messages, compare, "Beside", own::Beside::Io(custom_error("gone")));
+    in_versions!(t, messages, compare_from, "? into Beside", lift::<_, own::Beside>(os_error()));
+    assert_eq!(t.variants.len(), 2);
 }
 
 #[test]
