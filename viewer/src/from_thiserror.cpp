@@ -77,7 +77,10 @@ std::optional<std::string> thiserror_use(const TokenStream& s, std::size_t from,
   if (!is_ident(tree, 0, "thiserror") || !is_punct(tree, 1, ':') || !is_punct(tree, 2, ':'))
     return std::nullopt;
   tree.erase(tree.begin(), tree.begin() + 3);
-  if (tree.size() == 1 && is_group(tree, 0, Delimiter::Brace)) tree = group_at(tree, 0)->stream;
+  if (tree.size() == 1 && is_group(tree, 0, Delimiter::Brace)) {
+    TokenStream inside = group_at(tree, 0)->stream;  // not assigned from a part of itself
+    tree = std::move(inside);
+  }
   if (tree.size() == 1 && is_ident(tree, 0, "Error")) return "Error";
   if (tree.size() == 3 && is_ident(tree, 0, "Error") && is_ident(tree, 1, "as") && is_ident(tree, 2))
     return ident_at(tree, 2)->text;
@@ -379,9 +382,9 @@ class FileReader {
   std::vector<std::size_t> macro_use_lines;
 
  private:
-  // The items of `s` into modules[me]; `macro` names the macro call they
-  // are in (none: empty). The items a `cfg_if!` holds in its branches are
-  // its module's as written; another macro's may not be.
+  // The items of `s` into modules[me]; `macro` names the innermost macro
+  // call they are in (none: empty). The items a `cfg_if!` holds in its
+  // branches are its module's as written; another macro's may not be.
   void read_items(const TokenStream& s, const std::string& path, std::vector<Module>& modules,
                   std::size_t me, const std::string& macro) {
     for (std::size_t i = 0; i < s.size();) {
@@ -410,26 +413,24 @@ class FileReader {
         i = read_type(s, start, at, path, modules[me], macro);
       } else if (const std::size_t body = macro_call(s, at, called); body != 0) {
         // macro_rules! bodies are patterns and templates, not items.
-        if (called != "macro_rules") read_macro(*group_at(s, body), path, modules, me, called);
+        if (called != "macro_rules")
+          read_items(group_at(s, body)->stream, path, modules, me, called);
         i = body + 1;
       } else {
+        // In a macro call, items may stand in any brace group (a cfg_if!
+        // branch); each group is read once, an item's or a call's by them.
+        const Group* g = group_at(s, i);
+        if (!macro.empty() && g != nullptr && g->delimiter == Delimiter::Brace)
+          read_items(g->stream, path, modules, me, macro);
         i = std::max(at, i + 1);
       }
     }
   }
 
-  // The items of a macro call's group and of the brace groups in it.
-  void read_macro(const Group& call, const std::string& path, std::vector<Module>& modules,
-                  std::size_t me, const std::string& macro) {
-    read_items(call.stream, path, modules, me, macro);
-    for (const TokenTree& tree : call.stream)
-      if (const auto* g = std::get_if<Group>(&tree); g && g->delimiter == Delimiter::Brace)
-        read_macro(*g, path, modules, me, macro);
-  }
-
-  // The `Error` entry of thiserror in a derive list, given the names the
-  // module's use lines bind; false when there is none.
-  bool find_derive(const TokenStream& list, const Module& module, Type& type) {
+  // The `Error` entries of thiserror in a derive list, given the names the
+  // module's use lines bind: how many, the first kept in `type`.
+  int find_derive(const TokenStream& list, const Module& module, Type& type) {
+    int found = 0;
     for (const auto& [from, to] : comma_separated(list)) {
       const TokenStream path = slice(list, from, to);
       const bool root = is_punct(path, 0, ':');
@@ -442,14 +443,13 @@ class FileReader {
                         });
       const bool from_macro_use = macro_use_ && path.size() == 1 && is_ident(path, 0, "Error") &&
                                   !module.error_taken;
-      if (!qualified && !used && !from_macro_use) continue;
+      if ((!qualified && !used && !from_macro_use) || found++ > 0) continue;
       type.derive_begin = bytes_of(file_, list[from]).begin;
       type.derive_end = bytes_of(file_, list[to - 1]).end;
       type.derive_prefix = used ? "" : root ? "::tolvane::" : "tolvane::";
       type.derive_name = used ? ident_at(path, 0)->text : "Error";
-      return true;
     }
-    return false;
+    return found;
   }
 
   // Reads the struct or enum whose attributes start at s[start] and whose
@@ -472,7 +472,11 @@ class FileReader {
       const Group& g = *group_at(s, a + 1);
       if (attribute_name(g) != "derive" || !is_group(g.stream, 1, Delimiter::Parenthesis)) continue;
       const TokenStream& list = group_at(g.stream, 1)->stream;
-      derived = derived || find_derive(list, module, type);
+      Type other;  // a second derive list's entry is not the one edited
+      const int found = find_derive(list, module, derived ? other : type);
+      if (found > 1 || (found > 0 && derived))
+        TypeReader(file_, type).keep(s[a], "derives thiserror's Error twice");
+      derived = derived || found > 0;
       for (const auto& [from, to] : comma_separated(list))
         type.own_display = type.own_display || is_ident(list, to - 1, "Display");
     }
@@ -620,6 +624,7 @@ bool imports_thiserror_macros(std::string_view text) {
 SourceUpdate move_text(std::string_view name, std::string_view text, MoveAction action,
                        bool macro_use) {
   SourceUpdate result;
+  result.text = text;  // until the edits are made
   SourceFile file = make_source_file(std::string(name), std::string(text));
   const Lexed lexed = lex(file);
   if (lexed.error) {
@@ -643,10 +648,7 @@ SourceUpdate move_text(std::string_view name, std::string_view text, MoveAction 
         result.status = some_kept;
       }
   const std::vector<Edit> edits = edits_of(modules);
-  if (edits.empty()) {
-    result.text = text;
-    return result;
-  }
+  if (edits.empty()) return result;
   if (action == MoveAction::Check) result.report = diff_of(file, edits);
   // Offsets in the text as read: past a byte order mark and the CR of each
   // CR LF that the lexed text dropped; an edit on a CR LF line writes its

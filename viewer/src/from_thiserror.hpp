@@ -40,13 +40,16 @@ enum class MoveAction : std::uint8_t { Write, Check };
 /// Moves the types of one file's `text`, named `name` in diagnostics: the
 /// text moved (`changed` when it differs), the report of the types kept
 /// (`diagnostics`), and with Check the unified diff (`report`). Reads,
-/// writes and prints nothing. `status` as move_from_thiserror's.
+/// writes and prints nothing. `status` as move_from_thiserror's. `macro_use`:
+/// the crate imports thiserror's macros (imports_thiserror_macros).
 [[nodiscard]] SourceUpdate move_text(std::string_view name, std::string_view text,
-                                     MoveAction action);
+                                     MoveAction action, bool macro_use);
 
-/// Moves one file's types, written over it whole (replace_file.hpp). Returns 0 when every thiserror type moved (or
-/// there was none), 1 when a type stays on thiserror, 2 when the file
-/// cannot be read, lexed or written.
+/// Moves the types of `files`, each written over whole (replace_file.hpp)
+/// or left as it is. A file that imports thiserror's macros makes `Error`
+/// thiserror's in the files under its folder. Returns 0 when every
+/// thiserror type moved (or there was none), 1 when a type stays on
+/// thiserror, 2 when a file cannot be read, lexed or written.
 [[nodiscard]] int move_from_thiserror(const std::vector<Input>& files, MoveAction action);
 
 }  // namespace tolvane::viewer
