@@ -11,8 +11,8 @@
 // same types stay).
 #include <cstddef>
 #include <cstdint>
-#include <string>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "from_thiserror.hpp"
@@ -75,7 +75,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::require(checked.text == moved.text && checked.changed == moved.changed &&
                     checked.status == moved.status,
                 "the dry run made another text than the run");
-  fuzz::require(checked.changed == !checked.report.empty(), "the dry run's diff and its change disagree");
+  fuzz::require(checked.changed == !checked.report.empty(),
+                "the dry run's diff and its change disagree");
   if (!moved.changed) return 0;
   const auto before = outside(input);
   const auto after = outside(moved.text);

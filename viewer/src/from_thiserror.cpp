@@ -1,6 +1,6 @@
-// The move over one file: its modules walked for use lines and thiserror
-// types, each type read into the edits that move it (or the reason it
-// stays), then the edits applied to the text as read, or printed as a diff.
+// The move over one file: its thiserror types read (thiserror_types.hpp),
+// the derive entries and use lines named per module, then the edits
+// applied to the text as read, or printed as a diff.
 #include "from_thiserror.hpp"
 
 #include <algorithm>
@@ -10,10 +10,9 @@
 #include <vector>
 
 #include "diagnostic.hpp"
-#include "items.hpp"
 #include "replace_file.hpp"
 #include "source_mode.hpp"
-#include "thiserror_message.hpp"
+#include "thiserror_types.hpp"
 #include "tolvane/host/lex.hpp"
 #include "unified_diff.hpp"
 
@@ -24,515 +23,24 @@ constexpr int moved_all = 0;
 constexpr int some_kept = 1;
 constexpr int unusable = 2;
 
-// Bytes [begin, end) of the lexed text replaced by `text`.
-struct Edit {
-  std::size_t begin = 0;
-  std::size_t end = 0;
-  std::string text;
-};
-
-// `use thiserror::Error;` (also `::thiserror`, `{Error}`, `as NAME`): the
-// bytes of the tree after `use`, and the name it binds.
-struct UseLine {
-  std::size_t begin = 0;
-  std::size_t end = 0;
-  std::string name;
-};
-
-// One thiserror type: its edits, or why it stays.
-struct Type {
-  std::string path;
-  std::vector<Edit> edits;
-  std::size_t derive_begin = 0;  // the `Error` entry of its derive list
-  std::size_t derive_end = 0;
-  std::string derive_prefix;     // empty: a bare name of a use line; `tolvane::` or `::tolvane::`
-  std::string derive_name;       // the bare name (`Error`, or as a use line renames it)
-  bool display = false;          // a message or transparent: Display is derived too
-  bool own_display = false;      // the derive list has a Display of another derive
-  std::optional<std::string> kept;
-  std::size_t kept_at = 0;       // the byte the report names
-};
-
-struct Module {
-  std::vector<UseLine> uses;
-  std::vector<Type> types;
-  // A use line of another crate than std's (or thiserror's) may bring a
-  // derive of that name.
-  bool display_taken = false;
-  bool error_taken = false;
-};
-
-ByteRange bytes_of(const SourceFile& file, const TokenTree& tree) {
-  return range_of(file, span_of(tree)).value_or(ByteRange{});
-}
-
-TokenStream slice(const TokenStream& s, std::size_t from, std::size_t to) {
-  return {s.begin() + static_cast<std::ptrdiff_t>(from), s.begin() + static_cast<std::ptrdiff_t>(to)};
-}
-
-// The name `use` binds to thiserror's derive in tokens [from, to), or nothing.
-std::optional<std::string> thiserror_use(const TokenStream& s, std::size_t from, std::size_t to) {
-  TokenStream tree = slice(s, from, to);
-  if (is_punct(tree, 0, ':') && is_punct(tree, 1, ':')) tree.erase(tree.begin(), tree.begin() + 2);
-  if (!is_ident(tree, 0, "thiserror") || !is_punct(tree, 1, ':') || !is_punct(tree, 2, ':'))
-    return std::nullopt;
-  tree.erase(tree.begin(), tree.begin() + 3);
-  if (tree.size() == 1 && is_group(tree, 0, Delimiter::Brace)) {
-    TokenStream inside = group_at(tree, 0)->stream;  // not assigned from a part of itself
-    tree = std::move(inside);
-  }
-  if (tree.size() == 1 && is_ident(tree, 0, "Error")) return "Error";
-  if (tree.size() == 3 && is_ident(tree, 0, "Error") && is_ident(tree, 1, "as") && is_ident(tree, 2))
-    return ident_at(tree, 2)->text;
-  return std::nullopt;
-}
-
-// Whether the identifier `name` is among `tokens`, at any depth.
-bool mentions(const TokenStream& tokens, std::string_view name) {
-  bool found = false;
-  each_stream(tokens, [&](const TokenStream& t) {
-    for (std::size_t k = 0; k < t.size(); ++k) found = found || is_ident(t, k, name);
-  });
-  return found;
-}
-
-// Whether a use line of tokens [from, to) may bring a derive named `name`:
-// one of another crate than std's that names it.
-bool may_bring(const TokenStream& s, std::size_t from, std::size_t to, std::string_view name) {
-  std::size_t i = from + (is_punct(s, from, ':') ? 2 : 0);
-  const bool std_path = is_ident(s, i, "std") || is_ident(s, i, "core") || is_ident(s, i, "alloc");
-  if (std_path) return false;
-  return mentions(slice(s, from, to), name);
-}
-
-// The name of the attribute whose bracket group is `g`: `error` for
-// `#[error(...)]`.
-std::string_view attribute_name(const Group& g) {
-  const Ident* name = ident_at(g.stream, 0);
-  return name ? std::string_view(name->text) : std::string_view();
-}
-
-// The attributes of tokens [from, after_attributes), as their `#` indices.
-std::vector<std::size_t> attributes_at(const TokenStream& s, std::size_t from) {
-  std::vector<std::size_t> found;
-  for (std::size_t i = from; is_attribute(s, i, false); i += 2) found.push_back(i);
-  return found;
-}
-
-// The pieces of a stream between top-level commas, as [from, to) indices;
-// a trailing comma starts none.
-std::vector<std::pair<std::size_t, std::size_t>> comma_separated(const TokenStream& s) {
-  std::vector<std::pair<std::size_t, std::size_t>> parts;
-  std::size_t start = 0;
-  int angles = 0;
-  for (std::size_t i = 0; i <= s.size(); ++i) {
-    if (i < s.size()) angles = std::max(0, angles + angle_step(s, i));
-    if (i == s.size() || (angles == 0 && is_punct(s, i, ','))) {
-      if (i > start) parts.emplace_back(start, i);
-      start = i + 1;
-    }
-  }
-  return parts;
-}
-
-// A type parameter of the item, and the bounds of its own (in the generics
-// or a where clause): the identifiers in them, `Debug` for
-// `T: core::fmt::Debug`. tolvane adds `Display` to a parameter with none.
-struct TypeParameter {
-  std::string name;
-  bool bounded = false;
-  std::vector<std::string> bounds;
-};
-
-// The identifiers of tokens [from, to) into `into`, at any depth.
-void add_identifiers(const TokenStream& s, std::size_t from, std::size_t to,
-                     std::vector<std::string>& into) {
-  const TokenStream part = slice(s, from, to);
-  each_stream(part, [&](const TokenStream& t) {
-    for (std::size_t k = 0; k < t.size(); ++k)
-      if (const Ident* id = ident_at(t, k)) into.push_back(id->text);
-  });
-}
-
-// The bounds `NAME: BOUNDS` among the comma-separated parts of tokens
-// [from, to) (generics, or a where clause's predicates).
-void add_bounds(const TokenStream& s, std::size_t from, std::size_t to,
-                std::vector<TypeParameter>& parameters) {
-  const TokenStream part = slice(s, from, to);
-  for (const auto& [b, e] : comma_separated(part)) {
-    const Ident* name = ident_at(part, b);
-    if (name == nullptr || !is_punct(part, b + 1, ':') || is_punct(part, b + 2, ':')) continue;
-    for (TypeParameter& p : parameters) {
-      if (p.name != name->text) continue;
-      p.bounded = true;
-      add_identifiers(part, b + 2, e, p.bounds);
-    }
-  }
-}
-
-// The type parameters of the generics `<...>` at s[i], with their bounds
-// read up to s[end] (a where clause included).
-std::vector<TypeParameter> type_parameters(const TokenStream& s, std::size_t i, std::size_t end) {
-  std::vector<TypeParameter> found;
-  if (!is_punct(s, i, '<')) return found;
-  int angles = 0;
-  bool starts = false;  // at a parameter's first token
-  std::size_t k = i;
-  for (; k < s.size(); ++k) {
-    const int step = angle_step(s, k);
-    angles += step;
-    if (angles == 0) break;
-    if (angles == 1 && step == 0 && starts && is_ident(s, k) && !is_ident(s, k, "const"))
-      found.push_back({ident_at(s, k)->text, false, {}});
-    starts = (angles == 1 && step > 0) || (angles == 1 && is_punct(s, k, ','));
-  }
-  add_bounds(s, i + 1, k, found);
-  end = std::min(end, s.size());
-  for (std::size_t w = k; w < end; ++w) {
-    if (!is_ident(s, w, "where")) continue;
-    std::size_t stop = w + 1;
-    while (stop < end && group_at(s, stop) == nullptr && !is_punct(s, stop, ';')) ++stop;
-    add_bounds(s, w + 1, stop, found);
-  }
-  return found;
-}
-
-// Reads one type into its edits, or the reason it stays.
-class TypeReader {
- public:
-  TypeReader(const SourceFile& file, Type& type, std::vector<TypeParameter> parameters = {})
-      : file_(file), type_(type), parameters_(std::move(parameters)) {}
-
-  void keep(const TokenTree& at, std::string why) {
-    if (type_.kept) return;
-    type_.kept = std::move(why);
-    type_.kept_at = bytes_of(file_, at).begin;
-  }
-
-  // The fields of a struct's or variant's body (a parenthesis or brace
-  // group, or none), checked for what only thiserror does.
-  std::vector<MessageField> fields_of(const Group* body) {
-    std::vector<MessageField> fields;
-    generic_fields_.clear();
-    if (body == nullptr) return fields;
-    const TokenStream& s = body->stream;
-    std::size_t index = 0;
-    for (const auto& [from, to] : comma_separated(s)) {
-      for (const std::size_t a : attributes_at(s, from))
-        if (attribute_name(*group_at(s, a + 1)) == "backtrace")
-          keep(s[a], "#[backtrace], which tolvane does not provide");
-      std::size_t i = after_attributes(s, from);
-      MessageField field{std::to_string(index++)};
-      if (body->delimiter == Delimiter::Brace && is_ident(s, i) && is_punct(s, i + 1, ':')) {
-        field.name = ident_at(s, i)->text;
-        i += 2;
-      }
-      const TokenStream type = slice(s, std::min(i, to), to);
-      for (const TypeParameter& p : parameters_)
-        if (mentions(type, p.name)) generic_fields_.emplace_back(field.name, &p);
-      field.path = mentions(type, "Path") || mentions(type, "PathBuf");
-      if (mentions(type, "Backtrace") && i < to)
-        keep(s[i], "a Backtrace field, which thiserror fills and tolvane does not");
-      fields.push_back(std::move(field));
-    }
-    return fields;
-  }
-
-  // The message attributes of one struct or variant, attributes at
-  // s[from...], moved.
-  void move_messages(const TokenStream& s, std::size_t from, const Group* body) {
-    const std::vector<MessageField> fields = fields_of(body);
-    const std::vector<std::size_t> attributes = attributes_at(s, from);
-    const bool documented = std::ranges::any_of(attributes, [&](std::size_t a) {
-      const Group& g = *group_at(s, a + 1);
-      return attribute_name(g) == "doc" || (attribute_name(g) == "cfg_attr" && mentions(g.stream, "doc"));
-    });
-    for (const std::size_t a : attributes) {
-      const Group& g = *group_at(s, a + 1);
-      const std::string_view name = attribute_name(g);
-      if (name == "cfg_attr" && mentions(g.stream, "error"))
-        keep(s[a], "an #[error] under cfg_attr, which holds in some builds only");
-      if (name == "tolvane" || name == "ignore_extra_doc_attributes" ||
-          name == "prefix_enum_doc_attributes")
-        keep(s[a], "#[" + std::string(name) + "], which tolvane's derive would read");
-      if (name != "error") continue;
-      type_.display = true;
-      const Group* arguments = group_at(g.stream, 1);
-      if (arguments == nullptr || g.stream.size() != 2) {
-        keep(s[a], "an #[error] that is no list: " + to_string(g.stream));
-        continue;
-      }
-      const bool transparent =
-          arguments->stream.size() == 1 && is_ident(arguments->stream, 0, "transparent");
-      // Beside a Display of another derive (tolvane's, as the crate's own
-      // advice once was), thiserror's transparent forwards source() only;
-      // tolvane's Error derive would make that Display forward the
-      // formatter too.
-      if (type_.own_display)
-        keep(s[a], transparent ? "#[error(transparent)] beside a Display derived apart, which "
-                                 "tolvane's derives would make forward the formatter"
-                               : "an #[error] message beside a Display derived apart");
-      if (transparent) continue;
-      Refusal refusal;
-      const auto moved = move_message(arguments->stream, fields, refusal);
-      if (!moved) {
-        keep(s[a], refusal.why + quoted(arguments->stream, refusal.first, refusal.last));
-        continue;
-      }
-      check_printed(s[a], moved->printed);
-      const ByteRange range{bytes_of(file_, s[a]).begin, bytes_of(file_, s[a + 1]).end};
-      const bool doc = !documented && doc_line_spells(moved->value) && alone_on_its_line(range);
-      type_.edits.push_back({range.begin, range.end,
-                             doc ? "/// " + moved->value : "#[tolvane(" + moved->literal + ")]"});
-    }
-  }
-
- private:
-  // `: TEXT` for tokens [first, last) of `s` as written, blanks between
-  // lines made one; nothing for no tokens.
-  std::string quoted(const TokenStream& s, std::size_t first, std::size_t last) const {
-    if (first >= last) return "";
-    const std::size_t begin = bytes_of(file_, s[first]).begin;
-    const std::string_view written =
-        std::string_view(file_.text).substr(begin, bytes_of(file_, s[last - 1]).end - begin);
-    std::string text = ": ";
-    for (std::size_t i = 0; i < written.size(); ++i) {
-      if (written[i] != '\n') {
-        text += written[i];
-        continue;
-      }
-      while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.pop_back();
-      text += ' ';
-      while (i + 1 < written.size() && (written[i + 1] == ' ' || written[i + 1] == '\t')) ++i;
-    }
-    return text;
-  }
-
-  // thiserror bounds each type parameter by how the messages print it;
-  // tolvane bounds one with no bounds of its own by Display, and adds none
-  // to the others: a parameter printed must have the trait it is printed
-  // with among those.
-  void check_printed(const TokenTree& at, const std::vector<Printed>& printed) {
-    for (const Printed& p : printed)
-      for (const auto& [field, bound_parameter] : generic_fields_) {
-        if (field != p.field) continue;
-        const TypeParameter* parameter = bound_parameter;  // clang's lambdas take no binding
-        const auto has = [&](std::string_view trait) {
-          return std::ranges::find(parameter->bounds, trait) != parameter->bounds.end();
-        };
-        const bool covered = parameter->bounded
-                                 ? has(p.trait) || (p.trait == "Display" && has("Error"))
-                                 : p.trait == "Display";
-        if (!covered)
-          keep(at, "the type parameter " + parameter->name + " is printed with " +
-                       std::string(p.trait) + ", a bound thiserror adds and tolvane does not");
-      }
-  }
-
-  bool alone_on_its_line(ByteRange range) const {
-    const std::string_view text = file_.text;
-    const std::size_t line_start = text.rfind('\n', range.begin == 0 ? 0 : range.begin - 1);
-    const std::size_t before = line_start == std::string_view::npos ? 0 : line_start + 1;
-    std::size_t after = text.find('\n', range.end);
-    if (after == std::string_view::npos) after = text.size();
-    const auto blank = [](std::string_view t) { return t.find_first_not_of(" \t") == std::string_view::npos; };
-    return blank(text.substr(before, range.begin - before)) &&
-           blank(text.substr(range.end, after - range.end));
-  }
-
-  const SourceFile& file_;
-  Type& type_;
-  std::vector<TypeParameter> parameters_;
-  // Fields, by name, whose type names a type parameter; reset per variant.
-  std::vector<std::pair<std::string, const TypeParameter*>> generic_fields_;
-};
-
-// `#[macro_use] extern crate thiserror;` at s[start], its keyword at s[at].
-bool is_macro_use(const TokenStream& s, std::size_t start, std::size_t at) {
-  const std::vector<std::size_t> attributes = attributes_at(s, start);
-  return is_ident(s, at, "extern") && is_ident(s, at + 1, "crate") &&
-         is_ident(s, at + 2, "thiserror") && is_punct(s, at + 3, ';') &&
-         std::ranges::any_of(attributes, [&](std::size_t a) {
-           return attribute_name(*group_at(s, a + 1)) == "macro_use";
-         });
-}
-
-// A macro call at s[i], `path ! (...)` or `path ! {...}`: the index of its
-// group, and its name (the path's last segment); 0 when there is none.
-std::size_t macro_call(const TokenStream& s, std::size_t i, std::string& name) {
-  if (is_punct(s, i, ':')) i += 2;
-  while (is_ident(s, i) && is_punct(s, i + 1, ':') && is_punct(s, i + 2, ':')) i += 3;
-  if (!is_ident(s, i) || !is_punct(s, i + 1, '!') || group_at(s, i + 2) == nullptr) return 0;
-  name = ident_at(s, i)->text;
-  return i + 2;
-}
-
-class FileReader {
- public:
-  // `macro_use`: the crate has `#[macro_use] extern crate thiserror;`, so
-  // a derive `Error` is thiserror's wherever no use line brings another.
-  FileReader(const SourceFile& file, bool macro_use) : file_(file), macro_use_(macro_use) {}
-
-  void read_module(const TokenStream& s, const std::string& path, std::vector<Module>& modules) {
-    modules.emplace_back();
-    read_items(s, path, modules, modules.size() - 1, "");
-  }
-
-  /// The `#[macro_use] extern crate thiserror;` lines read, by offset.
-  std::vector<std::size_t> macro_use_lines;
-
- private:
-  // The items of `s` into modules[me]; `macro` names the innermost macro
-  // call they are in (none: empty). The items a `cfg_if!` holds in its
-  // branches are its module's as written; another macro's may not be.
-  void read_items(const TokenStream& s, const std::string& path, std::vector<Module>& modules,
-                  std::size_t me, const std::string& macro) {
-    for (std::size_t i = 0; i < s.size();) {
-      const std::size_t start = i;
-      const std::size_t at = after_attributes(s, i);
-      std::string called;
-      if (is_ident(s, at, "use")) {
-        std::size_t end = at + 1;
-        while (end < s.size() && !is_punct(s, end, ';')) ++end;
-        Module& module = modules[me];
-        if (auto name = thiserror_use(s, at + 1, end); name && end > at + 1) {
-          module.uses.push_back({bytes_of(file_, s[at + 1]).begin, bytes_of(file_, s[end - 1]).end,
-                                 std::move(*name)});
-        } else {
-          module.display_taken = module.display_taken || may_bring(s, at + 1, end, "Display");
-          module.error_taken = module.error_taken || may_bring(s, at + 1, end, "Error");
-        }
-        i = end + 1;
-      } else if (is_macro_use(s, start, at)) {
-        macro_use_lines.push_back(bytes_of(file_, s[start]).begin);
-        i = at + 4;
-      } else if (is_ident(s, at, "mod") && is_ident(s, at + 1) && is_group(s, at + 2, Delimiter::Brace)) {
-        read_module(group_at(s, at + 2)->stream, path + ident_at(s, at + 1)->text + "::", modules);
-        i = at + 3;
-      } else if ((is_ident(s, at, "struct") || is_ident(s, at, "enum")) && is_ident(s, at + 1)) {
-        i = read_type(s, start, at, path, modules[me], macro);
-      } else if (const std::size_t body = macro_call(s, at, called); body != 0) {
-        // macro_rules! bodies are patterns and templates, not items.
-        if (called != "macro_rules")
-          read_items(group_at(s, body)->stream, path, modules, me, called);
-        i = body + 1;
-      } else {
-        // In a macro call, items may stand in any brace group (a cfg_if!
-        // branch); each group is read once, an item's or a call's by them.
-        const Group* g = group_at(s, i);
-        if (!macro.empty() && g != nullptr && g->delimiter == Delimiter::Brace)
-          read_items(g->stream, path, modules, me, macro);
-        i = std::max(at, i + 1);
-      }
-    }
-  }
-
-  // The `Error` entries of thiserror in a derive list, given the names the
-  // module's use lines bind: how many, the first kept in `type`.
-  int find_derive(const TokenStream& list, const Module& module, Type& type) {
-    int found = 0;
-    for (const auto& [from, to] : comma_separated(list)) {
-      const TokenStream path = slice(list, from, to);
-      const bool root = is_punct(path, 0, ':');
-      const std::size_t k = root ? 2 : 0;
-      const bool qualified = path.size() == k + 4 && is_ident(path, k, "thiserror") &&
-                             is_punct(path, k + 1, ':') && is_ident(path, k + 3, "Error");
-      const bool used = path.size() == 1 && is_ident(path, 0) &&
-                        std::ranges::any_of(module.uses, [&](const UseLine& u) {
-                          return u.name == ident_at(path, 0)->text;
-                        });
-      const bool from_macro_use = macro_use_ && path.size() == 1 && is_ident(path, 0, "Error") &&
-                                  !module.error_taken;
-      if ((!qualified && !used && !from_macro_use) || found++ > 0) continue;
-      type.derive_begin = bytes_of(file_, list[from]).begin;
-      type.derive_end = bytes_of(file_, list[to - 1]).end;
-      type.derive_prefix = used ? "" : root ? "::tolvane::" : "tolvane::";
-      type.derive_name = used ? ident_at(path, 0)->text : "Error";
-    }
-    return found;
-  }
-
-  // Reads the struct or enum whose attributes start at s[start] and whose
-  // keyword is s[at]; the index after it.
-  std::size_t read_type(const TokenStream& s, std::size_t start, std::size_t at,
-                        const std::string& path, Module& module, const std::string& macro) {
-    std::size_t end = at + 2;
-    while (end < s.size() && !is_punct(s, end, ';') && !is_group(s, end, Delimiter::Brace) &&
-           !(is_ident(s, at, "struct") && is_group(s, end, Delimiter::Parenthesis) &&
-             !is_ident(s, end + 1, "where")))
-      ++end;
-    const Group* body = group_at(s, end);
-    if (body != nullptr && body->delimiter == Delimiter::Parenthesis && is_punct(s, end + 1, ';')) ++end;
-    const std::size_t after = std::min(end + 1, s.size());
-
-    Type type;
-    type.path = path + ident_at(s, at + 1)->text;
-    bool derived = false;
-    for (const std::size_t a : attributes_at(s, start)) {
-      const Group& g = *group_at(s, a + 1);
-      if (attribute_name(g) != "derive" || !is_group(g.stream, 1, Delimiter::Parenthesis)) continue;
-      const TokenStream& list = group_at(g.stream, 1)->stream;
-      Type other;  // a second derive list's entry is not the one edited
-      const int found = find_derive(list, module, derived ? other : type);
-      if (found > 1 || (found > 0 && derived))
-        TypeReader(file_, type).keep(s[a], "derives thiserror's Error twice");
-      derived = derived || found > 0;
-      for (const auto& [from, to] : comma_separated(list))
-        type.own_display = type.own_display || is_ident(list, to - 1, "Display");
-    }
-    if (!derived) {
-      for (const std::size_t a : attributes_at(s, start)) {
-        const Group& g = *group_at(s, a + 1);
-        if (attribute_name(g) == "cfg_attr" && mentions(g.stream, "thiserror")) {
-          TypeReader(file_, type).keep(s[a], "derives thiserror's Error under cfg_attr, in some "
-                                             "builds only");
-          derived = true;
-        }
-      }
-      if (!derived) return after;
-    }
-    TypeReader reader(file_, type, type_parameters(s, at + 2, after));
-    if (!macro.empty() && macro != "cfg_if")
-      reader.keep(s[at], "inside the macro call " + macro + "!, which may not take it as written");
-    const Group* data = body != nullptr && body->delimiter != Delimiter::Bracket ? body : nullptr;
-    if (is_ident(s, at, "struct")) {
-      reader.move_messages(s, start, data);
-    } else {
-      for (const std::size_t a : attributes_at(s, start))
-        if (attribute_name(*group_at(s, a + 1)) == "error")
-          reader.keep(s[a], "a message on the enum, for the variants without their own");
-      if (data != nullptr) {
-        const TokenStream& variants = data->stream;
-        for (const auto& [from, to] : comma_separated(variants)) {
-          const std::size_t name = after_attributes(variants, from);
-          const Group* fields = name + 1 < to ? group_at(variants, name + 1) : nullptr;
-          reader.move_messages(variants, from, fields);
-        }
-      }
-    }
-    module.types.push_back(std::move(type));
-    return after;
-  }
-
-  const SourceFile& file_;
-  bool macro_use_;
-};
-
 // The edits that move every type of `modules` that can move. When all of
 // a module's types move, its use lines become tolvane's: a derive named by
 // one keeps that name, and Display comes in beside it unless another
 // crate's use line may bring a derive of that name. Otherwise the use
 // lines stay for the types kept, and the moved ones name tolvane by path.
-std::vector<Edit> edits_of(std::vector<Module>& modules) {
+std::vector<Edit> edits_of(std::vector<ThiserrorModule>& modules) {
   std::vector<Edit> edits;
-  for (Module& module : modules) {
-    const bool all_move = std::ranges::none_of(module.types, [](const Type& t) { return t.kept.has_value(); });
+  for (ThiserrorModule& module : modules) {
+    const bool all_move = std::ranges::none_of(
+        module.types, [](const ThiserrorType& t) { return t.kept.has_value(); });
     const bool bare_display = all_move && !module.display_taken;
     bool display = false;  // a bare Display the use lines must bring
-    for (Type& type : module.types) {
+    for (ThiserrorType& type : module.types) {
       if (type.kept) continue;
       const bool bare = type.derive_prefix.empty() && all_move;
-      const std::string prefix = bare ? "" : type.derive_prefix.empty() ? "tolvane::" : type.derive_prefix;
+      const std::string prefix = bare                         ? ""
+                                 : type.derive_prefix.empty() ? "tolvane::"
+                                                              : type.derive_prefix;
       const std::string error = bare ? type.derive_name : prefix + "Error";
       const bool with_display = type.display && !type.own_display;
       const std::string display_path = bare && !bare_display ? "tolvane::" : prefix;
@@ -563,8 +71,10 @@ std::string applied(std::string_view text, const std::vector<Edit>& edits, At at
     out += text.substr(kept, begin - kept);
     const std::string_view line_break = break_of(e);
     for (const char c : e.text) {
-      if (c == '\n') out += line_break;
-      else out += c;
+      if (c == '\n')
+        out += line_break;
+      else
+        out += c;
     }
     kept = at(e.end);
   }
@@ -585,7 +95,8 @@ std::string diff_of(const SourceFile& file, const std::vector<Edit>& edits) {
   std::size_t next_line = 0;
   for (std::size_t e = 0; e < edits.size();) {
     const std::size_t first = line_of(edits[e].begin);
-    std::size_t last = line_of(std::max(edits[e].begin, edits[e].end) - (edits[e].end > edits[e].begin));
+    std::size_t last =
+        line_of(std::max(edits[e].begin, edits[e].end) - (edits[e].end > edits[e].begin));
     std::size_t f = e + 1;
     while (f < edits.size() && line_of(edits[f].begin) <= last + 1) {
       last = std::max(last, line_of(edits[f].end - (edits[f].end > edits[f].begin)));
@@ -593,12 +104,14 @@ std::string diff_of(const SourceFile& file, const std::vector<Edit>& edits) {
     }
     for (; next_line < first; ++next_line) edit.push_back({' ', lines[next_line]});
     const std::size_t begin = file.line_starts[first];
-    const std::size_t end = last + 1 < file.line_starts.size() ? file.line_starts[last + 1] : file.text.size();
+    const std::size_t end =
+        last + 1 < file.line_starts.size() ? file.line_starts[last + 1] : file.text.size();
     std::vector<Edit> here(edits.begin() + static_cast<std::ptrdiff_t>(e),
                            edits.begin() + static_cast<std::ptrdiff_t>(f));
-    changed.push_back(applied(std::string_view(file.text).substr(begin, end - begin), here,
-                              [&](std::size_t o) { return o - begin; },
-                              [](const Edit&) { return std::string_view("\n"); }));
+    changed.push_back(applied(
+        std::string_view(file.text).substr(begin, end - begin), here,
+        [&](std::size_t o) { return o - begin; },
+        [](const Edit&) { return std::string_view("\n"); }));
     diff_lines(std::vector<std::string_view>(lines.begin() + static_cast<std::ptrdiff_t>(first),
                                              lines.begin() + static_cast<std::ptrdiff_t>(last + 1)),
                lines_of(changed.back()), edit);
@@ -615,10 +128,7 @@ bool imports_thiserror_macros(std::string_view text) {
   if (text.find("thiserror") == std::string_view::npos) return false;  // no need to lex
   SourceFile file = make_source_file("", std::string(text));
   const Lexed lexed = lex(file);
-  const TokenStream& s = lexed.tokens;
-  for (std::size_t i = 0; i < s.size(); ++i)
-    if (is_macro_use(s, i, after_attributes(s, i))) return true;
-  return false;
+  return declares_macro_use(lexed.tokens);
 }
 
 SourceUpdate move_text(std::string_view name, std::string_view text, MoveAction action,
@@ -632,18 +142,18 @@ SourceUpdate move_text(std::string_view name, std::string_view text, MoveAction 
     result.status = unusable;
     return result;
   }
-  std::vector<Module> modules;
-  FileReader reader(file, macro_use);
-  reader.read_module(lexed.tokens, "", modules);
-  for (const std::size_t line : reader.macro_use_lines)
+  ThiserrorTypes found = read_thiserror_types(file, lexed.tokens, macro_use);
+  std::vector<ThiserrorModule>& modules = found.modules;
+  for (const std::size_t line : found.macro_use_lines)
     result.diagnostics += file.name + ':' + std::to_string(position_of(file, line).line) +
                           ": note: the types moved name tolvane's derives by path; this line and "
                           "the thiserror dependency can go when no type derives thiserror's "
                           "Error\n";
-  for (const Module& module : modules)
-    for (const Type& type : module.types)
+  for (const ThiserrorModule& module : modules)
+    for (const ThiserrorType& type : module.types)
       if (type.kept) {
-        result.diagnostics += file.name + ':' + std::to_string(position_of(file, type.kept_at).line) +
+        result.diagnostics += file.name + ':' +
+                              std::to_string(position_of(file, type.kept_at).line) +
                               ": kept on thiserror: " + type.path + ": " + *type.kept + '\n';
         result.status = some_kept;
       }
@@ -658,11 +168,13 @@ SourceUpdate move_text(std::string_view name, std::string_view text, MoveAction 
   for (std::size_t i = bom, dropped = 0; i + 1 < text.size(); ++i)
     if (text[i] == '\r' && text[i + 1] == '\n') crlf.push_back(i - bom - dropped++);
   const auto at = [&](std::size_t offset) {
-    return bom + offset + static_cast<std::size_t>(std::ranges::lower_bound(crlf, offset) - crlf.begin());
+    return bom + offset +
+           static_cast<std::size_t>(std::ranges::lower_bound(crlf, offset) - crlf.begin());
   };
   const auto break_of = [&](const Edit& e) {
     const std::size_t line_end = file.text.find('\n', e.begin);
-    return std::ranges::binary_search(crlf, line_end) ? std::string_view("\r\n") : std::string_view("\n");
+    return std::ranges::binary_search(crlf, line_end) ? std::string_view("\r\n")
+                                                      : std::string_view("\n");
   };
   result.text = applied(text, edits, at, break_of);
   result.changed = true;
@@ -694,7 +206,8 @@ int move_from_thiserror(const std::vector<Input>& files, MoveAction action) {
     if (action == MoveAction::Check || !moved.changed) continue;
     const Replaced replaced = replace_file(*files[f].path, *read[f], moved.text);
     if (replaced == Replaced::Failed) status = unusable;
-    if (replaced == Replaced::Written) std::cerr << "tolvane-expand: wrote " << files[f].name() << '\n';
+    if (replaced == Replaced::Written)
+      std::cerr << "tolvane-expand: wrote " << files[f].name() << '\n';
   }
   return status;
 }

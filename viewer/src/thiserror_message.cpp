@@ -53,12 +53,14 @@ std::optional<Pieces> pieces_of(const Literal& literal) {
     if (body[i + 1] == 'x') end = i + 4;
     if (body[i + 1] == 'u') end = body.find('}', i) + 1;
     if (body[i + 1] == '\n') {
-      while (end < body.size() && std::string_view(" \t\n\r").find(body[end]) != std::string_view::npos)
+      while (end < body.size() &&
+             std::string_view(" \t\n\r").find(body[end]) != std::string_view::npos)
         ++end;
       pieces.inside.push_back({std::string(body.substr(i, end - i)), ""});
     } else {
       const std::string escape(body.substr(i, end - i));
-      pieces.inside.push_back({escape, *Literal{"\"" + escape + "\"", literal.span}.string_value()});
+      pieces.inside.push_back(
+          {escape, *Literal{"\"" + escape + "\"", literal.span}.string_value()});
     }
     i = end;
   }
@@ -69,10 +71,10 @@ std::optional<Pieces> pieces_of(const Literal& literal) {
 struct Placeholder {
   std::size_t begin = 0;
   std::size_t end = 0;
-  std::string arg;        // empty (the next argument), digits or a name
-  std::string spec;       // after the colon
+  std::string arg;   // empty (the next argument), digits or a name
+  std::string spec;  // after the colon
   bool colon = false;
-  std::string field;      // what tolvane's placeholder names
+  std::string field;  // what tolvane's placeholder names
 };
 
 bool is_name(std::string_view s) {
@@ -132,8 +134,8 @@ std::optional<std::vector<Placeholder>> placeholders_of(std::string_view value, 
 // One argument after the format string: the field it names, or nothing
 // (an expression).
 struct Argument {
-  std::string name;   // of a named argument, `name = .field`
-  std::string field;  // empty: an expression
+  std::string name;       // of a named argument, `name = .field`
+  std::string field;      // empty: an expression
   std::size_t first = 0;  // its tokens in the arguments
   std::size_t last = 0;
 };
@@ -167,7 +169,7 @@ std::vector<Argument> arguments_of(const TokenStream& s, std::size_t from) {
 std::string_view trait_of(std::string_view spec) {
   if (spec.ends_with("x?") || spec.ends_with("X?") || spec.ends_with('?')) return "Debug";
   constexpr std::string_view letters = "xXobeEp";
-  constexpr std::string_view traits[] = {"LowerHex", "UpperHex", "Octal", "Binary",
+  constexpr std::string_view traits[] = {"LowerHex", "UpperHex", "Octal",  "Binary",
                                          "LowerExp", "UpperExp", "Pointer"};
   const std::size_t letter = spec.empty() ? std::string_view::npos : letters.find(spec.back());
   return letter == std::string_view::npos ? "Display" : traits[letter];
@@ -201,7 +203,8 @@ bool name_fields(std::vector<Placeholder>& placeholders, const std::vector<Argum
     }
     const auto field = std::ranges::find(fields, p.field, &MessageField::name);
     if (field != fields.end() && field->path && trait_of(p.spec) == "Display") {
-      why = "the field " + p.field + ", a path, printed through Path::display, which tolvane "
+      why = "the field " + p.field +
+            ", a path, printed through Path::display, which tolvane "
             "does not do";
       return false;
     }
