@@ -38,7 +38,10 @@ running the macro costs; and
   5. a crate of 50 error types built cold (`-j 2` and all cores; wall and
      CPU) and rebuilt by `cargo check` after touching src/lib.rs, in source
      mode, derived by tolvane (from a registry), with thiserror and
-     hand-written.
+     hand-written; and
+  6. `tolvane-expand --from-thiserror` moving the thiserror flavour's
+     src/lib.rs to tolvane, a fresh copy each round (the whole process,
+     spawned); the moved crate must print what thiserror's does.
 
 CPU time is user + system time of cargo's whole process tree (every rustc,
 build script and C++ compiler it runs). Every figure is the median of
@@ -49,7 +52,7 @@ examples/all.rs runs and must print the same lines as tolvane's.
 
     python3 bench/run.py                 # 2,000 items, 5 rounds
     python3 bench/run.py --items 500 --rounds 10
-    python3 bench/run.py --only rebuild  # or cold, error, serde, expand, zero (comma-separated)
+    python3 bench/run.py --only rebuild  # or cold, error, serde, expand, zero, moved (comma-separated)
 
 Uses only Python's standard library, cargo, apt-get (only to install thiserror)
 and (for 4) `cargo +nightly`.
