@@ -144,11 +144,14 @@ SourceUpdate move_text(std::string_view name, std::string_view text, MoveAction 
   }
   ThiserrorTypes found = read_thiserror_types(file, lexed.tokens, macro_use);
   std::vector<ThiserrorModule>& modules = found.modules;
-  for (const std::size_t line : found.macro_use_lines)
-    result.diagnostics += file.name + ':' + std::to_string(position_of(file, line).line) +
-                          ": note: the types moved name tolvane's derives by path; this line and "
-                          "the thiserror dependency can go when no type derives thiserror's "
-                          "Error\n";
+  // The line stays while a type may still derive thiserror's Error, in
+  // this file or another of the crate.
+  for (const ExternCrate& line : found.extern_crates)
+    result.diagnostics +=
+        file.name + ':' + std::to_string(position_of(file, line.offset).line) + ": note: " +
+        (line.macro_use ? "the types moved name tolvane's derives by path; this line"
+                        : "this line (an edition 2015 crate needs `extern crate tolvane;`)") +
+        " and the thiserror dependency can go when no type derives thiserror's Error\n";
   for (const ThiserrorModule& module : modules)
     for (const ThiserrorType& type : module.types)
       if (type.kept) {

@@ -304,14 +304,15 @@ class TypeReader {
   std::vector<std::pair<std::string, const TypeParameter*>> generic_fields_;
 };
 
-// `#[macro_use] extern crate thiserror;` at s[start], its keyword at s[at].
-bool is_macro_use(const TokenStream& s, std::size_t start, std::size_t at) {
-  const std::vector<std::size_t> attributes = attributes_at(s, start);
-  return is_ident(s, at, "extern") && is_ident(s, at + 1, "crate") &&
-         is_ident(s, at + 2, "thiserror") && is_punct(s, at + 3, ';') &&
-         std::ranges::any_of(attributes, [&](std::size_t a) {
-           return attribute_name(*group_at(s, a + 1)) == "macro_use";
-         });
+// `extern crate thiserror;` at s[start], its keyword at s[at]: nothing, or
+// whether `#[macro_use]` is among its attributes.
+std::optional<bool> extern_thiserror(const TokenStream& s, std::size_t start, std::size_t at) {
+  if (!is_ident(s, at, "extern") || !is_ident(s, at + 1, "crate") ||
+      !is_ident(s, at + 2, "thiserror") || !is_punct(s, at + 3, ';'))
+    return std::nullopt;
+  return std::ranges::any_of(attributes_at(s, start), [&](std::size_t a) {
+    return attribute_name(*group_at(s, a + 1)) == "macro_use";
+  });
 }
 
 // A macro call at s[i], `path ! (...)` or `path ! {...}`: the index of its
@@ -336,8 +337,8 @@ class FileReader {
     read_items(s, path, modules, modules.size() - 1, "");
   }
 
-  /// The `#[macro_use] extern crate thiserror;` lines read, by offset.
-  std::vector<std::size_t> macro_use_lines;
+  /// The `extern crate thiserror;` lines read.
+  std::vector<ExternCrate> extern_crates;
 
  private:
   // The items of `s` into modules[me]; `macro` names the innermost macro
@@ -361,8 +362,8 @@ class FileReader {
           module.error_taken = module.error_taken || may_bring(s, at + 1, end, "Error");
         }
         i = end + 1;
-      } else if (is_macro_use(s, start, at)) {
-        macro_use_lines.push_back(bytes_of(file_, s[start]).begin);
+      } else if (const auto macro_use = extern_thiserror(s, start, at)) {
+        extern_crates.push_back({bytes_of(file_, s[start]).begin, *macro_use});
         i = at + 4;
       } else if (is_ident(s, at, "mod") && is_ident(s, at + 1) &&
                  is_group(s, at + 2, Delimiter::Brace)) {
@@ -488,13 +489,13 @@ ThiserrorTypes read_thiserror_types(const SourceFile& file, const TokenStream& t
   ThiserrorTypes found;
   FileReader reader(file, macro_use);
   reader.read_module(tokens, "", found.modules);
-  found.macro_use_lines = std::move(reader.macro_use_lines);
+  found.extern_crates = std::move(reader.extern_crates);
   return found;
 }
 
 bool declares_macro_use(const TokenStream& tokens) {
   for (std::size_t i = 0; i < tokens.size(); ++i)
-    if (is_macro_use(tokens, i, after_attributes(tokens, i))) return true;
+    if (extern_thiserror(tokens, i, after_attributes(tokens, i)).value_or(false)) return true;
   return false;
 }
 

@@ -55,12 +55,18 @@ struct ThiserrorModule {
   bool error_taken = false;
 };
 
+/// An `extern crate thiserror;` line: where it starts (its attributes
+/// first), and whether `#[macro_use]` is among them.
+struct ExternCrate {
+  std::size_t offset = 0;
+  bool macro_use = false;
+};
+
 /// What a file holds: its modules (inline ones after the file's own, in
-/// order), and the offsets of its `#[macro_use] extern crate thiserror;`
-/// lines.
+/// order), and its `extern crate thiserror;` lines.
 struct ThiserrorTypes {
   std::vector<ThiserrorModule> modules;
-  std::vector<std::size_t> macro_use_lines;
+  std::vector<ExternCrate> extern_crates;
 };
 
 /// The thiserror types of `tokens`, lexed from `file`, at the top, in
