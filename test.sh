@@ -30,7 +30,7 @@ msrv          the oldest supported Rust (tests/msrv.sh)
 platforms     every C++ compiler, and the viewer on Windows under wine (tests/platforms.sh)
 clippy        Clippy clean at the default level and pedantic, every package; against rust-version
 compat        the compatibility crates (tests/compat)
-ports         real crates' error types with tolvane print and chain as with thiserror (tests/ports)
+ports         real crates' error types with tolvane, by hand and moved by --from-thiserror, print and chain as with thiserror (tests/ports)
 source-mode   tolvane-expand --write and --check against a crate built without tolvane (tests/source_mode.sh)
 packages      what the packages hold, and that they build from their own files
 install       cargo install of tolvane-expand, against the CMake-built viewer"
@@ -93,6 +93,11 @@ stage_ports() {
   need --probe thiserror_found thiserror librust-thiserror-dev
   local target=${CARGO_TARGET_DIR:-$PWD/target}
   (cd tests/ports && TOLVANE_WERROR=1 cargo test --offline --target-dir "$target")
+  # And the thiserror originals as tolvane-expand --from-thiserror moves
+  # them (tests/ports/build.rs), against the same values.
+  build g++ g++ tolvane-expand
+  (cd tests/ports && TOLVANE_WERROR=1 TOLVANE_EXPAND="$PWD/../../build/g++/viewer/tolvane-expand" \
+    cargo test --offline --features moved --target-dir "$target")
 }
 
 # The packages: the macro crate and its C++ core; its codec (codec/), a

@@ -29,6 +29,7 @@ import argparse
 import os
 import random
 import subprocess
+import time
 
 # A field type: (Rust type, how a sample value is written, whether it is
 # Display, whether an integer (hex and zero-padding apply), whether a float).
@@ -453,6 +454,24 @@ def generate(items, seed, out_dir, tolvane, name_prefix="bench", registry=DEBIAN
         lines.append("}")
         write(os.path.join(crate, "examples", "all.rs"), "\n".join(lines) + "\n")
     return messages
+
+
+def write_moved(out_dir, tolvane, viewer, name_prefix="bench"):
+    """Writes OUT/moved: OUT/thiserror's crate (generate) with its types
+    moved by `VIEWER --from-thiserror`, depending on the repository TOLVANE
+    by path. Returns the seconds the move took."""
+    crate = os.path.join(out_dir, "moved")
+    write_flavour(crate, f"{name_prefix}_moved", "derive", tolvane, DEBIAN_REGISTRY, None)
+    for part in (("src", "lib.rs"), ("examples", "all.rs")):
+        with open(os.path.join(out_dir, "thiserror", *part), encoding="utf-8") as original:
+            text = original.read()
+        if part[0] == "examples":
+            text = text.replace(f"use {name_prefix}_thiserror::*;", f"use {name_prefix}_moved::*;", 1)
+        write(os.path.join(crate, *part), text)
+    start = time.perf_counter()
+    subprocess.run([viewer, "--from-thiserror", os.path.join(crate, "src", "lib.rs")], check=True,
+                   stderr=subprocess.DEVNULL)
+    return time.perf_counter() - start
 
 
 # The one-item crate of an error type: an enum whose Display and Error come

@@ -38,7 +38,10 @@ running the macro costs; and
   5. a crate of 50 error types built cold (`-j 2` and all cores; wall and
      CPU) and rebuilt by `cargo check` after touching src/lib.rs, in source
      mode, derived by tolvane (from a registry), with thiserror and
-     hand-written.
+     hand-written; and
+  6. `tolvane-expand --from-thiserror` moving the thiserror flavour's
+     src/lib.rs to tolvane, a fresh copy each round (the whole process,
+     spawned); the moved crate must print what thiserror's does.
 
 CPU time is user + system time of cargo's whole process tree (every rustc,
 build script and C++ compiler it runs). Every figure is the median of
@@ -49,7 +52,7 @@ examples/all.rs runs and must print the same lines as tolvane's.
 
     python3 bench/run.py                 # 2,000 items, 5 rounds
     python3 bench/run.py --items 500 --rounds 10
-    python3 bench/run.py --only rebuild  # or cold, error, serde, expand, zero (comma-separated)
+    python3 bench/run.py --only rebuild  # or cold, error, serde, expand, zero, moved (comma-separated)
 
 Uses only Python's standard library, cargo, apt-get (only to install thiserror)
 and (for 4) `cargo +nightly`.
@@ -391,8 +394,8 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--items", type=int, default=2000)
     parser.add_argument("--rounds", type=int, default=5)
-    parser.add_argument("--only", default="rebuild,cold,error,serde,expand,zero",
-                        help="comma-separated: rebuild, cold, error, serde, expand, zero")
+    parser.add_argument("--only", default="rebuild,cold,error,serde,expand,zero,moved",
+                        help="comma-separated: rebuild, cold, error, serde, expand, zero, moved")
     parser.add_argument("--target", default=os.path.join(HERE, "target"), help="scratch directory")
     parser.add_argument("--viewer", default=None,
                         help="tolvane-expand, for the rows of source mode "
@@ -422,9 +425,10 @@ def main():
         gen.generate_error(by_path, REPO)
         shutil.rmtree(os.path.join(error_dir, "path"), ignore_errors=True)
         os.rename(os.path.join(by_path, "derive"), os.path.join(error_dir, "path"))
-    if "zero" in parts and not viewer:
-        print("run.py: the rows of source mode left out: no tolvane-expand built (CMake) and no --viewer")
-        parts.discard("zero")
+    if parts & {"zero", "moved"} and not viewer:
+        print("run.py: the rows of source mode and of --from-thiserror left out: no tolvane-expand built "
+              "(CMake) and no --viewer")
+        parts -= {"zero", "moved"}
     if "zero" in parts:
         gen.generate(50, 8, fifty_dir, REPO, name_prefix="fifty", tolvane_registry=registry, viewer=viewer)
     serde_dir = os.path.join(crates, "serde")
@@ -436,7 +440,7 @@ def main():
                   "(Debian's librust-serde-derive-dev)")
             parts.discard("serde")
 
-    thiserror = ensure_thiserror(gen.DEBIAN_REGISTRY) if parts & {"rebuild", "cold", "serde", "zero", "error"} else None
+    thiserror = ensure_thiserror(gen.DEBIAN_REGISTRY) if parts & {"rebuild", "cold", "serde", "zero", "error", "moved"} else None
     peers = PEERS if thiserror else tuple(p for p in PEERS if p != "thiserror")
     measured = ("derive",) + peers + (("source",) if viewer else ())
     print(f"machine: {os.cpu_count()} cores, {len(os.sched_getaffinity(0))} of them for this run; {version(['rustc', '--version'])}; "
@@ -451,6 +455,13 @@ def main():
     if "zero" in parts:
         lines = check_same_output(fifty_dir, os.path.join(args.target, "rebuild-examples"), measured)
         print(f"50 error types, {', '.join(measured)}: each prints the same {lines} lines")
+    moves = Series(("moved",))
+    if "moved" in parts:
+        # Each round moves a fresh copy of the thiserror crate's file.
+        for _ in range(args.rounds):
+            moves.add("moved", gen.write_moved(items_dir, REPO, viewer))
+        lines = check_same_output(items_dir, os.path.join(args.target, "rebuild-examples"), ("thiserror", "moved"))
+        print(f"thiserror, moved by tolvane-expand --from-thiserror: each prints the same {lines} lines")
     if "error" in parts:
         lines = check_same_output(error_dir, os.path.join(args.target, "rebuild-examples"), ("derive", "path") + peers)
         print(f"the error item, {', '.join(('derive', 'path') + peers)}: each prints the same {lines} lines")
@@ -489,6 +500,9 @@ def main():
     if per_item is not None:
         print(f"| macro-expansion time tolvane adds per item (µs) | {per_item.cell('derive', 1e6, 1)} "
               "| – | – | – | – |")
+    if "moved" in parts:
+        print(f"| tolvane-expand --from-thiserror on the thiserror crate's file, {args.items:,} items (s) "
+              f"| {moves.cell('derive', 1.0, 3)} | – | – | – | – |")
     if viewer:
         print()
         print("Rows \"in source mode\" show, in the tolvane column, the same items marked for source mode, their "

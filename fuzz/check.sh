@@ -43,7 +43,7 @@ export ASAN_OPTIONS="abort_on_error=1:detect_leaks=1:detect_stack_use_after_retu
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 mkdir -p build-fuzz/findings
 status=0
-for target in fuzz_abi fuzz_tokens fuzz_text fuzz_source; do
+for target in fuzz_abi fuzz_tokens fuzz_text fuzz_source fuzz_from_thiserror; do
   binary="$build/fuzz/$target"
   if [ ! -x "$binary" ]; then
     say "$target was not built"

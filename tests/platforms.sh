@@ -6,8 +6,9 @@
 #   -fsanitize=address, in a target dir of their own: a change of CXX
 #   rebuilds the tolvane crate only;
 # - the viewer cross-built for 64-bit Windows (LLP64) with MinGW-w64, static,
-#   and its fixtures (tests/viewer, and source mode's in
-#   tests/source_mode/fixtures) run under wine, headless, compared with
+#   and its fixtures (tests/viewer, source mode's in
+#   tests/source_mode/fixtures, --from-thiserror's in tests/from_thiserror)
+#   run under wine, headless, compared with
 #   what the Linux build prints (run.cmake: the same but for the separator
 #   in names it makes by walking a folder);
 # - the same viewer with the core compiled by clang-cl, as cl.exe would for
@@ -30,6 +31,7 @@ cd "$(dirname "$0")/.."
 build=$PWD/build/platforms
 fixtures=$PWD/tests/viewer
 source_fixtures=$PWD/tests/source_mode/fixtures
+from_thiserror_fixtures=$PWD/tests/from_thiserror
 werror=${TOLVANE_WERROR:-0}
 mkdir -p "$build"
 
@@ -140,6 +142,16 @@ run_fixtures() {
     return 1
   fi
   say "$label: $(wc -l <<<"$cases") source-mode fixtures under wine do what the Linux build does"
+  # --from-thiserror rewrites files too: each fixture's dry run, run and
+  # second run as on Linux.
+  cases=$(find "$from_thiserror_fixtures" -maxdepth 1 -name '*.before.rs' -printf '%f\n' |
+          sed 's/\.before\.rs$//' | sort)
+  if ! xargs -P "$jobs" -I{} cmake -DEMULATOR=wine -DEXPAND="$exe" -DFIXTURES="$from_thiserror_fixtures" \
+      -DCASE={} -DOUT="$out" -P "$from_thiserror_fixtures/run.cmake" <<<"$cases"; then
+    say "$label: --from-thiserror under wine does something else than on Linux (above)"
+    return 1
+  fi
+  say "$label: $(wc -l <<<"$cases") --from-thiserror fixtures under wine do what the Linux build does"
 }
 
 start=$SECONDS

@@ -21,6 +21,7 @@
 
 #include "cfg.hpp"
 #include "diagnostic.hpp"
+#include "from_thiserror.hpp"
 #include "inputs.hpp"
 #include "items.hpp"
 #include "pretty.hpp"
@@ -50,7 +51,8 @@ constexpr std::string_view version = TOLVANE_STRING(TOLVANE_VERSION);
 constexpr std::string_view usage =
     "usage: tolvane-expand [--all] [--tokens | --input-tokens] [--cfg OPTION]...\n"
     "                      [--features LIST] [PATH]...\n"
-    "       tolvane-expand (--write | --check) PATH...\n";
+    "       tolvane-expand (--write | --check) PATH...\n"
+    "       tolvane-expand --from-thiserror [--check] PATH...\n";
 
 constexpr std::string_view at_terminal =
     "Reads standard input when it is a pipe or `-` is given; --help says more.\n";
@@ -97,6 +99,18 @@ constexpr std::string_view help =
     "  --check         source mode: change nothing; print a unified diff of\n"
     "                  every generated block that is missing, stale or edited,\n"
     "                  and name each on standard error\n"
+    "  --from-thiserror  move the error types that derive thiserror's Error to\n"
+    "                  tolvane's Display and Error, every message kept: each\n"
+    "                  #[error(\"...\")] becomes a /// line, or #[tolvane(\"...\")]\n"
+    "                  where no doc line spells it or the variant has docs of\n"
+    "                  its own; .0 and .field arguments become placeholders;\n"
+    "                  #[error(transparent)], #[from], #[source] stay; the\n"
+    "                  derives and `use thiserror::Error;` become tolvane's.\n"
+    "                  A type tolvane cannot print the same (an argument that\n"
+    "                  is an expression, #[backtrace], a Path printed) stays,\n"
+    "                  reported as FILE:LINE: kept on thiserror: TYPE: REASON.\n"
+    "                  With --check, the change is printed as a unified diff\n"
+    "                  and nothing is written\n"
     "  -h, --help      print this help\n"
     "  -V, --version   print the version\n"
     "  --              take every later argument as a PATH\n"
@@ -125,7 +139,8 @@ constexpr std::string_view help =
     "--tokens, also when the derive returned a compile error); 1 when an item\n"
     "ended in an error or the derive failed; 2 for a usage problem, a file or\n"
     "folder that cannot be read, or source text that is not valid Rust tokens\n"
-    "(a lexical error). With --check, 1 also when a generated block differs.\n";
+    "(a lexical error). With --check, 1 also when a generated block differs.\n"
+    "With --from-thiserror, 1 when a type stays on thiserror.\n";
 
 enum class Output : std::uint8_t { Rust, Tokens, InputTokens, Write, Check };
 
@@ -134,6 +149,7 @@ struct Options {
   Selection selection = Selection::Derived;
   CfgSet cfg = host_cfg();
   bool cfg_given = false;    // a --cfg or --features
+  bool from_thiserror = false;
   std::vector<Input> paths;  // none: standard input
 };
 
@@ -181,6 +197,8 @@ std::optional<Options> parse_args(int argc, char** argv, int& status) {
       options.output = Output::InputTokens;
     } else if (!paths_only && arg == "--write") {
       options.output = Output::Write;
+    } else if (!paths_only && arg == "--from-thiserror") {
+      options.from_thiserror = true;
     } else if (!paths_only && arg == "--check") {
       options.output = Output::Check;
     } else if (!paths_only && arg == "--") {
@@ -339,15 +357,23 @@ int run(int argc, char** argv) {
   int status = exit_ok;
   const auto options = parse_args(argc, argv, status);
   if (!options) return status;
-  const bool source_mode = options->output == Output::Write || options->output == Output::Check;
-  if (source_mode) {
-    // Source mode (source_mode.hpp) rewrites files: it takes no standard
-    // input and no --all. A block is the same in every configuration (a
-    // marked item holds no cfg, and one on a module around it is the
-    // block's too), so no cfg option could change it.
-    const std::string_view mode = options->output == Output::Write ? "--write" : "--check";
+  const bool from_thiserror = options->from_thiserror;
+  const bool source_mode =
+      !from_thiserror && (options->output == Output::Write || options->output == Output::Check);
+  if (source_mode || from_thiserror) {
+    // Source mode (source_mode.hpp) and the move from thiserror
+    // (from_thiserror.hpp) rewrite files: they take no standard input and
+    // no --all. A block is the same in every configuration (a marked item
+    // holds no cfg, and one on a module around it is the block's too), so
+    // no cfg option could change it; the move reads no cfg at all.
+    const std::string_view mode = from_thiserror                     ? "--from-thiserror"
+                                  : options->output == Output::Write ? "--write"
+                                                                     : "--check";
+    const bool other_output =
+        from_thiserror && options->output != Output::Rust && options->output != Output::Check;
     const std::string_view wrong =
-        options->paths.empty() ? ": a path is missing"
+        other_output ? ", and no --write, --tokens or --input-tokens (--check for a dry run)"
+        : options->paths.empty() ? ": a path is missing"
         : std::ranges::any_of(options->paths, [](const Input& i) { return !i.path; })
             ? ", not standard input (`-`)"
         : options->selection == Selection::All || options->cfg_given
@@ -366,6 +392,13 @@ int run(int argc, char** argv) {
   }
   const Inputs inputs = list_inputs(options->paths);
   if (!inputs.complete) status = exit_usage;
+  if (from_thiserror) {
+    const MoveAction action =
+        options->output == Output::Check ? MoveAction::Check : MoveAction::Write;
+    status = std::max(status, move_from_thiserror(inputs.files, action));
+    std::cout.flush();
+    return status;
+  }
   if (source_mode) {
     const SourceAction action =
         options->output == Output::Write ? SourceAction::Write : SourceAction::Check;

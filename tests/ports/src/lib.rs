@@ -19,7 +19,9 @@
 //!   expression (`.0.iter().map(...)`).
 //!
 //! `shapes` is no crate's: the source forms the crates above do not use
-//! (`Option` and boxed sources, a generic source, a transparent struct).
+//! (`Option` and boxed sources, a generic source, a transparent struct);
+//! nor is `messages`: the message forms `tolvane-expand --from-thiserror`
+//! must move exactly.
 
 #![deny(warnings)]
 
@@ -44,6 +46,7 @@ macro_rules! stand_in {
 pub mod caps;
 pub mod effective_limits;
 pub mod filedescriptor;
+pub mod messages;
 pub mod netlink_packet_utils;
 pub mod protobuf_support;
 pub mod serde_xml_rs;
@@ -52,3 +55,33 @@ pub mod sys_mount;
 pub mod sysctl;
 pub mod tree_sitter_highlight;
 pub mod tree_sitter_tags;
+
+/// Each port's `with_thiserror` module as `tolvane-expand --from-thiserror`
+/// moves it (build.rs), beside the port's stand-ins.
+#[cfg(feature = "moved")]
+pub mod moved {
+    macro_rules! moved {
+        ($($krate:ident),* $(,)?) => {$(
+            pub mod $krate {
+                #[allow(unused_imports)]
+                use crate::$krate::*;
+                include!(concat!(env!("OUT_DIR"), "/moved/", stringify!($krate), ".rs"));
+            }
+        )*};
+    }
+
+    moved!(
+        caps,
+        effective_limits,
+        filedescriptor,
+        messages,
+        netlink_packet_utils,
+        protobuf_support,
+        serde_xml_rs,
+        shapes,
+        sys_mount,
+        sysctl,
+        tree_sitter_highlight,
+        tree_sitter_tags,
+    );
+}

@@ -1,7 +1,9 @@
 //! Every ported type, every variant, in both versions: each value must print
 //! the same as the thiserror original (plain, padded right and left,
 //! alternate), have the same chain of sources, and `?` from each `#[from]`
-//! type must give the same value. Run with `--nocapture` for the counts.
+//! type must give the same value. With the feature `moved`, the same holds
+//! for the thiserror modules as `tolvane-expand --from-thiserror` moves them
+//! (build.rs). Run with `--nocapture` for the counts.
 
 #![deny(warnings)]
 
@@ -46,6 +48,9 @@ struct Tally {
     values: usize,
     froms: usize,
     comparisons: usize,
+    /// Of the moved modules, with the feature `moved`.
+    moved_values: usize,
+    moved_comparisons: usize,
 }
 
 impl Tally {
@@ -59,6 +64,8 @@ impl Tally {
             values: 0,
             froms: 0,
             comparisons: 0,
+            moved_values: 0,
+            moved_comparisons: 0,
         }
     }
 
@@ -85,6 +92,19 @@ impl Tally {
         self.froms += 1;
     }
 
+    /// The thiserror original against the type as --from-thiserror moved it.
+    #[cfg_attr(not(feature = "moved"), allow(dead_code))]
+    fn compare_moved<A, B>(&mut self, what: &str, thiserror: A, moved: B)
+    where
+        A: Error + 'static,
+        B: Error + 'static,
+    {
+        let (expected, actual) = (seen(&thiserror), seen(&moved));
+        assert_eq!(expected, actual, "{}: `{what}` prints otherwise once moved", self.krate);
+        self.moved_comparisons += expected.len();
+        self.moved_values += 1;
+    }
+
     /// Every message of the thiserror version had a value of its own.
     fn done(self) {
         let types: BTreeSet<_> = self.variants.iter().map(|(ty, _)| ty).collect();
@@ -98,16 +118,24 @@ impl Tally {
             self.comparisons
         );
         assert_eq!(self.variants.len(), self.messages, "{}: a variant without a value: {:?}", self.krate, self.variants);
+        if cfg!(feature = "moved") {
+            eprintln!(
+                "{}: moved by tolvane-expand --from-thiserror: {} values and `?` conversions, {} comparisons",
+                self.krate, self.moved_values, self.moved_comparisons
+            );
+            assert_eq!(self.moved_values, self.values + self.froms, "{}: a value not compared once moved", self.krate);
+        }
     }
 }
 
 /// Builds VALUE in both versions of the port KRATE (its names resolve in
 /// `with_thiserror`, then in `with_tolvane`; stand-ins in the module itself)
-/// and compares them.
-macro_rules! compare {
-    ($tally:ident, $krate:ident: $($value:expr),+ $(,)?) => {$(
-        $tally.compare(
-            stringify!($value),
+/// and hands the two to Tally's METHOD; with the feature `moved`, the
+/// thiserror version and the one --from-thiserror moved to compare_moved.
+macro_rules! in_versions {
+    ($tally:ident, $krate:ident, $method:ident, $what:expr, $value:expr) => {
+        $tally.$method(
+            $what,
             {
                 #[allow(unused_imports)]
                 use ports::$krate::{with_thiserror::*, *};
@@ -119,25 +147,35 @@ macro_rules! compare {
                 $value
             },
         );
+        #[cfg(feature = "moved")]
+        $tally.compare_moved(
+            $what,
+            {
+                #[allow(unused_imports)]
+                use ports::$krate::{with_thiserror::*, *};
+                $value
+            },
+            {
+                #[allow(unused_imports)]
+                use ports::{$krate::*, moved::$krate::with_thiserror::*};
+                $value
+            },
+        );
+    };
+}
+
+/// Compares each VALUE in the versions of the port KRATE.
+macro_rules! compare {
+    ($tally:ident, $krate:ident: $($value:expr),+ $(,)?) => {$(
+        in_versions!($tally, $krate, compare, stringify!($value), $value);
     )+};
 }
 
-/// `?` from each SOURCE into TYPE, in both versions of KRATE.
+/// `?` from each SOURCE into TYPE, in the versions of KRATE.
 macro_rules! compare_from {
     ($tally:ident, $krate:ident, $ty:ident: $($source:expr),+ $(,)?) => {$(
-        $tally.compare_from(
-            concat!("? from ", stringify!($source)),
-            {
-                #[allow(unused_imports)]
-                use ports::$krate::{with_thiserror::*, *};
-                lift::<_, $ty>($source)
-            },
-            {
-                #[allow(unused_imports)]
-                use ports::$krate::{with_tolvane::*, *};
-                lift::<_, $ty>($source)
-            },
-        );
+        in_versions!($tally, $krate, compare_from, concat!("? from ", stringify!($source)),
+                     lift::<_, $ty>($source));
     )+};
 }
 
@@ -299,6 +337,61 @@ fn serde_xml_rs() {
         XmlReaderError("1:5 Unexpected end of stream"),
     );
     t.done();
+}
+
+#[test]
+fn messages() {
+    let mut t = tally!(messages);
+    compare!(t, messages:
+        Placeholders::Short(3, 10),
+        Placeholders::Missing { name: "port".to_string(), table: "server".to_string() },
+        Placeholders::Widths(-2.5, 42),
+        Placeholders::Implicit(7, "main.rs".to_string()),
+        Placeholders::ImplicitSpecs { key: "k\"ey".to_string() },
+        Placeholders::Named { speaker: "ada".to_string(), words: "hello".to_string() },
+        Placeholders::Braces(9),
+        Placeholders::Mixed(1, 2),
+        Spelling::BlankBefore,
+        Spelling::BlankAfter,
+        Spelling::LineBreak,
+        Spelling::Tab,
+        Spelling::Slash,
+        Spelling::Star,
+        Spelling::Bang,
+        Spelling::Empty,
+        Spelling::Raw(1),
+        Spelling::EscapesKept(2, 3),
+        Spelling::EscapedBrace(4),
+        Spelling::NewLiteral(5),
+        Spelling::Multiline,
+        Spelling::Unicode,
+        Spelling::NoBreakSpace,
+        Spelling::OnOneLine,
+        Spelling::Wrapped(6),
+        Documented::Stopping,
+        Documented::Hidden,
+        Documented::Io(custom_error("forwarded")),
+        Described("caps".to_string()),
+        Shown(12.5),
+        Covered::<_, io::Error>::Value("value"),
+        Covered::<(), _>::Wrapped(custom_error("wrapped")),
+        renamed::Renamed,
+    );
+    compare_from!(t, messages, Documented: custom_error("converted"));
+    assert_eq!(ports::messages::with_tolvane::shown(&7), "7");
+    t.done();
+}
+
+/// Types whose Display is the user's (by hand, or tolvane's derive beside
+/// thiserror's) have no message to count: their Error alone is derived,
+/// and compared here.
+#[test]
+fn own_display() {
+    let mut t = Tally::new("messages", "");
+    in_versions!(t, messages, compare, "OwnDisplay", own::OwnDisplay { cause: os_error() });
+    in_versions!(t, messages, compare, "Beside", own::Beside::Io(custom_error("gone")));
+    in_versions!(t, messages, compare_from, "? into Beside", lift::<_, own::Beside>(os_error()));
+    assert_eq!(t.variants.len(), 2);
 }
 
 #[test]

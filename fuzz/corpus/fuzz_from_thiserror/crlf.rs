@@ -1,0 +1,13 @@
+0// A CRLF file keeps its line ends, inside a literal too.
+use thiserror::Error;
+
+#[derive(Debug, Error)]
+pub enum Crlf {
+    #[error("one line")]
+    One,
+    #[error("two
+lines {0}")]
+    Two(u8),
+    #[error("{}", .0)]
+    Arg(u8),
+}

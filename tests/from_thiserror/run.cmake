@@ -1,0 +1,65 @@
+# One fixture of tolvane-expand --from-thiserror: CASE.before.rs copied to
+# OUT/CASE.rs; the dry run `--from-thiserror --check CASE.rs` there gives
+# the exit status, stdout (the diff) and stderr (the types kept) that
+# CASE.check holds, and changes nothing; `--from-thiserror CASE.rs` makes
+# CASE.after.rs of it (the file is left as it was without CASE.after.rs),
+# with the same status and report; then a second run changes nothing,
+# reports the same types kept, and its dry run prints no diff.
+# With TOLVANE_RECORD=1, CASE.check and an existing CASE.after.rs are
+# written instead.
+#   cmake -DEXPAND=... -DFIXTURES=... -DCASE=... -DOUT=... -P run.cmake
+set(dir ${OUT}/from-thiserror-${CASE})
+file(REMOVE_RECURSE ${dir})
+file(MAKE_DIRECTORY ${dir})
+file(COPY_FILE ${FIXTURES}/${CASE}.before.rs ${dir}/${CASE}.rs)
+
+function(run_viewer status_var out_var err_var)
+  execute_process(COMMAND ${EMULATOR} ${EXPAND} --from-thiserror ${ARGN} ${CASE}.rs
+                  WORKING_DIRECTORY ${dir}
+                  OUTPUT_FILE ${dir}/out ERROR_FILE ${dir}/err RESULT_VARIABLE status)
+  file(READ ${dir}/out out)
+  file(READ ${dir}/err err)
+  set(${status_var} ${status} PARENT_SCOPE)
+  set(${out_var} "${out}" PARENT_SCOPE)
+  set(${err_var} "${err}" PARENT_SCOPE)
+endfunction()
+
+include(${CMAKE_CURRENT_LIST_DIR}/../source_mode/fixtures/expect_same.cmake)
+
+run_viewer(dry_status out kept --check)
+file(WRITE ${dir}/check "exit status ${dry_status}\n-- stdout --\n${out}-- stderr --\n${kept}")
+set(record OFF)
+if("$ENV{TOLVANE_RECORD}" STREQUAL "1")
+  set(record ON)
+  file(COPY_FILE ${dir}/check ${FIXTURES}/${CASE}.check)
+endif()
+expect_same(${FIXTURES}/${CASE}.check ${dir}/check "the dry run differs from ${CASE}.check")
+expect_same(${FIXTURES}/${CASE}.before.rs ${dir}/${CASE}.rs "the dry run changed ${CASE}.rs")
+
+run_viewer(status out err)
+set(after ${FIXTURES}/${CASE}.after.rs)
+set(wrote "")
+if(EXISTS ${after})
+  set(wrote "tolvane-expand: wrote ${CASE}.rs\n")
+endif()
+if(NOT status EQUAL dry_status OR NOT out STREQUAL "" OR NOT err STREQUAL "${kept}${wrote}")
+  message(FATAL_ERROR "the run: exit status ${status} (the dry run's ${dry_status})\n${out}${err}")
+endif()
+if(NOT EXISTS ${after})
+  expect_same(${FIXTURES}/${CASE}.before.rs ${dir}/${CASE}.rs "the run changed ${CASE}.rs")
+  return()
+endif()
+if(record)
+  file(COPY_FILE ${dir}/${CASE}.rs ${after})
+endif()
+expect_same(${after} ${dir}/${CASE}.rs "the run made no ${CASE}.after.rs")
+
+run_viewer(status out err)
+expect_same(${after} ${dir}/${CASE}.rs "a second run changed ${CASE}.rs")
+if(NOT status EQUAL dry_status OR NOT err STREQUAL "${kept}")
+  message(FATAL_ERROR "a second run: exit status ${status}, stderr: ${err}")
+endif()
+run_viewer(status out err --check)
+if(NOT out STREQUAL "")
+  message(FATAL_ERROR "the dry run after the run prints a diff:\n${out}")
+endif()
