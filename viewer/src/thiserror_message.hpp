@@ -30,7 +30,7 @@ struct MessageField {
 /// A field a placeholder prints, and the trait it prints with: `Display`
 /// for no trait letter in its spec (`{0}`, `{0:>8}`), `Debug` for `{0:?}`,
 /// `LowerHex` for `{0:x}`, ...
-struct Printed {
+struct PlaceholderUse {
   std::string field;
   std::string_view trait;
 };
@@ -41,7 +41,7 @@ struct Printed {
 struct MovedMessage {
   std::string value;
   std::string literal;
-  std::vector<Printed> printed;
+  std::vector<PlaceholderUse> printed;
 };
 
 /// Why a message cannot move: the reason, and the tokens [first, last) of

@@ -267,8 +267,8 @@ class TypeReader {
   // tolvane bounds one with no bounds of its own by Display, and adds none
   // to the others: a parameter printed must have the trait it is printed
   // with among those.
-  void check_printed(const TokenTree& at, const std::vector<Printed>& printed) {
-    for (const Printed& p : printed)
+  void check_printed(const TokenTree& at, const std::vector<PlaceholderUse>& printed) {
+    for (const PlaceholderUse& p : printed)
       for (const auto& [field, bound_parameter] : generic_fields_) {
         if (field != p.field) continue;
         const TypeParameter* parameter = bound_parameter;  // clang's lambdas take no binding
