@@ -75,7 +75,7 @@ class FormatReader {
     return false;
   }
 
-  // After the `{`: the argument, the specification, the `}`.
+  // After the `{`: the argument, the format spec, the `}`.
   void placeholder() {
     if (is_digit(peek())) {
       use_index(number());
@@ -85,7 +85,7 @@ class FormatReader {
       use_index(next_++);
     }
     while (peek() == ' ') ++i_;  // as the compiler passes over them
-    if (take(':')) spec();
+    if (take(':')) format_spec();
     if (!use_.error.empty() || take('}')) return;
     use_.error = i_ < s_.size() ? "invalid format string: expected `}`, found `" +
                                       std::string(1, s_[i_]) + "`"
@@ -93,7 +93,7 @@ class FormatReader {
   }
 
   // [[fill]align][sign]['#']['0'][width]['.' precision][type]
-  void spec() {
+  void format_spec() {
     const auto is_align = [](char c) { return c == '<' || c == '^' || c == '>'; };
     std::size_t fill = 1;  // the bytes of the character at i_
     while (i_ + fill < s_.size() && (static_cast<unsigned char>(s_[i_ + fill]) & 0xC0) == 0x80)

@@ -67,12 +67,12 @@ std::optional<Pieces> pieces_of(const Literal& literal) {
   return pieces;
 }
 
-// `{ARG:SPEC}` at value bytes [begin, end).
+// `{ARG:FORMAT_SPEC}` at value bytes [begin, end).
 struct Placeholder {
   std::size_t begin = 0;
   std::size_t end = 0;
   std::string arg;   // empty (the next argument), digits or a name
-  std::string spec;  // after the colon
+  std::string format_spec;  // after the colon
   bool colon = false;
   std::string field;  // what tolvane's placeholder names
 };
@@ -115,13 +115,13 @@ std::optional<std::vector<Placeholder>> placeholders_of(std::string_view value, 
     p.arg = inside.substr(0, colon);
     if (colon != std::string_view::npos) {
       p.colon = true;
-      p.spec = inside.substr(colon + 1);
+      p.format_spec = inside.substr(colon + 1);
     }
     if (!p.arg.empty() && !is_index(p.arg) && !is_name(p.arg)) {
       why = "a placeholder tolvane does not read: {" + std::string(inside) + "}";
       return std::nullopt;
     }
-    if (p.spec.find_first_of("$*") != std::string::npos) {
+    if (p.format_spec.find_first_of("$*") != std::string::npos) {
       why = "a width or precision taken from an argument: {" + std::string(inside) + "}";
       return std::nullopt;
     }
@@ -165,13 +165,15 @@ std::vector<Argument> arguments_of(const TokenStream& s, std::size_t from) {
   return arguments;
 }
 
-// The trait a spec prints with, from the letter at its end.
-std::string_view trait_of(std::string_view spec) {
-  if (spec.ends_with("x?") || spec.ends_with("X?") || spec.ends_with('?')) return "Debug";
+// The trait a format spec prints with, from the letter at its end.
+std::string_view trait_of(std::string_view format_spec) {
+  if (format_spec.ends_with("x?") || format_spec.ends_with("X?") || format_spec.ends_with('?'))
+    return "Debug";
   constexpr std::string_view letters = "xXobeEp";
   constexpr std::string_view traits[] = {"LowerHex", "UpperHex", "Octal",  "Binary",
                                          "LowerExp", "UpperExp", "Pointer"};
-  const std::size_t letter = spec.empty() ? std::string_view::npos : letters.find(spec.back());
+  const std::size_t letter =
+      format_spec.empty() ? std::string_view::npos : letters.find(format_spec.back());
   return letter == std::string_view::npos ? "Display" : traits[letter];
 }
 
@@ -202,7 +204,7 @@ bool name_fields(std::vector<Placeholder>& placeholders, const std::vector<Argum
       return false;
     }
     const auto field = std::ranges::find(fields, p.field, &MessageField::name);
-    if (field != fields.end() && field->path && trait_of(p.spec) == "Display") {
+    if (field != fields.end() && field->path && trait_of(p.format_spec) == "Display") {
       why = "the field " + p.field +
             ", a path, printed through Path::display, which tolvane "
             "does not do";
@@ -213,7 +215,7 @@ bool name_fields(std::vector<Placeholder>& placeholders, const std::vector<Argum
 }
 
 std::string placeholder_text(const Placeholder& p) {
-  return "{" + p.field + (p.colon ? ":" + p.spec : "") + "}";
+  return "{" + p.field + (p.colon ? ":" + p.format_spec : "") + "}";
 }
 
 }  // namespace
@@ -242,7 +244,7 @@ std::optional<MovedMessage> move_message(const TokenStream& arguments,
   for (const Placeholder& p : *placeholders) {
     moved.value += value->substr(at, p.begin - at);
     moved.value += placeholder_text(p);
-    moved.printed.push_back({p.field, trait_of(p.spec)});
+    moved.printed.push_back({p.field, trait_of(p.format_spec)});
     at = p.end;
   }
   moved.value += value->substr(at);

@@ -28,8 +28,8 @@ struct MessageField {
 };
 
 /// A field a placeholder prints, and the trait it prints with: `Display`
-/// for no trait letter in its spec (`{0}`, `{0:>8}`), `Debug` for `{0:?}`,
-/// `LowerHex` for `{0:x}`, ...
+/// for no trait letter in its format spec (`{0}`, `{0:>8}`), `Debug` for
+/// `{0:?}`, `LowerHex` for `{0:x}`, ...
 struct PlaceholderUse {
   std::string field;
   std::string_view trait;
