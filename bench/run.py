@@ -13,7 +13,8 @@ Prints one table, side by side for the flavours of bench/gen.py's crate:
      path; wall and CPU time; and the same for a one-item crate of an error
      type (an enum deriving Display and Error, with a `#[from]` variant and a
      `#[source]` field) against thiserror's derive and hand-written Display,
-     Error and From impls;
+     Error and From impls, and with the viewer built, the same enum in
+     source mode;
   3. what adding the macro and one derived item costs a project that already
      builds syn (a crate deriving serde's Serialize, serde_derive from
      Debian's packaged crates): its warm target directory copied in each
@@ -268,8 +269,11 @@ def jobs_flag(jobs):
     return [] if jobs is None else ["-j", str(jobs)]
 
 
-def bench_cold(crates, target_root, rounds, rows, peers, what="one item",
-               leads=(("derive", "tolvane from a registry"), ("path", "tolvane by path"))):
+# The one-item crates' tolvane flavours: from a registry and by path.
+FROM_REGISTRY_AND_BY_PATH = (("derive", "tolvane from a registry"), ("path", "tolvane by path"))
+
+
+def bench_cold(crates, target_root, rounds, rows, peers, what="one item", leads=FROM_REGISTRY_AND_BY_PATH):
     """A crate from an empty target directory, for each of LEADS ((flavour
     in CRATES, label)) and PEERS: by default the one-item crate, tolvane
     taken from a registry (CRATES/derive) and by path (CRATES/path)."""
@@ -417,7 +421,7 @@ def main():
     if "error" in parts:
         # The error item's crate, tolvane from the registry and, as
         # CRATES/error/path, by path.
-        gen.generate_error(error_dir, REPO, tolvane_registry=registry)
+        gen.generate_error(error_dir, REPO, tolvane_registry=registry, viewer=viewer)
         by_path = os.path.join(crates, "error-by-path")
         gen.generate_error(by_path, REPO)
         shutil.rmtree(os.path.join(error_dir, "path"), ignore_errors=True)
@@ -452,8 +456,9 @@ def main():
         lines = check_same_output(fifty_dir, os.path.join(args.target, "rebuild-examples"), measured)
         print(f"50 error types, {', '.join(measured)}: each prints the same {lines} lines")
     if "error" in parts:
-        lines = check_same_output(error_dir, os.path.join(args.target, "rebuild-examples"), ("derive", "path") + peers)
-        print(f"the error item, {', '.join(('derive', 'path') + peers)}: each prints the same {lines} lines")
+        error_flavours = ("derive", "path") + peers + (("source",) if viewer else ())
+        lines = check_same_output(error_dir, os.path.join(args.target, "rebuild-examples"), error_flavours)
+        print(f"the error item, {', '.join(error_flavours)}: each prints the same {lines} lines")
     sys.stdout.flush()
 
     rows = []
@@ -465,7 +470,8 @@ def main():
     if "cold" in parts:
         bench_cold(one_dir, args.target, args.rounds, rows, peers)
     if "error" in parts:
-        bench_cold(error_dir, args.target, args.rounds, rows, peers, "one error type (Display and Error)")
+        bench_cold(error_dir, args.target, args.rounds, rows, peers, "one error type (Display and Error)",
+                   FROM_REGISTRY_AND_BY_PATH + in_source)
     if "serde" in parts:
         bench_serde(serde_dir, args.target, args.rounds, rows, peers)
     if "zero" in parts:
