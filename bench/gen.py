@@ -157,12 +157,26 @@ def doc_lines(rng, text):
 
 
 class Item:
-    """One generated item: its text in each flavour and the sample expressions
-    for examples/all.rs."""
+    """One generated item: its text in each flavour, the sample expressions
+    for examples/all.rs, and the head of its hand-written Display impl (after
+    `impl`)."""
 
-    def __init__(self, derive, hand, thiserror, source, samples):
+    def __init__(self, derive, hand, thiserror, source, samples, head):
         self.text = {"derive": derive, "hand": hand, "thiserror": thiserror, "source": source}
         self.samples = samples
+        self.head = head
+
+    def with_error(self, flavour):
+        """The item's text in FLAVOUR with Error beside Display: derived,
+        asked for on the mark, or hand-written with the Display impl's
+        bounds; thiserror's derive is Error already."""
+        if flavour == "derive":
+            return self.text[flavour].replace(DERIVE, DERIVE_WITH_ERROR, 1)
+        if flavour == "source":
+            return self.text[flavour].replace(SOURCE_MARK, SOURCE_MARK_WITH_ERROR, 1)
+        if flavour == "hand":
+            return self.text[flavour] + "\n" + error_impl(self.head)
+        return self.text[flavour]
 
 
 def fields_decl(fields, named):
@@ -200,6 +214,10 @@ def message_attr(rng, text, lines, source):
 
 # What marks an item for source mode, above its doc comments and attributes.
 SOURCE_MARK = "// tolvane: Display"
+SOURCE_MARK_WITH_ERROR = "// tolvane: Display, Error"
+
+DERIVE = "#[derive(Debug, tolvane::Display)]"
+DERIVE_WITH_ERROR = "#[derive(Debug, tolvane::Display, tolvane::Error)]"
 
 
 def error_attr(text):
@@ -216,13 +234,22 @@ def display_impl(head, body):
             + ["        " + line for line in body] + ["    }", "}"])
 
 
+def error_impl(head):
+    """The hand-written flavour's Error impl beside the Display impl of HEAD:
+    its bounds, and Debug, which Error asks of the type."""
+    head = head.replace(" core::fmt::Display for ", " std::error::Error for ", 1)
+    if not head.startswith("<"):
+        return f"impl{head} {{}}"
+    return f"impl{head}{', ' if ' where ' in head else ' where '}Self: core::fmt::Debug {{}}"
+
+
 def gen_struct(rng, n):
     name = f"Item{n}Error"
     shape = rng.pick(["unit", "named", "named", "named", "tuple", "tuple"])
     fields = [] if shape == "unit" else make_fields(rng, rng.between(1, 4), shape == "named")
     named = shape == "named"
     short, plain, args = message(rng, fields)
-    d, docs = ["#[derive(Debug, tolvane::Display)]"], []
+    d, docs = [DERIVE], []
     message_attr(rng, short, d, docs)
     if shape == "unit":
         decl = f"pub struct {name};"
@@ -237,13 +264,13 @@ def gen_struct(rng, n):
     t = [THISERROR_DERIVE, error_attr(short), decl]
     src = [SOURCE_MARK, *docs, "#[derive(Debug)]", decl]
     return Item("\n".join(d), "\n".join(h), "\n".join(t), "\n".join(src),
-                [sample_of(name, fields, named) if fields else name])
+                [sample_of(name, fields, named) if fields else name], f" core::fmt::Display for {name}")
 
 
 def gen_enum(rng, n):
     name = f"Item{n}Fault"
     prefixed = rng.chance(0.2)
-    d = ["#[derive(Debug, tolvane::Display)]"]
+    d = [DERIVE]
     prefix = rng.phrase(1, 3)
     if prefixed:
         d.append("#[prefix_enum_doc_attributes]")
@@ -297,8 +324,9 @@ def gen_enum(rng, n):
     src.append("}")
     body = [f"write!(f, {rust_str(prefix + ': ')})?;"] if prefixed else []
     body += ["match self {"] + [arm.removeprefix("        ") for arm in arms] + ["}"]
-    h += display_impl(f" core::fmt::Display for {name}", body)
-    return Item("\n".join(d), "\n".join(h), "\n".join(t), "\n".join(src), samples)
+    head = f" core::fmt::Display for {name}"
+    h += display_impl(head, body)
+    return Item("\n".join(d), "\n".join(h), "\n".join(t), "\n".join(src), samples, head)
 
 
 # The generic structs users write, by kind: the name's suffix, how many words
@@ -343,17 +371,18 @@ def gen_generic(rng, n):
         decl = f"pub struct {name}{rest}"
         h = ["#[derive(Debug)]", decl,
              *display_impl(fill(head), [f"write!(f, {rust_str(fill(plain))}, {args})"])]
-        return Item(f"#[derive(Debug, tolvane::Display)]\n/// {fill(message)}\n{decl}", "\n".join(h),
+        return Item(f"{DERIVE}\n/// {fill(message)}\n{decl}", "\n".join(h),
                     f"{THISERROR_DERIVE}\n{error_attr(fill(message))}\n{decl}",
-                    f"{SOURCE_MARK}\n/// {fill(message)}\n#[derive(Debug)]\n{decl}", [fill(sample)])
+                    f"{SOURCE_MARK}\n/// {fill(message)}\n#[derive(Debug)]\n{decl}", [fill(sample)], fill(head))
     name = f"Item{n}Wrapped"
     words, other = rng.phrase(1, 2), rng.phrase(2, 3)
     inner, code = f"{words}: {{0}}", f"{other} {{code:>5}}"
     variants = [f"    /// {inner}", "    Inner(E),", f"    /// {code}", "    Other { code: u32 },", "}"]
-    d = ["#[derive(Debug, tolvane::Display)]", f"pub enum {name}<E> {{", *variants]
+    d = [DERIVE, f"pub enum {name}<E> {{", *variants]
     src = [SOURCE_MARK, "#[derive(Debug)]", f"pub enum {name}<E> {{", *variants]
+    head = f"<E: core::fmt::Display> core::fmt::Display for {name}<E>"
     h = ["#[derive(Debug)]", f"pub enum {name}<E> {{", "    Inner(E),", "    Other { code: u32 },", "}",
-         *display_impl(f"<E: core::fmt::Display> core::fmt::Display for {name}<E>", [
+         *display_impl(head, [
              "match self {",
              f"    Self::Inner(_0) => write!(f, {rust_str(words + ': {}')}, _0),",
              f"    Self::Other {{ code }} => write!(f, {rust_str(other + ' {:>5}')}, code),",
@@ -362,7 +391,7 @@ def gen_generic(rng, n):
          f"    {error_attr(inner)}", "    Inner(E),", f"    {error_attr(code)}",
          "    Other { code: u32 },", "}"]
     return Item("\n".join(d), "\n".join(h), "\n".join(t), "\n".join(src),
-                [f"{name}::<u8>::Inner(4)", f"{name}::<u8>::Other {{ code: 17 }}"])
+                [f"{name}::<u8>::Inner(4)", f"{name}::<u8>::Other {{ code: 17 }}"], head)
 
 
 def gen_item(rng, n):
@@ -424,14 +453,20 @@ def write_flavour(crate, name, flavour, tolvane, registry, tolvane_registry):
         write(os.path.join(crate, ".cargo", "config.toml"), source_replacement(tolvane_registry))
 
 
+def write_blocks(viewer, path):
+    """Writes the source flavour's blocks into PATH with `VIEWER --write`."""
+    subprocess.run([viewer, "--write", path], check=True, stderr=subprocess.DEVNULL)
+
+
 def generate(items, seed, out_dir, tolvane, name_prefix="bench", registry=DEBIAN_REGISTRY,
-             tolvane_registry=None, viewer=None):
+             tolvane_registry=None, viewer=None, error=False):
     """Writes OUT/derive, OUT/hand and OUT/thiserror (which takes thiserror
     from the directory source REGISTRY), and with VIEWER (tolvane-expand)
     OUT/source, its blocks written by `VIEWER --write`; returns the number of
     messages. OUT/derive depends on the repository TOLVANE by path, or, with
     TOLVANE_REGISTRY, on its package in that directory source, as a user
-    who takes it from a registry does."""
+    who takes it from a registry does. With ERROR, every item has Error
+    beside Display (`Item.with_error`)."""
     rng = Rng(seed)
     generated = [gen_item(rng, n) for n in range(items)]
     messages = sum(len(i.samples) for i in generated)
@@ -440,17 +475,18 @@ def generate(items, seed, out_dir, tolvane, name_prefix="bench", registry=DEBIAN
         write_flavour(crate, f"{name_prefix}_{flavour}", flavour, tolvane, registry, tolvane_registry)
         body = [HEADER.format(flavour=flavour, items=items, seed=seed)]
         for item in generated:
-            body.append(item.text[flavour])
+            body.append(item.with_error(flavour) if error else item.text[flavour])
             body.append("")
         write(os.path.join(crate, "src", "lib.rs"), "\n".join(body))
         if flavour == "source":
-            subprocess.run([viewer, "--write", os.path.join(crate, "src", "lib.rs")], check=True,
-                           stderr=subprocess.DEVNULL)
+            write_blocks(viewer, os.path.join(crate, "src", "lib.rs"))
         lib = f"{name_prefix}_{flavour}"
         lines = [f"use {lib}::*;", "", "fn main() {"]
+        # An Error's message is printed through `dyn Error`, so each flavour must implement it.
+        shown = "&{} as &dyn std::error::Error" if error else "{}"
         for item in generated:
             for sample in item.samples:
-                lines.append(f"    println!(\"{{}}\", {sample});")
+                lines.append(f"    println!(\"{{}}\", {shown.format(sample)});")
         lines.append("}")
         write(os.path.join(crate, "examples", "all.rs"), "\n".join(lines) + "\n")
     return messages
@@ -476,8 +512,9 @@ def write_moved(out_dir, tolvane, viewer, name_prefix="bench"):
 
 # The one-item crate of an error type: an enum whose Display and Error come
 # from the derive, with a `#[from]` source and a `#[source]` field; the same
-# enum with thiserror, and with hand-written impls. NAME stands for the
-# crate's name in the example.
+# enum with thiserror, with hand-written impls, and in source mode (its
+# field marks for the derive's attributes, the blocks written by the
+# viewer). NAME stands for the crate's name in the example.
 ERROR_ITEM = {
     "derive": """#[derive(Debug, tolvane::Display, tolvane::Error)]
 pub enum LoadError {
@@ -506,6 +543,23 @@ pub enum LoadError {
         cause: std::num::ParseIntError,
     },
     #[error("the configuration is empty")]
+    Empty,
+}
+""",
+    "source": """// tolvane: Display, Error
+#[derive(Debug)]
+pub enum LoadError {
+    /// cannot read the configuration
+    // tolvane: from
+    Io(std::io::Error),
+    /// bad value {value:?} for {key}
+    Parse {
+        key: String,
+        value: String,
+        // tolvane: source
+        cause: std::num::ParseIntError,
+    },
+    /// the configuration is empty
     Empty,
 }
 """,
@@ -573,16 +627,20 @@ fn main() {
 """
 
 
-def generate_error(out_dir, tolvane, name_prefix="error", registry=DEBIAN_REGISTRY, tolvane_registry=None):
+def generate_error(out_dir, tolvane, name_prefix="error", registry=DEBIAN_REGISTRY, tolvane_registry=None,
+                   viewer=None):
     """Writes the one-item crate of an error type in OUT/derive, OUT/thiserror
-    and OUT/hand, each with examples/all.rs printing every variant and its
-    sources; dependencies as `generate` takes them."""
-    for flavour in FLAVOURS:
+    and OUT/hand, and with VIEWER in OUT/source, each with examples/all.rs
+    printing every variant and its sources; dependencies and the source
+    flavour's blocks as `generate` makes them."""
+    for flavour in FLAVOURS + (("source",) if viewer else ()):
         crate = os.path.join(out_dir, flavour)
         name = f"{name_prefix}_{flavour}"
         write_flavour(crate, name, flavour, tolvane, registry, tolvane_registry)
-        write(os.path.join(crate, "src", "lib.rs"),
-              f"//! Generated by bench/gen.py (the error item, {flavour}): do not edit.\n\n" + ERROR_ITEM[flavour])
+        lib = os.path.join(crate, "src", "lib.rs")
+        write(lib, f"//! Generated by bench/gen.py (the error item, {flavour}): do not edit.\n\n" + ERROR_ITEM[flavour])
+        if flavour == "source":
+            write_blocks(viewer, lib)
         write(os.path.join(crate, "examples", "all.rs"), ERROR_EXAMPLE.replace("NAME", name))
 
 

@@ -13,7 +13,8 @@ Prints one table, side by side for the flavours of bench/gen.py's crate:
      path; wall and CPU time; and the same for a one-item crate of an error
      type (an enum deriving Display and Error, with a `#[from]` variant and a
      `#[source]` field) against thiserror's derive and hand-written Display,
-     Error and From impls;
+     Error and From impls, and with the viewer built, the same enum in
+     source mode;
   3. what adding the macro and one derived item costs a project that already
      builds syn (a crate deriving serde's Serialize, serde_derive from
      Debian's packaged crates): its warm target directory copied in each
@@ -38,7 +39,8 @@ running the macro costs; and
   5. a crate of 50 error types built cold (`-j 2` and all cores; wall and
      CPU) and rebuilt by `cargo check` after touching src/lib.rs, in source
      mode, derived by tolvane (from a registry), with thiserror and
-     hand-written; and
+     hand-written; and (`zero-error`) the same 50 types with Error beside
+     Display (derived, on the mark, hand-written `impl Error`); and
   6. `tolvane-expand --from-thiserror` moving the thiserror flavour's
      src/lib.rs to tolvane, a fresh copy each round (the whole process,
      spawned); the moved crate must print what thiserror's does.
@@ -52,7 +54,7 @@ examples/all.rs runs and must print the same lines as tolvane's.
 
     python3 bench/run.py                 # 2,000 items, 5 rounds
     python3 bench/run.py --items 500 --rounds 10
-    python3 bench/run.py --only rebuild  # or cold, error, serde, expand, zero, moved (comma-separated)
+    python3 bench/run.py --only rebuild  # or cold, error, serde, expand, zero, zero-error, moved (comma-separated)
 
 Uses only Python's standard library, cargo, apt-get (only to install thiserror)
 and (for 4) `cargo +nightly`.
@@ -271,8 +273,11 @@ def jobs_flag(jobs):
     return [] if jobs is None else ["-j", str(jobs)]
 
 
-def bench_cold(crates, target_root, rounds, rows, peers, what="one item",
-               leads=(("derive", "tolvane from a registry"), ("path", "tolvane by path"))):
+# The one-item crates' tolvane flavours: from a registry and by path.
+FROM_REGISTRY_AND_BY_PATH = (("derive", "tolvane from a registry"), ("path", "tolvane by path"))
+
+
+def bench_cold(crates, target_root, rounds, rows, peers, what="one item", leads=FROM_REGISTRY_AND_BY_PATH):
     """A crate from an empty target directory, for each of LEADS ((flavour
     in CRATES, label)) and PEERS: by default the one-item crate, tolvane
     taken from a registry (CRATES/derive) and by path (CRATES/path)."""
@@ -394,8 +399,8 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--items", type=int, default=2000)
     parser.add_argument("--rounds", type=int, default=5)
-    parser.add_argument("--only", default="rebuild,cold,error,serde,expand,zero,moved",
-                        help="comma-separated: rebuild, cold, error, serde, expand, zero, moved")
+    parser.add_argument("--only", default="rebuild,cold,error,serde,expand,zero,zero-error,moved",
+                        help="comma-separated: rebuild, cold, error, serde, expand, zero, zero-error, moved")
     parser.add_argument("--target", default=os.path.join(HERE, "target"), help="scratch directory")
     parser.add_argument("--viewer", default=None,
                         help="tolvane-expand, for the rows of source mode "
@@ -406,9 +411,12 @@ def main():
     viewer = args.viewer or built_viewer()
     crates = os.path.join(args.target, "crates")
     items_dir, one_dir = os.path.join(crates, "items"), os.path.join(crates, "one")
-    fifty_dir = os.path.join(crates, "fifty")
+    # The 50 types of `zero`, and of `zero-error` (the same with Error beside
+    # Display): the part, the crates' folder, what the rows call them.
+    fifties = (("zero", os.path.join(crates, "fifty"), "50 error types"),
+               ("zero-error", os.path.join(crates, "fifty-error"), "50 error types, Display and Error"))
     messages = gen.generate(args.items, 8, items_dir, REPO, viewer=viewer)
-    registry = package_registry(args.target) if parts & {"cold", "serde", "zero", "error"} else None
+    registry = package_registry(args.target) if parts & {"cold", "serde", "zero", "zero-error", "error"} else None
     gen.generate(1, 8, one_dir, REPO, name_prefix="one", tolvane_registry=registry)
     if "cold" in parts:
         # The same crate taking tolvane by path, as CRATES/one/path.
@@ -420,17 +428,19 @@ def main():
     if "error" in parts:
         # The error item's crate, tolvane from the registry and, as
         # CRATES/error/path, by path.
-        gen.generate_error(error_dir, REPO, tolvane_registry=registry)
+        gen.generate_error(error_dir, REPO, tolvane_registry=registry, viewer=viewer)
         by_path = os.path.join(crates, "error-by-path")
         gen.generate_error(by_path, REPO)
         shutil.rmtree(os.path.join(error_dir, "path"), ignore_errors=True)
         os.rename(os.path.join(by_path, "derive"), os.path.join(error_dir, "path"))
-    if parts & {"zero", "moved"} and not viewer:
+    if parts & {"zero", "zero-error", "moved"} and not viewer:
         print("run.py: the rows of source mode and of --from-thiserror left out: no tolvane-expand built "
               "(CMake) and no --viewer")
-        parts -= {"zero", "moved"}
-    if "zero" in parts:
-        gen.generate(50, 8, fifty_dir, REPO, name_prefix="fifty", tolvane_registry=registry, viewer=viewer)
+        parts -= {"zero", "zero-error", "moved"}
+    for part, fifty_dir, _ in fifties:
+        if part in parts:
+            gen.generate(50, 8, fifty_dir, REPO, name_prefix="fifty", tolvane_registry=registry, viewer=viewer,
+                         error=part == "zero-error")
     serde_dir = os.path.join(crates, "serde")
     if "serde" in parts:
         if serde_derive_in(gen.DEBIAN_REGISTRY):
@@ -440,7 +450,8 @@ def main():
                   "(Debian's librust-serde-derive-dev)")
             parts.discard("serde")
 
-    thiserror = ensure_thiserror(gen.DEBIAN_REGISTRY) if parts & {"rebuild", "cold", "serde", "zero", "error", "moved"} else None
+    thiserror = (ensure_thiserror(gen.DEBIAN_REGISTRY)
+                 if parts & {"rebuild", "cold", "serde", "zero", "zero-error", "error", "moved"} else None)
     peers = PEERS if thiserror else tuple(p for p in PEERS if p != "thiserror")
     measured = ("derive",) + peers + (("source",) if viewer else ())
     print(f"machine: {os.cpu_count()} cores, {len(os.sched_getaffinity(0))} of them for this run; {version(['rustc', '--version'])}; "
@@ -452,9 +463,10 @@ def main():
         print(f"source mode: blocks written by {os.path.relpath(viewer, REPO)} --write")
     lines = check_same_output(items_dir, os.path.join(args.target, "rebuild-examples"), measured)
     print(f"{', '.join(measured)}: each prints the same {lines} lines")
-    if "zero" in parts:
-        lines = check_same_output(fifty_dir, os.path.join(args.target, "rebuild-examples"), measured)
-        print(f"50 error types, {', '.join(measured)}: each prints the same {lines} lines")
+    for part, fifty_dir, what in fifties:
+        if part in parts:
+            lines = check_same_output(fifty_dir, os.path.join(args.target, "rebuild-examples"), measured)
+            print(f"{what}, {', '.join(measured)}: each prints the same {lines} lines")
     moves = Series(("moved",))
     if "moved" in parts:
         # Each round moves a fresh copy of the thiserror crate's file.
@@ -463,8 +475,9 @@ def main():
         lines = check_same_output(items_dir, os.path.join(args.target, "rebuild-examples"), ("thiserror", "moved"))
         print(f"thiserror, moved by tolvane-expand --from-thiserror: each prints the same {lines} lines")
     if "error" in parts:
-        lines = check_same_output(error_dir, os.path.join(args.target, "rebuild-examples"), ("derive", "path") + peers)
-        print(f"the error item, {', '.join(('derive', 'path') + peers)}: each prints the same {lines} lines")
+        error_flavours = ("derive", "path") + peers + (("source",) if viewer else ())
+        lines = check_same_output(error_dir, os.path.join(args.target, "rebuild-examples"), error_flavours)
+        print(f"the error item, {', '.join(error_flavours)}: each prints the same {lines} lines")
     sys.stdout.flush()
 
     rows = []
@@ -476,14 +489,15 @@ def main():
     if "cold" in parts:
         bench_cold(one_dir, args.target, args.rounds, rows, peers)
     if "error" in parts:
-        bench_cold(error_dir, args.target, args.rounds, rows, peers, "one error type (Display and Error)")
+        bench_cold(error_dir, args.target, args.rounds, rows, peers, "one error type (Display and Error)",
+                   FROM_REGISTRY_AND_BY_PATH + in_source)
     if "serde" in parts:
         bench_serde(serde_dir, args.target, args.rounds, rows, peers)
-    if "zero" in parts:
-        leads = in_source + (("derive", "tolvane's derive from a registry"),)
-        bench_cold(fifty_dir, args.target, args.rounds, rows, peers, "50 error types", leads)
-        bench_rebuild(fifty_dir, args.target, args.rounds, rows, in_source + derived, peers, "50 error types",
-                      ("check",))
+    for part, fifty_dir, what in fifties:
+        if part in parts:
+            leads = in_source + (("derive", "tolvane's derive from a registry"),)
+            bench_cold(fifty_dir, args.target, args.rounds, rows, peers, what, leads)
+            bench_rebuild(fifty_dir, args.target, args.rounds, rows, in_source + derived, peers, what, ("check",))
     if "expand" in parts:
         per_item = bench_expand(items_dir, args.target, args.rounds, rows, args.items, ("derive", "hand"),
                                 "tolvane's derive")
