@@ -316,11 +316,11 @@ bool put_impl_head(std::string& out, const std::string& indent, const Line& l, s
 // `impl<T> Trait for X<T> where T: A, U: B {`, as rustfmt writes it: the
 // where clause a line, each predicate a line with its comma, `{` alone; and
 // without a where clause, a head wider than the limit on two lines, then `{`
-// alone. An impl with no body, `... {}`, ends in `{` and `}` a line each
-// when it takes more than one; and a lone predicate after a head on one
-// line stays on the head's line without its comma: `HEAD where P {}` when
-// `HEAD where P` fits (rustfmt measures it as it does the head), then `{}`
-// a line when it is one column wider, else `P` a line further in.
+// alone. An impl with no body, `... {}`: a lone predicate after a head on
+// one line stays on the head's line without its comma, `HEAD where P {}`
+// when `HEAD where P` fits (measured as the head is, without the indent),
+// `{}` a line when it is a column wider, else `P` a line further in; in
+// the other layouts that take more than one line, `{` and `}` a line each.
 bool break_impl(std::string& out, const std::string& indent, const Line& l) {
   if (l.size() == 0 || l[0] != "impl") return false;
   const std::size_t last = l.size() - 1;
