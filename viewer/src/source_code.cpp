@@ -316,24 +316,47 @@ bool put_impl_head(std::string& out, const std::string& indent, const Line& l, s
 // `impl<T> Trait for X<T> where T: A, U: B {`, as rustfmt writes it: the
 // where clause a line, each predicate a line with its comma, `{` alone; and
 // without a where clause, a head wider than the limit on two lines, then `{`
-// alone.
+// alone. An impl with no body, `... {}`: a lone predicate after a head on
+// one line stays on the head's line without its comma, `HEAD where P {}`
+// when `HEAD where P` fits (measured as the head is, without the indent),
+// `{}` a line when it is a column wider, else `P` a line further in; in
+// the other layouts that take more than one line, `{` and `}` a line each.
 bool break_impl(std::string& out, const std::string& indent, const Line& l) {
   if (l.size() == 0 || l[0] != "impl") return false;
-  const std::size_t brace = l.size() - 1;  // the block's, which closes on a later line
-  if (l[brace] != "{" || l.pieces[brace].close != 0) return false;
+  const std::size_t last = l.size() - 1;
+  const bool empty = last > 0 && l[last] == "}" && l.pieces[last - 1].close == last;
+  const std::size_t brace = empty ? last - 1 : last;  // the block's
+  if (l[brace] != "{" || (!empty && l.pieces[brace].close != 0)) return false;
   const std::size_t where = find_at_level(l, {0, brace}, "where");
+  const std::size_t before = out.size();
   if (where == brace) {
-    const std::size_t before = out.size();
     if (!put_impl_head(out, indent, l, brace, max_width - 2)) {
       out.resize(before);
       return false;
     }
   } else {
-    put_impl_head(out, indent, l, where, max_width);
+    const std::vector<Range> predicates = split_at_commas(l, {where + 1, brace});
+    if (!put_impl_head(out, indent, l, where, max_width) && empty && predicates.size() == 1) {
+      out.resize(before);
+      const Range snug{0, predicates[0].end};
+      if (width_of(l, snug) <= max_width) {
+        put_line(out, indent, l, snug, " {}");
+      } else if (width_of(l, snug) == max_width + 1) {
+        put_line(out, indent, l, snug);
+        put_line(out, indent, "{}");
+      } else {
+        put_line(out, indent, l, {0, where + 1});
+        put_line(out, indent + "    ", l, predicates[0]);
+        put_line(out, indent, "{");
+        put_line(out, indent, "}");
+      }
+      return true;
+    }
     put_line(out, indent, "where");
-    put_parts(out, indent + "    ", l, split_at_commas(l, {where + 1, brace}), true);
+    put_parts(out, indent + "    ", l, predicates, true);
   }
   put_line(out, indent, "{");
+  if (empty) put_line(out, indent, "}");
   return true;
 }
 
