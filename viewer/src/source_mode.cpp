@@ -143,18 +143,24 @@ std::vector<LineRole> line_roles(const SourceFile& file,
   return roles;
 }
 
-// The name of the first attribute in `tokens`, at any depth, that `wanted`
-// takes; empty when there is none.
+// The name of the first attribute of the item as written, at any depth,
+// that `wanted` takes; empty when there is none. Its own level first, then
+// each group's streams from the last group (each_stream's order).
 template <typename Wanted>
-std::string attribute_named(const TokenStream& tokens, Wanted wanted) {
+std::string attribute_named(const SourceItem& item, Wanted wanted) {
   std::string found;
-  each_stream(tokens, [&](const TokenStream& s) {
-    for (std::size_t i = 0; found.empty() && i < s.size(); ++i) {
+  const auto look = [&](const TokenStream& s, std::size_t begin, std::size_t end) {
+    for (std::size_t i = begin; found.empty() && i + 1 < end; ++i) {
       if (!is_attribute(s, i, false)) continue;
       const Ident* name = ident_at(group_at(s, i + 1)->stream, 0);
       if (name != nullptr && wanted(name->text)) found = name->text;
     }
-  });
+  };
+  if (item.level == nullptr) return found;
+  look(*item.level, item.start, item.end);
+  for (std::size_t k = item.end; k-- > item.start;)
+    if (const Group* g = group_at(*item.level, k))
+      each_stream(g->stream, [&](const TokenStream& s) { look(s, 0, s.size()); });
   return found;
 }
 
@@ -203,12 +209,12 @@ std::optional<std::string> make_block(const SourceFile& file, const SourceItem& 
                    what == "Error" ? ", Error" : "", "`: keep one of the two"}));
     return std::nullopt;
   }
-  if (const std::string cfg = attribute_named(item.source, is_cfg); !cfg.empty()) {
+  if (const std::string cfg = attribute_named(item, is_cfg); !cfg.empty()) {
     report(path_of(item) + " holds #[" + cfg + "], whose code a block cannot follow: derive "
            "Display instead");
     return std::nullopt;
   }
-  if (const std::string helper = attribute_named(item.source, is_helper); helper == "tolvane") {
+  if (const std::string helper = attribute_named(item, is_helper); helper == "tolvane") {
     report(path_of(item) + " holds #[" + helper + "], which only the derive reads: give "
            "the messages as doc comments, or derive Display instead");
     return std::nullopt;
@@ -289,9 +295,9 @@ MarkPlace mark_place(const SourceFile& file, const TokenStream& tokens,
   const auto after = items.upper_bound(offset);
   if (after != items.begin()) {
     const SourceItem& item = *std::prev(after)->second;
-    const std::size_t head = after_attributes(item.source, 0);
-    const auto keyword = head < item.source.size() ? range_of(file, span_of(item.source[head]))
-                                                   : std::nullopt;
+    const std::size_t head = after_attributes(*item.level, item.start);
+    const auto keyword = head < item.end ? range_of(file, span_of((*item.level)[head]))
+                                         : std::nullopt;
     if (keyword && offset < keyword->begin) return {MarkPlace::Attributes, path_of(item)};
   }
   MacroCall call = macro_around(file, tokens, offset);
@@ -374,13 +380,13 @@ SourceUpdate update_text(std::string_view name, std::string_view text, std::stri
   // after it, past blank lines and comments.
   // The host's options only give find_items predicates to judge (a
   // malformed one is still an error); which hold changes no block.
-  const std::vector<SourceItem> items =
-      find_items(lexed.tokens, Selection::Unconfigured, host_cfg());
+  const CfgSet cfg = host_cfg();
+  const std::vector<SourceItem> items = find_items(lexed.tokens, Selection::Unconfigured, cfg);
   std::map<std::size_t, const SourceItem*> starting;  // by line
   std::map<std::size_t, const SourceItem*> at_offset;
   for (const SourceItem& item : items) {
-    if (item.source.empty()) continue;
-    const auto range = range_of(file, span_of(item.source.front()));
+    if (source_of(item).empty()) continue;
+    const auto range = range_of(file, span_of(source_of(item).front()));
     if (!range) continue;
     starting.emplace(line_at(file, range->begin), &item);
     at_offset.emplace(range->begin, &item);
@@ -403,11 +409,11 @@ SourceUpdate update_text(std::string_view name, std::string_view text, std::stri
   const OuterNames no_names;
   // Where an item's block goes; for one refused, where its old blocks stay.
   const auto place_of = [&](const SourceItem& item) {
-    const auto end = range_of(file, span_of(item.source.back()));
+    const auto end = range_of(file, span_of(source_of(item).back()));
     return block_place(file, lexed.tokens, end ? end->end : 0);
   };
   const auto keep_blocks_of = [&](const SourceItem& item, const BlockPlace& place) {
-    const auto end = range_of(file, span_of(item.source.back()));
+    const auto end = range_of(file, span_of(source_of(item).back()));
     made[place.after_line.value_or(line_at(file, end ? end->end - 1 : 0))].keep = true;
   };
   for (std::size_t m = 0; m < lines.size(); ++m) {
@@ -458,8 +464,9 @@ SourceUpdate update_text(std::string_view name, std::string_view text, std::stri
     }
     // The field marks on the item's lines, as the attributes they stand for.
     SourceItem marked = *item;
+    configure_tokens(marked, cfg);
     std::vector<ByteRange> field_marks;
-    const auto item_end = range_of(file, span_of(item->source.back()));
+    const auto item_end = range_of(file, span_of(source_of(*item).back()));
     for (std::size_t k = j; item_end && k < lines.size() && file.line_starts[k] < item_end->end;
          ++k) {
       const std::string_view comment = trimmed(lines[k]);
