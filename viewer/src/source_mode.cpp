@@ -324,7 +324,8 @@ std::vector<std::string_view> lexed_lines(const std::vector<std::string_view>& r
   lines.reserve(raw.size());
   for (std::string_view line : raw) {
     line.remove_suffix(line_break_of(line).size());
-    if (lines.empty() && line.starts_with(byte_order_mark)) line.remove_prefix(byte_order_mark.size());
+    if (lines.empty() && line.starts_with(byte_order_mark))
+      line.remove_prefix(byte_order_mark.size());
     lines.push_back(line);
   }
   return lines;
