@@ -35,7 +35,9 @@ struct SourceItem {
   std::string keyword;  // struct, enum, union, or mod for an error
   std::string name;     // the identifier after the keyword; empty when missing
   Span name_span;       // the name's; the item's first token's when it has none
-  TokenStream tokens;   // none yet from Selection::Unconfigured (configure_tokens)
+  // From Selection::Unconfigured, no tokens and no error inside the item
+  // yet: configure_tokens gives them.
+  TokenStream tokens;
   std::optional<CfgError> error;
   // The item as written, attributes first, as (*level)[start, end): level is
   // the stream that holds it in the tokens find_items read, which must
@@ -50,9 +52,9 @@ struct SourceItem {
 /// The item as written, attributes first; empty for a malformed cfg's item.
 [[nodiscard]] std::span<const TokenTree> source_of(const SourceItem& item);
 
-/// Sets the tokens of an item that find_items found with
-/// Selection::Unconfigured, configured by `cfg` as the other selections
-/// give them; or its error and no tokens. Source mode configures only the
+/// Sets the tokens of an item as written (a `level`) that find_items found
+/// with Selection::Unconfigured, configured by `cfg` as the other
+/// selections give them; or its error and no tokens. Source mode configures only the
 /// items it marks, one at a time.
 void configure_tokens(SourceItem& item, const CfgSet& cfg);
 
