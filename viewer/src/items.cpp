@@ -167,22 +167,10 @@ SourceItem name_item(const TokenStream& ts, std::size_t start, std::size_t head,
   return item;
 }
 
-// The item of ts[start, end) whose visibility (if any) is at `visibility`
-// and keyword at head, with its configured attributes but for
-// `#[derive(...)]`.
-SourceItem make_item(const TokenStream& ts, std::size_t start, std::size_t visibility,
-                     std::size_t head, std::size_t end, const std::string& module,
-                     const TokenStream& attributes, const CfgSet& cfg) {
-  SourceItem item = name_item(ts, start, head, module);
-  for (std::size_t k = 0; k < attributes.size(); k += 2) {
-    if (is_derive(*group_at(attributes, k + 1))) continue;
-    item.tokens.push_back(attributes[k]);
-    item.tokens.push_back(attributes[k + 1]);
-  }
-  for (std::size_t k = visibility; k < head; ++k) item.tokens.push_back(ts[k]);
-  item.error = configure_item(ts, head, end, cfg, item.tokens);
-  if (item.error) item.tokens.clear();
-  return item;
+// The index after the outer attributes from i.
+std::size_t after_outer_attributes(const TokenStream& ts, std::size_t i) {
+  while (is_attribute(ts, i, false)) i += 2;
+  return i;
 }
 
 // The inner attributes at the start of a file or a module's body, the file's
@@ -212,9 +200,8 @@ std::optional<Extent> next_extent(const TokenStream& ts, std::size_t i) {
   if (i >= ts.size()) return std::nullopt;
   Extent e;
   e.start = i;
-  while (is_attribute(ts, i, false)) i += 2;
-  e.visibility = i;
-  e.head = after_visibility(ts, i);
+  e.visibility = after_outer_attributes(ts, i);
+  e.head = after_visibility(ts, e.visibility);
   e.body = module_body(ts, e.head);
   e.adt = e.body == nullptr && is_adt_keyword(ts, e.head);
   if (e.body != nullptr) {
@@ -279,10 +266,12 @@ void collect(const TokenStream& ts, const std::string& module, Selection selecti
     for (std::size_t k = 0; k < configured.attributes.size(); k += 2)
       add_derives(*group_at(configured.attributes, k + 1), error_names, derives);
     if (!derives.empty() || selection != Selection::Derived) {
-      items.push_back(make_item(ts, start, visibility, head, end, module, configured.attributes, cfg));
-      items.back().source.assign(ts.begin() + static_cast<std::ptrdiff_t>(start),
-                                 ts.begin() + static_cast<std::ptrdiff_t>(end));
-      items.back().derives = std::move(derives);
+      SourceItem& item = items.emplace_back(name_item(ts, start, head, module));
+      item.level = &ts;
+      item.start = start;
+      item.end = end;
+      item.derives = std::move(derives);
+      if (selection != Selection::Unconfigured) configure_tokens(item, cfg);
     }
   }
 }
@@ -304,8 +293,31 @@ std::size_t after_macro(const TokenStream& ts, std::size_t i) {
 }
 
 std::size_t after_attributes(const TokenStream& ts, std::size_t i) {
-  while (is_attribute(ts, i, false)) i += 2;
-  return after_visibility(ts, i);
+  return after_visibility(ts, after_outer_attributes(ts, i));
+}
+
+std::span<const TokenTree> source_of(const SourceItem& item) {
+  if (item.level == nullptr) return {};
+  return std::span<const TokenTree>(*item.level).subspan(item.start, item.end - item.start);
+}
+
+// The configured outer attributes but for `#[derive(...)]`, the
+// visibility, then the item from its keyword, configured.
+void configure_tokens(SourceItem& item, const CfgSet& cfg) {
+  const TokenStream& ts = *item.level;
+  const std::size_t visibility = after_outer_attributes(ts, item.start);
+  const std::size_t head = after_visibility(ts, visibility);
+  const Configured configured = configure_attributes(ts, item.start, visibility, cfg,
+                                                     TrueCfg::Remove);
+  item.tokens.clear();
+  for (std::size_t k = 0; k < configured.attributes.size(); k += 2) {
+    if (is_derive(*group_at(configured.attributes, k + 1))) continue;
+    item.tokens.push_back(configured.attributes[k]);
+    item.tokens.push_back(configured.attributes[k + 1]);
+  }
+  for (std::size_t k = visibility; k < head; ++k) item.tokens.push_back(ts[k]);
+  item.error = configure_item(ts, head, item.end, cfg, item.tokens);
+  if (item.error) item.tokens.clear();
 }
 
 std::string path_of(const SourceItem& item) {

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -34,11 +35,28 @@ struct SourceItem {
   std::string keyword;  // struct, enum, union, or mod for an error
   std::string name;     // the identifier after the keyword; empty when missing
   Span name_span;       // the name's; the item's first token's when it has none
+  // From Selection::Unconfigured, no tokens and no error inside the item
+  // yet: configure_tokens gives them.
   TokenStream tokens;
   std::optional<CfgError> error;
-  TokenStream source;    // the item as written, attributes first (source mode reads it)
+  // The item as written, attributes first, as (*level)[start, end): level is
+  // the stream that holds it in the tokens find_items read, which must
+  // outlive the item; none for a malformed cfg's item. Source mode reads it
+  // (source_of) with no copy of every item of a large file.
+  const TokenStream* level = nullptr;
+  std::size_t start = 0;
+  std::size_t end = 0;
   std::vector<Derive> derives;  // ours that its #[derive(...)]s list, in order, each once
 };
+
+/// The item as written, attributes first; empty for a malformed cfg's item.
+[[nodiscard]] std::span<const TokenTree> source_of(const SourceItem& item);
+
+/// Sets the tokens of an item as written (a `level`) that find_items found
+/// with Selection::Unconfigured, configured by `cfg` as the other
+/// selections give them; or its error and no tokens. Source mode configures only the
+/// items it marks, one at a time.
+void configure_tokens(SourceItem& item, const CfgSet& cfg);
 
 /// The index after the outer attributes and the visibility from i, where an
 /// item's keyword or a variant's name is.

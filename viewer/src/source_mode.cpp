@@ -41,6 +41,8 @@ constexpr std::string_view mark_options[] = {"Error", "transparent", "ignore_ext
                                              "prefix_enum_doc_attributes"};
 constexpr std::string_view error_option = mark_options[0];
 
+constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
+
 constexpr int up_to_date = 0;
 constexpr int differs = 1;
 constexpr int unusable = 2;
@@ -143,18 +145,24 @@ std::vector<LineRole> line_roles(const SourceFile& file,
   return roles;
 }
 
-// The name of the first attribute in `tokens`, at any depth, that `wanted`
-// takes; empty when there is none.
+// The name of the first attribute of the item as written, at any depth,
+// that `wanted` takes; empty when there is none. Its own level first, then
+// each group's streams from the last group (each_stream's order).
 template <typename Wanted>
-std::string attribute_named(const TokenStream& tokens, Wanted wanted) {
+std::string attribute_named(const SourceItem& item, Wanted wanted) {
   std::string found;
-  each_stream(tokens, [&](const TokenStream& s) {
-    for (std::size_t i = 0; found.empty() && i < s.size(); ++i) {
+  const auto look = [&](const TokenStream& s, std::size_t begin, std::size_t end) {
+    for (std::size_t i = begin; found.empty() && i + 1 < end; ++i) {
       if (!is_attribute(s, i, false)) continue;
       const Ident* name = ident_at(group_at(s, i + 1)->stream, 0);
       if (name != nullptr && wanted(name->text)) found = name->text;
     }
-  });
+  };
+  if (item.level == nullptr) return found;
+  look(*item.level, item.start, item.end);
+  for (std::size_t k = item.end; k-- > item.start;)
+    if (const Group* g = group_at(*item.level, k))
+      each_stream(g->stream, [&](const TokenStream& s) { look(s, 0, s.size()); });
   return found;
 }
 
@@ -203,12 +211,12 @@ std::optional<std::string> make_block(const SourceFile& file, const SourceItem& 
                    what == "Error" ? ", Error" : "", "`: keep one of the two"}));
     return std::nullopt;
   }
-  if (const std::string cfg = attribute_named(item.source, is_cfg); !cfg.empty()) {
+  if (const std::string cfg = attribute_named(item, is_cfg); !cfg.empty()) {
     report(path_of(item) + " holds #[" + cfg + "], whose code a block cannot follow: derive "
            "Display instead");
     return std::nullopt;
   }
-  if (const std::string helper = attribute_named(item.source, is_helper); helper == "tolvane") {
+  if (const std::string helper = attribute_named(item, is_helper); helper == "tolvane") {
     report(path_of(item) + " holds #[" + helper + "], which only the derive reads: give "
            "the messages as doc comments, or derive Display instead");
     return std::nullopt;
@@ -289,9 +297,9 @@ MarkPlace mark_place(const SourceFile& file, const TokenStream& tokens,
   const auto after = items.upper_bound(offset);
   if (after != items.begin()) {
     const SourceItem& item = *std::prev(after)->second;
-    const std::size_t head = after_attributes(item.source, 0);
-    const auto keyword = head < item.source.size() ? range_of(file, span_of(item.source[head]))
-                                                   : std::nullopt;
+    const std::size_t head = after_attributes(*item.level, item.start);
+    const auto keyword = head < item.end ? range_of(file, span_of((*item.level)[head]))
+                                         : std::nullopt;
     if (keyword && offset < keyword->begin) return {MarkPlace::Attributes, path_of(item)};
   }
   MacroCall call = macro_around(file, tokens, offset);
@@ -307,37 +315,46 @@ std::string block_tokens(std::string text) {
   return lexed.error ? std::string() : to_string(lexed.tokens);
 }
 
-}  // namespace
+// The lines of a file as read (raw_lines_of) as the text that
+// make_source_file makes of it holds them: without their line breaks, the
+// first without the byte order mark. Views of the text read, so that no
+// copy of the file need stay.
+std::vector<std::string_view> lexed_lines(const std::vector<std::string_view>& raw) {
+  std::vector<std::string_view> lines;
+  lines.reserve(raw.size());
+  for (std::string_view line : raw) {
+    line.remove_suffix(line_break_of(line).size());
+    if (lines.empty() && line.starts_with(byte_order_mark))
+      line.remove_prefix(byte_order_mark.size());
+    lines.push_back(line);
+  }
+  return lines;
+}
 
-SourceUpdate update_text(std::string_view name, std::string_view text, std::string_view version,
-                         SourceAction action) {
-  SourceUpdate result;
-  std::string& diagnostics = result.diagnostics;
-  const auto finish = [&](int status) {
-    if (!result.changed) result.text = text;
-    result.status = status;
-    return std::move(result);  // the last use
-  };
+// The generated blocks among a file's lines, and what each line is.
+struct FoundBlocks {
+  std::vector<LineRole> roles;
+  std::vector<Block> blocks;
+  std::vector<bool> in_block;
+};
+
+// The blocks of `text`, whose lines are `lines`. A block ends at the first
+// line after its start that reads as an end line, and that line must be
+// one: a block whose edit left a string open must not reach past it into
+// the user's code. A mark or a start before it, or an end line outside a
+// block, leaves the file as it is: nothing then, after saying why.
+std::optional<FoundBlocks> find_blocks(std::string_view name, std::string_view text,
+                                       const std::vector<std::string_view>& lines,
+                                       std::string& diagnostics) {
   const SourceFile original = make_source_file(std::string(name), std::string(text));
-  if (original.text.empty()) return finish(up_to_date);  // no mark, no block
-  const std::vector<std::string_view> lines = lines_of(original.text);
-  const std::vector<std::string_view> raw = raw_lines_of(text);  // as read, to write back
-
-  // The blocks, and the text lexed with their lines blank: the same lines,
-  // and no generated item found as the user's. A block ends at the first
-  // line after its start that reads as an end line, and that line must be
-  // one: a block whose edit left a string open must not reach past it into
-  // the user's code. A mark or a start before it, or an end line outside a
-  // block, leaves the file as it is too.
-  const std::vector<LineRole> roles = line_roles(original, lines);
+  FoundBlocks found{line_roles(original, lines), {}, std::vector<bool>(lines.size(), false)};
+  const std::vector<LineRole>& roles = found.roles;
   const auto unusable_at = [&](std::size_t line, const std::string& message) {
     diagnostics += format_error(original, LexError{message, original.line_starts[line]});
     diagnostics += '\n';
-    return finish(unusable);
+    return std::nullopt;
   };
   const std::string no_end = joined({"has no `", block_end, "` line"});
-  std::vector<Block> blocks;
-  std::vector<bool> in_block(lines.size(), false);
   for (std::size_t i = 0; i < lines.size(); ++i) {
     if (roles[i] == LineRole::End)
       return unusable_at(i, joined({"a `", block_end,
@@ -353,10 +370,37 @@ SourceUpdate update_text(std::string_view name, std::string_view text, std::stri
                                       std::to_string(i + 1), ": the block ", no_end}));
     if (end == lines.size() || roles[end] != LineRole::End)
       return unusable_at(i, joined({"a block generated by tolvane-expand ", no_end}));
-    blocks.push_back({i, end, *read_start_line(trimmed(lines[i]))});
-    for (std::size_t k = i; k <= end; ++k) in_block[k] = true;
+    found.blocks.push_back({i, end, *read_start_line(trimmed(lines[i]))});
+    for (std::size_t k = i; k <= end; ++k) found.in_block[k] = true;
     i = end;
   }
+  return found;
+}
+
+// After which line, the blocks made for there: each with its item's name,
+// or, for an item refused, the blocks that were there kept as they are.
+struct Made {
+  std::vector<std::pair<std::string, std::string>> blocks;  // name, text
+  bool keep = false;
+};
+
+// The blocks that the marked items of a file make, by the line after which
+// they go; `refused`: an item or a mark was refused (said in diagnostics).
+// Nothing when the text outside the blocks does not lex. The token tree
+// of the file lives only as long as this.
+struct MadeBlocks {
+  std::map<std::size_t, Made> made;
+  bool refused = false;
+};
+
+std::optional<MadeBlocks> make_blocks(std::string_view name,
+                                      const std::vector<std::string_view>& lines,
+                                      const FoundBlocks& present, std::string_view version,
+                                      std::string& diagnostics) {
+  // The text lexed with the blocks' lines blank: the same lines, and no
+  // generated item found as the user's.
+  const std::vector<LineRole>& roles = present.roles;
+  const std::vector<bool>& in_block = present.in_block;
   std::string blanked;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     if (!in_block[i]) blanked += lines[i];
@@ -367,33 +411,28 @@ SourceUpdate update_text(std::string_view name, std::string_view text, std::stri
   if (lexed.error) {
     diagnostics += format_error(file, *lexed.error);
     diagnostics += '\n';
-    return finish(unusable);
+    return std::nullopt;
   }
 
   // The items by their first line; each mark takes the item that starts
   // after it, past blank lines and comments.
   // The host's options only give find_items predicates to judge (a
   // malformed one is still an error); which hold changes no block.
-  const std::vector<SourceItem> items =
-      find_items(lexed.tokens, Selection::Unconfigured, host_cfg());
+  const CfgSet cfg = host_cfg();
+  const std::vector<SourceItem> items = find_items(lexed.tokens, Selection::Unconfigured, cfg);
   std::map<std::size_t, const SourceItem*> starting;  // by line
   std::map<std::size_t, const SourceItem*> at_offset;
   for (const SourceItem& item : items) {
-    if (item.source.empty()) continue;
-    const auto range = range_of(file, span_of(item.source.front()));
+    if (source_of(item).empty()) continue;
+    const auto range = range_of(file, span_of(source_of(item).front()));
     if (!range) continue;
     starting.emplace(line_at(file, range->begin), &item);
     at_offset.emplace(range->begin, &item);
   }
 
-  // After which line, the blocks made for there: each with its item's name,
-  // or, for an item refused, the blocks that were there kept as they are.
-  struct Made {
-    std::vector<std::pair<std::string, std::string>> blocks;  // name, text
-    bool keep = false;
-  };
-  std::map<std::size_t, Made> made;
-  bool refused = false;
+  MadeBlocks result;
+  std::map<std::size_t, Made>& made = result.made;
+  bool& refused = result.refused;
   const auto refuse_at = [&](std::size_t offset, std::string_view message) {
     diagnostics += format_error(file, LexError{std::string(message), offset});
     diagnostics += '\n';
@@ -403,11 +442,11 @@ SourceUpdate update_text(std::string_view name, std::string_view text, std::stri
   const OuterNames no_names;
   // Where an item's block goes; for one refused, where its old blocks stay.
   const auto place_of = [&](const SourceItem& item) {
-    const auto end = range_of(file, span_of(item.source.back()));
+    const auto end = range_of(file, span_of(source_of(item).back()));
     return block_place(file, lexed.tokens, end ? end->end : 0);
   };
   const auto keep_blocks_of = [&](const SourceItem& item, const BlockPlace& place) {
-    const auto end = range_of(file, span_of(item.source.back()));
+    const auto end = range_of(file, span_of(source_of(item).back()));
     made[place.after_line.value_or(line_at(file, end ? end->end - 1 : 0))].keep = true;
   };
   for (std::size_t m = 0; m < lines.size(); ++m) {
@@ -458,8 +497,9 @@ SourceUpdate update_text(std::string_view name, std::string_view text, std::stri
     }
     // The field marks on the item's lines, as the attributes they stand for.
     SourceItem marked = *item;
+    configure_tokens(marked, cfg);
     std::vector<ByteRange> field_marks;
-    const auto item_end = range_of(file, span_of(item->source.back()));
+    const auto item_end = range_of(file, span_of(source_of(*item).back()));
     for (std::size_t k = j; item_end && k < lines.size() && file.line_starts[k] < item_end->end;
          ++k) {
       const std::string_view comment = trimmed(lines[k]);
@@ -511,15 +551,54 @@ SourceUpdate update_text(std::string_view name, std::string_view text, std::stri
     made[*place.after_line].blocks.emplace_back(item->name, *block);
   }
 
+  return result;
+}
+
+}  // namespace
+
+SourceUpdate update_text(std::string_view name, std::string_view text, std::string_view version,
+                         SourceAction action) {
+  SourceUpdate result;
+  std::string& diagnostics = result.diagnostics;
+  const auto finish = [&](int status) {
+    // (An unchanged text may already be there, moved in rather than copied.)
+    if (!result.changed && result.text.empty()) result.text = text;
+    result.status = status;
+    return std::move(result);  // the last use
+  };
+  // No text but a byte order mark: no mark, no block.
+  if (text.empty() || text == byte_order_mark) return finish(up_to_date);
+  const std::vector<std::string_view> raw = raw_lines_of(text);  // as read, to write back
+  const std::vector<std::string_view> lines = lexed_lines(raw);
+  const std::optional<FoundBlocks> found = find_blocks(name, text, lines, diagnostics);
+  if (!found) return finish(unusable);
+  const std::vector<Block>& blocks = found->blocks;
+  const std::vector<bool>& in_block = found->in_block;
+  std::optional<MadeBlocks> marked = make_blocks(name, lines, *found, version, diagnostics);
+  if (!marked) return finish(unusable);
+  std::map<std::size_t, Made>& made = marked->made;
+  const bool refused = marked->refused;
+
   // The edit: every line outside the blocks kept as read; after each, the
   // blocks that were there against those made for there, in the line
   // break of the line they follow (the file's, after a last line without).
   const std::string_view file_break = common_line_break(raw);
+  // --check's edit holds views of the blocks made; --write's frees each
+  // once written.
+  const bool diffing = action == SourceAction::Check;
   std::vector<DiffLine> edit;
   std::string updated;
+  // Room for the result at once, never grown by doubling: the kept lines
+  // and blocks are at most the text, a block's lines each take up to one
+  // more byte (`\r\n`), and a last line may get a line break.
+  std::size_t room = text.size() + 2;
+  for (const auto& [line, here] : made)
+    for (const auto& [item, block] : here.blocks)
+      room += block.size() + static_cast<std::size_t>(std::ranges::count(block, '\n'));
+  updated.reserve(room);
   std::string notes;  // --check's, for each block that is not as made
   const auto note = [&](std::size_t line, std::string_view item, std::string_view what) {
-    notes += joined({file.name, ":", std::to_string(line + 1), ": the block for ", item, " ",
+    notes += joined({name, ":", std::to_string(line + 1), ": the block for ", item, " ",
                      what, "\n"});
   };
   std::size_t b = 0;
@@ -530,7 +609,7 @@ SourceUpdate update_text(std::string_view name, std::string_view text, std::stri
     for (const std::size_t w : was)
       for (std::size_t k = blocks[w].first; k <= blocks[w].last; ++k) old_lines.push_back(lines[k]);
     const auto it = after ? made.find(*after) : made.end();
-    const Made* here = it == made.end() ? nullptr : &it->second;
+    Made* here = it == made.end() ? nullptr : &it->second;
     std::vector<std::string_view> new_lines;
     std::vector<bool> matched(was.size(), false);
     if (here != nullptr && here->keep) {
@@ -586,21 +665,27 @@ SourceUpdate update_text(std::string_view name, std::string_view text, std::stri
       if (!matched[w])
         note(blocks[was[w]].first, blocks[was[w]].start.name,
              "is no longer marked: no marked item goes before it");
-    diff_lines(old_lines, new_lines, edit);
+    if (diffing)
+      diff_lines(old_lines, new_lines, edit);
+    else if (here != nullptr)
+      here->blocks = {};
   };
   std::size_t first_kept = 0;
   while (first_kept < lines.size() && in_block[first_kept]) ++first_kept;
   place(std::nullopt, first_kept);
   for (std::size_t i = 0; i < lines.size(); ++i) {
     if (in_block[i]) continue;
-    edit.push_back({' ', lines[i]});
+    if (diffing) edit.push_back({' ', lines[i]});
     updated += raw[i];
     std::size_t next = i + 1;
     while (next < lines.size() && in_block[next]) ++next;
     place(i, next);
   }
   const int status = refused ? differs : up_to_date;
-  if (updated == text) return finish(status);
+  if (updated == text) {
+    result.text = std::move(updated);
+    return finish(status);
+  }
   result.text = std::move(updated);
   result.changed = true;
   if (action == SourceAction::Write) return finish(status);

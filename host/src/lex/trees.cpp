@@ -226,6 +226,9 @@ class Builder {
     }
     file_.spans[top.group.span.id - first_input_span_id].end = at + 1;
     Group done = std::move(top.group);
+    // A closed stream grows no more: its spare room, up to half of it
+    // after growing by doubling, would stay for the life of the tree.
+    done.stream.shrink_to_fit();
     open_.pop_back();
     target().push_back(std::move(done));
     return std::nullopt;
