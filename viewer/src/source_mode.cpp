@@ -621,8 +621,12 @@ SourceUpdate update_text(std::string_view name, std::string_view text, std::stri
     if (here != nullptr && !here->blocks.empty()) {
       std::string_view brk = line_break_of(raw[*after]);
       if (brk.empty()) {
-        brk = file_break;
-        updated += brk;  // the last line gets one
+        // The last line gets one. A last line that ends in `\r` is given
+        // the `\n` that makes it a CR LF line, as the next run reads it, so
+        // that the blocks take the same line break in both runs.
+        const bool cr = raw[*after].ends_with('\r');
+        brk = cr ? "\r\n" : file_break;
+        updated += cr ? "\n" : brk;
       }
       for (const auto& [item, block] : here->blocks) {
         std::string written;
