@@ -31,10 +31,6 @@ using Derive = bool (*)(Parser& p, const Item& item, Writer& w);
 /// field under its own identifier, the positional field N under `_N`.
 void field_bindings(Writer& w, const Parser& p, const Fields& fields);
 
-/// `:: core :: fmt :: Display :: fmt ( BINDING , formatter )`: a transparent
-/// item's Display, its one field's, the formatter handed on.
-void append_forwarded_fmt(Writer& w, const Parser& p, const Fields& fields);
-
 /// `impl GENERICS TRAIT for NAME TY_GENERICS`, or with `TRAIT < ARGUMENT >`.
 void append_impl_header(Writer& w, const Parser& p, const Item& item, Text trait,
                         const Piece* argument);
