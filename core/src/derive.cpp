@@ -202,8 +202,6 @@ bool impl_struct(Parser& p, const Item& item, Writer& w) {
 }
 
 bool impl_enum(Parser& p, const Item& item, Writer& w) {
-  bool transparent = false;
-  if (!read_transparent(p, item.attrs, nullptr, transparent)) return false;
   const AttrsHelper reader = AttrsHelper::make(p, item.attrs);
   Messages m;
   // Every variant's message is read first, in order, so the first failure
@@ -245,6 +243,10 @@ bool impl_enum(Parser& p, const Item& item, Writer& w) {
 
 bool wrapped(Parser& p, const Item& item, Writer& w, Derive impl) {
   if (item.kind == ItemKind::Union) return error_spanned(p, item.range, union_error);
+  // An enum itself is never transparent; a struct's #[error] is its impl's to read.
+  bool transparent = false;
+  if (item.kind == ItemKind::Enum && !read_transparent(p, item.attrs, nullptr, transparent))
+    return false;
   w.text(
       "# [ allow ( non_upper_case_globals , unused_attributes , unused_qualifications , "
       "single_use_lifetimes ) ] const _ : ( ) = {");

@@ -18,7 +18,8 @@ namespace tolvane {
 using Derive = bool (*)(Parser& p, const Item& item, Writer& w);
 
 /// `# [ allow ( ... ) ] const _ : ( ) = { IMPL } ;` around what `impl`
-/// writes; a union is the error "Unions are not supported".
+/// writes; a union is the error "Unions are not supported", an enum's own
+/// `#[error]` the error read_transparent() reports for it.
 [[nodiscard]] bool wrapped(Parser& p, const Item& item, Writer& w, Derive impl);
 
 /// The struct's implementation, or nothing when it has no message.

@@ -172,8 +172,6 @@ void append_source(Writer& w, const Parser& p, const Case& c) {
 
 bool impl_std_error(Parser& p, const Item& item, Writer& w) {
   Case c;
-  if (item.kind == ItemKind::Enum && !read_transparent(p, item.attrs, nullptr, c.transparent))
-    return false;
   bool sources = false;
   for (u32 k = 0; k < case_count(item); ++k) {
     if (!read_case(p, item, k, c)) return false;
