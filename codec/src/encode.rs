@@ -81,9 +81,10 @@ pub fn encode(input: TokenStream) -> Input {
             }
         }
     }
-    let span_count = Some(length(out.spans.len()))
-        .filter(|&count| count <= MAX_INPUT_SPAN_COUNT)
-        .unwrap_or_else(|| too_large());
+    let span_count = length(out.spans.len());
+    if span_count > MAX_INPUT_SPAN_COUNT {
+        too_large();
+    }
     out.patch(MAGIC.len(), span_count);
     let mut bytes = out.bytes.into_vec();
     bytes.truncate(out.at);

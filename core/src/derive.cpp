@@ -85,6 +85,29 @@ void binding_pattern(Writer& w, const Parser& p, const Fields& fields) {
   w.close_group();
 }
 
+// The message of a struct or a variant with `fields`: its one field's own
+// Display when it is transparent (`present` then too), else what its
+// attributes say.
+bool read_message(Parser& p, const AttrsHelper& reader, Slice attrs, const Fields& fields,
+                  Messages& m, Display& display) {
+  if (!read_transparent(p, attrs, &fields, display.transparent)) return false;
+  display.present = display.transparent;
+  return display.transparent || reader.display(p, attrs, m, display);
+}
+
+// The write call of a message where `fields` are bound; for a transparent
+// one, `:: core :: fmt :: Display :: fmt ( BINDING , formatter )`, its one
+// field's Display with the formatter handed on.
+void append_message(Writer& w, const Parser& p, const Fields& fields, const Messages& m,
+                    const Display& display) {
+  if (!display.transparent) return append_write_call(w, p, fields, m, display);
+  w.text(":: core :: fmt :: Display :: fmt (");
+  field_bindings(w, p, fields);
+  w.text(",");
+  append_formatter(w);
+  w.text(")");
+}
+
 // `Self :: V { a , b } => { WRITES } ,`, `Self :: V ( _0 ) => { WRITES } ,`
 // or `Self :: V => { WRITES } ,`. The enum's message comes first when the
 // enum asks for that prefix.
@@ -108,10 +131,7 @@ void append_arm(Writer& w, const Parser& p, const Variant& variant, const Messag
     append_formatter(w);
     w.text(", \": \" ) ? ;");
   }
-  if (display.transparent)
-    append_forwarded_fmt(w, p, variant.fields);
-  else
-    append_write_call(w, p, variant.fields, m, display);
+  append_message(w, p, variant.fields, m, display);
   w.text("} ,");
 }
 
@@ -120,14 +140,6 @@ bool display_impl(Parser& p, const Item& item, Writer& w) {
 }
 
 }  // namespace
-
-void append_forwarded_fmt(Writer& w, const Parser& p, const Fields& fields) {
-  w.text(":: core :: fmt :: Display :: fmt (");
-  field_bindings(w, p, fields);
-  w.text(",");
-  append_formatter(w);
-  w.text(")");
-}
 
 void field_bindings(Writer& w, const Parser& p, const Fields& fields) {
   for (u32 i = 0; i < fields.list.count; ++i) {
@@ -178,24 +190,18 @@ bool impl_struct(Parser& p, const Item& item, Writer& w) {
   const AttrsHelper reader = AttrsHelper::make(p, item.attrs);
   Messages m;
   Display display;
-  if (!read_transparent(p, item.attrs, &item.fields, display.transparent)) return false;
-  if (!display.transparent && !reader.display(p, item.attrs, m, display)) return false;
-  if (!display.transparent && !display.present) return true;
+  if (!read_message(p, reader, item.attrs, item.fields, m, display)) return false;
+  if (!display.present) return true;
   open_display_impl(w, p, item);
   w.text("# [ allow ( unused_variables , unused_assignments ) ] let");
   binding_pattern(w, p, item.fields);
   w.text("= self ;");
-  if (display.transparent)
-    append_forwarded_fmt(w, p, item.fields);
-  else
-    append_write_call(w, p, item.fields, m, display);
+  append_message(w, p, item.fields, m, display);
   close_display_impl(w);
   return true;
 }
 
 bool impl_enum(Parser& p, const Item& item, Writer& w) {
-  bool transparent = false;
-  if (!read_transparent(p, item.attrs, nullptr, transparent)) return false;
   const AttrsHelper reader = AttrsHelper::make(p, item.attrs);
   Messages m;
   // Every variant's message is read first, in order, so the first failure
@@ -211,9 +217,7 @@ bool impl_enum(Parser& p, const Item& item, Writer& w) {
     }
     const Variant& variant = p.variants[item.variants.first + i];
     Display display;
-    if (!read_transparent(p, variant.attrs, &variant.fields, display.transparent)) return false;
-    if (!display.transparent && !reader.display(p, variant.attrs, m, display)) return false;
-    display.present = display.present || display.transparent;
+    if (!read_message(p, reader, variant.attrs, variant.fields, m, display)) return false;
     if (!displays.push(display)) return out_of_memory(p.problem);
     any = any || display.present;
   }
@@ -239,6 +243,10 @@ bool impl_enum(Parser& p, const Item& item, Writer& w) {
 
 bool wrapped(Parser& p, const Item& item, Writer& w, Derive impl) {
   if (item.kind == ItemKind::Union) return error_spanned(p, item.range, union_error);
+  // An enum itself is never transparent; a struct's #[error] is its impl's to read.
+  bool transparent = false;
+  if (item.kind == ItemKind::Enum && !read_transparent(p, item.attrs, nullptr, transparent))
+    return false;
   w.text(
       "# [ allow ( non_upper_case_globals , unused_attributes , unused_qualifications , "
       "single_use_lifetimes ) ] const _ : ( ) = {");

@@ -18,7 +18,8 @@ namespace tolvane {
 using Derive = bool (*)(Parser& p, const Item& item, Writer& w);
 
 /// `# [ allow ( ... ) ] const _ : ( ) = { IMPL } ;` around what `impl`
-/// writes; a union is the error "Unions are not supported".
+/// writes; a union is the error "Unions are not supported", an enum's own
+/// `#[error]` the error read_transparent() reports for it.
 [[nodiscard]] bool wrapped(Parser& p, const Item& item, Writer& w, Derive impl);
 
 /// The struct's implementation, or nothing when it has no message.
@@ -30,10 +31,6 @@ using Derive = bool (*)(Parser& p, const Item& item, Writer& w);
 /// The names a pattern binds the fields to, separated by `,`: each named
 /// field under its own identifier, the positional field N under `_N`.
 void field_bindings(Writer& w, const Parser& p, const Fields& fields);
-
-/// `:: core :: fmt :: Display :: fmt ( BINDING , formatter )`: a transparent
-/// item's Display, its one field's, the formatter handed on.
-void append_forwarded_fmt(Writer& w, const Parser& p, const Fields& fields);
 
 /// `impl GENERICS TRAIT for NAME TY_GENERICS`, or with `TRAIT < ARGUMENT >`.
 void append_impl_header(Writer& w, const Parser& p, const Item& item, Text trait,

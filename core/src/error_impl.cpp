@@ -20,8 +20,10 @@ struct Case {
   u32 source = none;  // index in `fields`
 };
 
-// Case `k` of the item (the struct, or its k-th variant), read and checked.
+// Case `k` of the item (the struct, or its k-th variant), read and checked
+// into `c`, whatever it held before.
 bool read_case(Parser& p, const Item& item, u32 k, Case& c) {
+  c = Case{};
   Slice attrs = item.attrs;
   c.fields = &item.fields;
   if (item.kind == ItemKind::Enum) {
@@ -170,11 +172,8 @@ void append_source(Writer& w, const Parser& p, const Case& c) {
 
 bool impl_std_error(Parser& p, const Item& item, Writer& w) {
   Case c;
-  if (item.kind == ItemKind::Enum && !read_transparent(p, item.attrs, nullptr, c.transparent))
-    return false;
   bool sources = false;
   for (u32 k = 0; k < case_count(item); ++k) {
-    c = Case{};
     if (!read_case(p, item, k, c)) return false;
     sources = sources || c.source != none;
   }
@@ -190,7 +189,6 @@ bool impl_std_error(Parser& p, const Item& item, Writer& w) {
   append_where_clause(w, p, own, params.empty() ? 0 : 1);
   if (!params.empty()) w.text("Self : :: core :: fmt :: Debug + :: core :: fmt :: Display ,");
   for (u32 k = 0; sources && k < case_count(item); ++k) {
-    c = Case{};
     if (!read_case(p, item, k, c) || c.source == none) continue;
     // What a source needs bounded to be one: an Option's argument, or the type.
     const Piece ty = source_field(p, c).ty;
@@ -207,7 +205,6 @@ bool impl_std_error(Parser& p, const Item& item, Writer& w) {
         "fn source ( & self ) -> :: core :: option :: Option < & ( dyn 'static + :: std :: "
         "error :: Error ) > { match self {");
   for (u32 k = 0; sources && k < case_count(item); ++k) {
-    c = Case{};
     if (!read_case(p, item, k, c)) return false;
     append_case(w, p, c, true);
     w.text("=>");
@@ -218,7 +215,6 @@ bool impl_std_error(Parser& p, const Item& item, Writer& w) {
   // `impl ... From < TYPE > for NAME ... { fn from ( source : TYPE ) -> Self
   // { Self :: V ( source ) } }`
   for (u32 k = 0; k < case_count(item); ++k) {
-    c = Case{};
     if (!read_case(p, item, k, c) || !c.from) continue;
     const Piece ty = source_field(p, c).ty;
     append_impl_header(w, p, item, ":: core :: convert :: From", &ty);
