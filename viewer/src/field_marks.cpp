@@ -27,11 +27,9 @@ std::size_t begin_of(const SourceFile& file, const TokenTree& tree) {
 // name.
 Group* body_of(TokenStream& tokens) {
   Group* body = nullptr;
-  std::size_t angles = 0;
+  int angles = 0;
   for (std::size_t i = after_attributes(tokens, 0) + 2; i < tokens.size(); ++i) {
-    const int step = angle_step(tokens, i);
-    if (step > 0) ++angles;
-    if (step < 0 && angles > 0) --angles;
+    angles = std::max(0, angles + angle_step(tokens, i));
     auto* g = std::get_if<Group>(&tokens[i]);
     if (g == nullptr || angles > 0) continue;
     if (g->delimiter == Delimiter::Brace ||

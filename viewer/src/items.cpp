@@ -110,13 +110,11 @@ std::size_t after_semicolon(const TokenStream& ts, std::size_t i) {
 // The index after the first `;`, or after the first brace group outside
 // angle brackets: the end of a struct, fn, impl, mod, trait...
 std::size_t after_body(const TokenStream& ts, std::size_t i) {
-  std::size_t angles = 0;
+  int angles = 0;
   for (; i < ts.size(); ++i) {
     if (is_punct(ts, i, ';')) return i + 1;
     if (angles == 0 && is_group(ts, i, Delimiter::Brace)) return i + 1;
-    const int step = angle_step(ts, i);
-    if (step > 0) ++angles;
-    if (step < 0 && angles > 0) --angles;
+    angles = std::max(0, angles + angle_step(ts, i));
   }
   return ts.size();
 }
