@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "diagnostic.hpp"
+#include "exit_status.hpp"
 #include "replace_file.hpp"
 #include "source_mode.hpp"
 #include "thiserror_types.hpp"
@@ -19,9 +20,9 @@
 namespace tolvane::viewer {
 namespace {
 
-constexpr int moved_all = 0;
-constexpr int some_kept = 1;
-constexpr int unusable = 2;
+constexpr int moved_all = exit_ok;
+constexpr int some_kept = exit_items_left;
+constexpr int unusable = exit_usage;
 
 // The edits that move every type of `modules` that can move. When all of
 // a module's types move, its use lines become tolvane's: a derive named by

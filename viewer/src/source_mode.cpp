@@ -15,6 +15,7 @@
 
 #include "cfg.hpp"
 #include "diagnostic.hpp"
+#include "exit_status.hpp"
 #include "field_marks.hpp"
 #include "format_check.hpp"
 #include "items.hpp"
@@ -43,9 +44,9 @@ constexpr std::string_view error_option = mark_options[0];
 
 constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
 
-constexpr int up_to_date = 0;
-constexpr int differs = 1;
-constexpr int unusable = 2;
+constexpr int up_to_date = exit_ok;
+constexpr int differs = exit_items_left;
+constexpr int unusable = exit_usage;
 
 // A message from its parts. (GCC 12 at -O2 warns, wrongly, of overlapping
 // copies in `"..." + std::string(...)`; appending in turn does not.)
