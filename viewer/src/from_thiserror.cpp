@@ -13,6 +13,7 @@
 #include "exit_status.hpp"
 #include "replace_file.hpp"
 #include "source_mode.hpp"
+#include "source_places.hpp"
 #include "thiserror_types.hpp"
 #include "tolvane/host/lex.hpp"
 #include "unified_diff.hpp"
@@ -167,7 +168,7 @@ SourceUpdate move_text(std::string_view name, std::string_view text, MoveAction 
   // Offsets in the text as read: past a byte order mark and the CR of each
   // CR LF that the lexed text dropped; an edit on a CR LF line writes its
   // line breaks so.
-  const std::size_t bom = text.starts_with("\xEF\xBB\xBF") ? 3 : 0;
+  const std::size_t bom = text.starts_with(byte_order_mark) ? byte_order_mark.size() : 0;
   std::vector<std::size_t> crlf;  // lexed offsets of the LFs that had a CR
   for (std::size_t i = bom, dropped = 0; i + 1 < text.size(); ++i)
     if (text[i] == '\r' && text[i + 1] == '\n') crlf.push_back(i - bom - dropped++);

@@ -42,8 +42,6 @@ constexpr std::string_view mark_options[] = {"Error", "transparent", "ignore_ext
                                              "prefix_enum_doc_attributes"};
 constexpr std::string_view error_option = mark_options[0];
 
-constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
-
 constexpr int up_to_date = exit_ok;
 constexpr int differs = exit_items_left;
 constexpr int unusable = exit_usage;
