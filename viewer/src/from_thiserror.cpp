@@ -4,14 +4,12 @@
 #include "from_thiserror.hpp"
 
 #include <algorithm>
-#include <iostream>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "diagnostic.hpp"
 #include "exit_status.hpp"
-#include "replace_file.hpp"
 #include "source_mode.hpp"
 #include "source_places.hpp"
 #include "thiserror_types.hpp"
@@ -205,14 +203,7 @@ int move_from_thiserror(const std::vector<Input>& files, MoveAction action) {
     const bool in_scope = std::ranges::any_of(
         macro_use, [&](const std::string& folder) { return files[f].path->starts_with(folder); });
     const SourceUpdate moved = move_text(files[f].name(), read[f]->text, action, in_scope);
-    std::cout << moved.report;
-    std::cerr << moved.diagnostics;
-    status = std::max(status, moved.status);
-    if (action == MoveAction::Check || !moved.changed) continue;
-    const Replaced replaced = replace_file(*files[f].path, *read[f], moved.text);
-    if (replaced == Replaced::Failed) status = unusable;
-    if (replaced == Replaced::Written)
-      std::cerr << "tolvane-expand: wrote " << files[f].name() << '\n';
+    status = std::max(status, put_update(files[f], *read[f], moved, action == MoveAction::Write));
   }
   return status;
 }

@@ -693,19 +693,24 @@ SourceUpdate update_text(std::string_view name, std::string_view text, std::stri
   return finish(differs);
 }
 
+int put_update(const Input& input, const FileText& read, const SourceUpdate& update,
+               bool write) {
+  std::cout << update.report;
+  std::cerr << update.diagnostics;
+  if (!write || !update.changed) return update.status;
+  const Replaced replaced = replace_file(*input.path, read, update.text);
+  if (replaced == Replaced::Failed) return unusable;
+  if (replaced == Replaced::Written) std::cerr << "tolvane-expand: wrote " << input.name() << '\n';
+  return update.status;
+}
+
 int update_source(const Input& input, std::string_view version, SourceAction action,
                   bool& changed) {
   const auto read = read_to_replace(*input.path);
   if (!read) return unusable;
   const SourceUpdate update = update_text(input.name(), read->text, version, action);
-  std::cout << update.report;
-  std::cerr << update.diagnostics;
   changed = update.changed;
-  if (action == SourceAction::Check || !update.changed) return update.status;
-  const Replaced replaced = replace_file(*input.path, *read, update.text);
-  if (replaced == Replaced::Failed) return unusable;
-  if (replaced == Replaced::Written) std::cerr << "tolvane-expand: wrote " << input.name() << '\n';
-  return update.status;
+  return put_update(input, *read, update, action == SourceAction::Write);
 }
 
 }  // namespace tolvane::viewer
