@@ -18,11 +18,6 @@ bool is_derive(const Group& brackets) {
   return s.size() == 2 && is_ident(s, 0, "derive") && is_group(s, 1, Delimiter::Parenthesis);
 }
 
-// An identifier's name without its `r#`.
-std::string_view unraw(std::string_view name) {
-  return name.starts_with("r#") ? name.substr(2) : name;
-}
-
 // Which derive of ours the path list[start, end) of a derive list names:
 // Display by any path ending in it; Error by a path from `tolvane` ending in
 // it, or by a name a `use` of the item's level binds to tolvane's Error

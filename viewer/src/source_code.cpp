@@ -63,7 +63,7 @@ std::map<std::string, std::size_t> spellings(const TokenStream& output) {
     for (const TokenTree& tree : s) {
       // `r#formatter` binds `formatter`.
       if (const auto* id = std::get_if<Ident>(&tree))
-        ++count[id->text.starts_with("r#") ? id->text.substr(2) : id->text];
+        ++count[std::string(unraw(id->text))];
       const auto* lit = std::get_if<Literal>(&tree);
       if (lit == nullptr) continue;
       const std::string& r = lit->repr;
