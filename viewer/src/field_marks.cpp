@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "items.hpp"
+#include "joined.hpp"
 
 namespace tolvane::viewer {
 namespace {
@@ -74,11 +75,7 @@ std::optional<LexError> put_field_marks(SourceFile& file, std::span<const ByteRa
     const std::string_view text = std::string_view(file.text).substr(mark.begin, mark.end - mark.begin);
     const std::string_view word = text.substr(field_mark_start.size());
     const auto fail = [&](std::string_view why) {
-      // Appended piece by piece: `"`" + std::string(...)` trips a false -Wrestrict
-      // in g++ 12's optimised builds.
-      std::string message = "`";
-      message.append(text).append("` ").append(why);
-      return LexError{std::move(message), mark.begin};
+      return LexError{joined({"`", text, "` ", why}), mark.begin};
     };
     if (std::find(words.begin(), words.end(), word) == words.end())
       return fail("names no attribute: a mark above a field or variant is `// tolvane: from`, "

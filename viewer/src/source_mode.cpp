@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <initializer_list>
 #include <iostream>
 #include <map>
 #include <optional>
@@ -19,6 +18,7 @@
 #include "field_marks.hpp"
 #include "format_check.hpp"
 #include "items.hpp"
+#include "joined.hpp"
 #include "replace_file.hpp"
 #include "source_code.hpp"
 #include "source_places.hpp"
@@ -45,14 +45,6 @@ constexpr std::string_view error_option = mark_options[0];
 constexpr int up_to_date = exit_ok;
 constexpr int differs = exit_items_left;
 constexpr int unusable = exit_usage;
-
-// A message from its parts. (GCC 12 at -O2 warns, wrongly, of overlapping
-// copies in `"..." + std::string(...)`; appending in turn does not.)
-std::string joined(std::initializer_list<std::string_view> parts) {
-  std::string text;
-  for (const std::string_view part : parts) text += part;
-  return text;
-}
 
 std::string_view trimmed(std::string_view line) {
   const std::size_t b = line.find_first_not_of(" \t");
