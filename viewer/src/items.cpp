@@ -321,16 +321,14 @@ namespace {
 
 // Whether `span` is the tree's or that of a token inside it.
 bool holds(const TokenTree& tree, Span span) {
-  // Iterative, like every walk over a stream.
-  std::vector<const TokenTree*> todo{&tree};
-  while (!todo.empty()) {
-    const TokenTree& t = *todo.back();
-    todo.pop_back();
-    if (span_of(t) == span) return true;
-    if (const auto* g = std::get_if<Group>(&t))
-      for (const TokenTree& inner : g->stream) todo.push_back(&inner);
-  }
-  return false;
+  if (span_of(tree) == span) return true;
+  const auto* g = std::get_if<Group>(&tree);
+  bool found = false;
+  if (g != nullptr)
+    each_stream(g->stream, [&](const TokenStream& s) {
+      for (const TokenTree& t : s) found = found || span_of(t) == span;
+    });
+  return found;
 }
 
 }  // namespace
