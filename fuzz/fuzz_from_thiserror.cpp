@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 
+#include "exit_status.hpp"
 #include "from_thiserror.hpp"
 #include "invariants.hpp"
 #include "tokens.hpp"
@@ -25,7 +26,7 @@ namespace fuzz = tolvane::host::fuzz;
 
 namespace {
 
-constexpr int unusable = 2;
+constexpr int unusable = exit_usage;
 
 // The tokens of `s` in token notation, attributes and use items left out.
 // Recursive over groups: the lexer bounds their depth.

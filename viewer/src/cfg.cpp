@@ -7,6 +7,8 @@
 #include <bit>
 #include <vector>
 
+#include "words.hpp"
+
 namespace tolvane::viewer {
 
 CfgSet host_cfg() {
@@ -71,15 +73,7 @@ CfgSet host_cfg() {
 
 namespace {
 
-bool is_name(std::string_view text) {
-  if (text.empty() || (text[0] >= '0' && text[0] <= '9')) return false;
-  for (const char c : text) {
-    const bool word = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-                      (c >= '0' && c <= '9') || c == '_';
-    if (!word) return false;
-  }
-  return text != "_";
-}
+bool is_name(std::string_view text) { return is_word(text) && text != "_"; }
 
 }  // namespace
 

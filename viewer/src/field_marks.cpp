@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "items.hpp"
+#include "joined.hpp"
 
 namespace tolvane::viewer {
 namespace {
@@ -27,11 +28,9 @@ std::size_t begin_of(const SourceFile& file, const TokenTree& tree) {
 // name.
 Group* body_of(TokenStream& tokens) {
   Group* body = nullptr;
-  std::size_t angles = 0;
+  int angles = 0;
   for (std::size_t i = after_attributes(tokens, 0) + 2; i < tokens.size(); ++i) {
-    const int step = angle_step(tokens, i);
-    if (step > 0) ++angles;
-    if (step < 0 && angles > 0) --angles;
+    angles = std::max(0, angles + angle_step(tokens, i));
     auto* g = std::get_if<Group>(&tokens[i]);
     if (g == nullptr || angles > 0) continue;
     if (g->delimiter == Delimiter::Brace ||
@@ -76,11 +75,7 @@ std::optional<LexError> put_field_marks(SourceFile& file, std::span<const ByteRa
     const std::string_view text = std::string_view(file.text).substr(mark.begin, mark.end - mark.begin);
     const std::string_view word = text.substr(field_mark_start.size());
     const auto fail = [&](std::string_view why) {
-      // Appended piece by piece: `"`" + std::string(...)` trips a false -Wrestrict
-      // in g++ 12's optimised builds.
-      std::string message = "`";
-      message.append(text).append("` ").append(why);
-      return LexError{std::move(message), mark.begin};
+      return LexError{joined({"`", text, "` ", why}), mark.begin};
     };
     if (std::find(words.begin(), words.end(), word) == words.end())
       return fail("names no attribute: a mark above a field or variant is `// tolvane: from`, "

@@ -4,14 +4,14 @@
 #include "from_thiserror.hpp"
 
 #include <algorithm>
-#include <iostream>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "diagnostic.hpp"
-#include "replace_file.hpp"
+#include "exit_status.hpp"
 #include "source_mode.hpp"
+#include "source_places.hpp"
 #include "thiserror_types.hpp"
 #include "tolvane/host/lex.hpp"
 #include "unified_diff.hpp"
@@ -19,9 +19,9 @@
 namespace tolvane::viewer {
 namespace {
 
-constexpr int moved_all = 0;
-constexpr int some_kept = 1;
-constexpr int unusable = 2;
+constexpr int moved_all = exit_ok;
+constexpr int some_kept = exit_items_left;
+constexpr int unusable = exit_usage;
 
 // The edits that move every type of `modules` that can move. When all of
 // a module's types move, its use lines become tolvane's: a derive named by
@@ -166,7 +166,7 @@ SourceUpdate move_text(std::string_view name, std::string_view text, MoveAction 
   // Offsets in the text as read: past a byte order mark and the CR of each
   // CR LF that the lexed text dropped; an edit on a CR LF line writes its
   // line breaks so.
-  const std::size_t bom = text.starts_with("\xEF\xBB\xBF") ? 3 : 0;
+  const std::size_t bom = text.starts_with(byte_order_mark) ? byte_order_mark.size() : 0;
   std::vector<std::size_t> crlf;  // lexed offsets of the LFs that had a CR
   for (std::size_t i = bom, dropped = 0; i + 1 < text.size(); ++i)
     if (text[i] == '\r' && text[i + 1] == '\n') crlf.push_back(i - bom - dropped++);
@@ -203,14 +203,7 @@ int move_from_thiserror(const std::vector<Input>& files, MoveAction action) {
     const bool in_scope = std::ranges::any_of(
         macro_use, [&](const std::string& folder) { return files[f].path->starts_with(folder); });
     const SourceUpdate moved = move_text(files[f].name(), read[f]->text, action, in_scope);
-    std::cout << moved.report;
-    std::cerr << moved.diagnostics;
-    status = std::max(status, moved.status);
-    if (action == MoveAction::Check || !moved.changed) continue;
-    const Replaced replaced = replace_file(*files[f].path, *read[f], moved.text);
-    if (replaced == Replaced::Failed) status = unusable;
-    if (replaced == Replaced::Written)
-      std::cerr << "tolvane-expand: wrote " << files[f].name() << '\n';
+    status = std::max(status, put_update(files[f], *read[f], moved, action == MoveAction::Write));
   }
   return status;
 }

@@ -18,11 +18,6 @@ bool is_derive(const Group& brackets) {
   return s.size() == 2 && is_ident(s, 0, "derive") && is_group(s, 1, Delimiter::Parenthesis);
 }
 
-// An identifier's name without its `r#`.
-std::string_view unraw(std::string_view name) {
-  return name.starts_with("r#") ? name.substr(2) : name;
-}
-
 // Which derive of ours the path list[start, end) of a derive list names:
 // Display by any path ending in it; Error by a path from `tolvane` ending in
 // it, or by a name a `use` of the item's level binds to tolvane's Error
@@ -110,13 +105,11 @@ std::size_t after_semicolon(const TokenStream& ts, std::size_t i) {
 // The index after the first `;`, or after the first brace group outside
 // angle brackets: the end of a struct, fn, impl, mod, trait...
 std::size_t after_body(const TokenStream& ts, std::size_t i) {
-  std::size_t angles = 0;
+  int angles = 0;
   for (; i < ts.size(); ++i) {
     if (is_punct(ts, i, ';')) return i + 1;
     if (angles == 0 && is_group(ts, i, Delimiter::Brace)) return i + 1;
-    const int step = angle_step(ts, i);
-    if (step > 0) ++angles;
-    if (step < 0 && angles > 0) --angles;
+    angles = std::max(0, angles + angle_step(ts, i));
   }
   return ts.size();
 }
@@ -328,16 +321,14 @@ namespace {
 
 // Whether `span` is the tree's or that of a token inside it.
 bool holds(const TokenTree& tree, Span span) {
-  // Iterative, like every walk over a stream.
-  std::vector<const TokenTree*> todo{&tree};
-  while (!todo.empty()) {
-    const TokenTree& t = *todo.back();
-    todo.pop_back();
-    if (span_of(t) == span) return true;
-    if (const auto* g = std::get_if<Group>(&t))
-      for (const TokenTree& inner : g->stream) todo.push_back(&inner);
-  }
-  return false;
+  if (span_of(tree) == span) return true;
+  const auto* g = std::get_if<Group>(&tree);
+  bool found = false;
+  if (g != nullptr)
+    each_stream(g->stream, [&](const TokenStream& s) {
+      for (const TokenTree& t : s) found = found || span_of(t) == span;
+    });
+  return found;
 }
 
 }  // namespace

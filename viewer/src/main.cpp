@@ -21,6 +21,7 @@
 
 #include "cfg.hpp"
 #include "diagnostic.hpp"
+#include "exit_status.hpp"
 #include "from_thiserror.hpp"
 #include "inputs.hpp"
 #include "items.hpp"
@@ -33,11 +34,6 @@ namespace {
 
 using namespace tolvane::host;
 using namespace tolvane::viewer;
-
-// Ordered by gravity: a run over several files exits with the gravest.
-constexpr int exit_ok = 0;
-constexpr int exit_item_error = 1;
-constexpr int exit_usage = 2;
 
 // The build passes the crate's version (Cargo.toml's) as bare tokens, which
 // need no quoting on any compiler's command line.
@@ -311,7 +307,7 @@ int expand_file(const Input& input, const Options& options, Page& page) {
   page.start_file(file.name);
   int status = exit_ok;
   for (const SourceItem& item : find_items(lexed.tokens, options.selection, options.cfg)) {
-    if (!expand(file, item, options.output, page)) status = exit_item_error;
+    if (!expand(file, item, options.output, page)) status = exit_items_left;
   }
   return status;
 }

@@ -16,6 +16,7 @@
 
 #include "pretty.hpp"
 #include "unified_diff.hpp"
+#include "words.hpp"
 
 namespace tolvane::viewer {
 namespace {
@@ -54,10 +55,6 @@ FormatterUses formatter_uses(TokenStream& output) {
   return uses;
 }
 
-bool is_word_byte(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-}
-
 // How often each name is spelt in `output`: identifiers, and the words of
 // literals (a placeholder's width argument, `{x:>w$}`, names a binding).
 std::map<std::string, std::size_t> spellings(const TokenStream& output) {
@@ -66,7 +63,7 @@ std::map<std::string, std::size_t> spellings(const TokenStream& output) {
     for (const TokenTree& tree : s) {
       // `r#formatter` binds `formatter`.
       if (const auto* id = std::get_if<Ident>(&tree))
-        ++count[id->text.starts_with("r#") ? id->text.substr(2) : id->text];
+        ++count[std::string(unraw(id->text))];
       const auto* lit = std::get_if<Literal>(&tree);
       if (lit == nullptr) continue;
       const std::string& r = lit->repr;
@@ -253,11 +250,6 @@ bool parts_fit(std::string_view indent, const Line& l, std::span<const Range> pa
   return std::all_of(parts.begin(), parts.end(), [&](Range part) {
     return width(indent) + width_of(l, part) + 1 <= max_width;
   });
-}
-
-bool is_word(std::string_view text) {
-  return !text.empty() && !(text[0] >= '0' && text[0] <= '9') &&
-         std::all_of(text.begin(), text.end(), is_word_byte);
 }
 
 // An impl's head, `impl<T> ::core::fmt::Display for X<T>` (the pieces

@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <initializer_list>
 #include <iostream>
 #include <map>
 #include <optional>
@@ -15,9 +14,11 @@
 
 #include "cfg.hpp"
 #include "diagnostic.hpp"
+#include "exit_status.hpp"
 #include "field_marks.hpp"
 #include "format_check.hpp"
 #include "items.hpp"
+#include "joined.hpp"
 #include "replace_file.hpp"
 #include "source_code.hpp"
 #include "source_places.hpp"
@@ -41,19 +42,9 @@ constexpr std::string_view mark_options[] = {"Error", "transparent", "ignore_ext
                                              "prefix_enum_doc_attributes"};
 constexpr std::string_view error_option = mark_options[0];
 
-constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
-
-constexpr int up_to_date = 0;
-constexpr int differs = 1;
-constexpr int unusable = 2;
-
-// A message from its parts. (GCC 12 at -O2 warns, wrongly, of overlapping
-// copies in `"..." + std::string(...)`; appending in turn does not.)
-std::string joined(std::initializer_list<std::string_view> parts) {
-  std::string text;
-  for (const std::string_view part : parts) text += part;
-  return text;
-}
+constexpr int up_to_date = exit_ok;
+constexpr int differs = exit_items_left;
+constexpr int unusable = exit_usage;
 
 std::string_view trimmed(std::string_view line) {
   const std::size_t b = line.find_first_not_of(" \t");
@@ -698,19 +689,24 @@ SourceUpdate update_text(std::string_view name, std::string_view text, std::stri
   return finish(differs);
 }
 
+int put_update(const Input& input, const FileText& read, const SourceUpdate& update,
+               bool write) {
+  std::cout << update.report;
+  std::cerr << update.diagnostics;
+  if (!write || !update.changed) return update.status;
+  const Replaced replaced = replace_file(*input.path, read, update.text);
+  if (replaced == Replaced::Failed) return unusable;
+  if (replaced == Replaced::Written) std::cerr << "tolvane-expand: wrote " << input.name() << '\n';
+  return update.status;
+}
+
 int update_source(const Input& input, std::string_view version, SourceAction action,
                   bool& changed) {
   const auto read = read_to_replace(*input.path);
   if (!read) return unusable;
   const SourceUpdate update = update_text(input.name(), read->text, version, action);
-  std::cout << update.report;
-  std::cerr << update.diagnostics;
   changed = update.changed;
-  if (action == SourceAction::Check || !update.changed) return update.status;
-  const Replaced replaced = replace_file(*input.path, *read, update.text);
-  if (replaced == Replaced::Failed) return unusable;
-  if (replaced == Replaced::Written) std::cerr << "tolvane-expand: wrote " << input.name() << '\n';
-  return update.status;
+  return put_update(input, *read, update, action == SourceAction::Write);
 }
 
 }  // namespace tolvane::viewer

@@ -55,6 +55,14 @@ struct SourceUpdate {
 [[nodiscard]] SourceUpdate update_text(std::string_view name, std::string_view text,
                                        std::string_view version, SourceAction action);
 
+/// Prints `update`'s report (standard output) and diagnostics (standard
+/// error); with `write`, when it changed, replaces the file read as `read`
+/// with its text (replace_file) and says so. Source mode's and the move
+/// from thiserror's last step for each file. Returns the update's status,
+/// 2 when the file could not be replaced.
+[[nodiscard]] int put_update(const Input& input, const FileText& read, const SourceUpdate& update,
+                             bool write);
+
 /// Brings the blocks of one file up to date, or checks them. Returns 0
 /// when they were (or now are) up to date; 1 when --check found a
 /// difference, or a marked item is an error (a mark over no struct or enum,

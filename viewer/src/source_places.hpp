@@ -14,6 +14,9 @@
 
 namespace tolvane::viewer {
 
+/// What make_source_file drops from the start of a text that has it.
+inline constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
+
 /// The 0-based line of a byte offset of `file.text`: a search of its line
 /// table, so that finding many places on one long line stays linear.
 [[nodiscard]] std::size_t line_at(const SourceFile& file, std::size_t offset);

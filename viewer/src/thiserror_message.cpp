@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "words.hpp"
+
 namespace tolvane::viewer {
 namespace {
 
@@ -77,13 +79,6 @@ struct Placeholder {
   std::string field;  // what tolvane's placeholder names
 };
 
-bool is_name(std::string_view s) {
-  if (s.empty() || (s[0] >= '0' && s[0] <= '9')) return false;
-  return std::ranges::all_of(s, [](char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-  });
-}
-
 bool is_index(std::string_view s) {
   return !s.empty() && std::ranges::all_of(s, [](char c) { return c >= '0' && c <= '9'; });
 }
@@ -117,7 +112,7 @@ std::optional<std::vector<Placeholder>> placeholders_of(std::string_view value, 
       p.colon = true;
       p.format_spec = inside.substr(colon + 1);
     }
-    if (!p.arg.empty() && !is_index(p.arg) && !is_name(p.arg)) {
+    if (!p.arg.empty() && !is_index(p.arg) && !is_word(p.arg)) {
       why = "a placeholder tolvane does not read: {" + std::string(inside) + "}";
       return std::nullopt;
     }

@@ -28,6 +28,11 @@ using model::to_string;
 using model::TokenStream;
 using model::TokenTree;
 
+/// An identifier's name without its `r#`: what `r#type` binds is `type`.
+[[nodiscard]] inline std::string_view unraw(std::string_view name) {
+  return name.starts_with("r#") ? name.substr(2) : name;
+}
+
 /// The group at ts[i], or nothing (also past the end).
 [[nodiscard]] inline const Group* group_at(const TokenStream& ts, std::size_t i) {
   return i < ts.size() ? std::get_if<Group>(&ts[i]) : nullptr;
