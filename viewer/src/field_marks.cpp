@@ -61,8 +61,11 @@ Group* one_field_of(TokenStream& variants, std::size_t k) {
   auto* fields = name + 1 < variants.size() ? std::get_if<Group>(&variants[name + 1]) : nullptr;
   if (fields == nullptr || fields->stream.empty()) return nullptr;
   const TokenStream& f = fields->stream;
-  for (std::size_t i = 0; i + 1 < f.size(); ++i)
-    if (is_punct(f, i, ',')) return nullptr;  // a comma before the last token: two fields
+  int angles = 0;  // a comma inside a type's angle brackets parts no fields
+  for (std::size_t i = 0; i + 1 < f.size(); ++i) {
+    angles = std::max(0, angles + angle_step(f, i));
+    if (angles == 0 && is_punct(f, i, ',')) return nullptr;  // before the last token: two fields
+  }
   return fields;
 }
 
