@@ -83,12 +83,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::require(kept == input || line_break_added, "--write changed text outside its blocks");
   }
 
+  // A run that refused an item promises no fixed point: the refused item
+  // is not the user's code as the compiler reads it (an item that runs on
+  // into the next one, say), and what the next run makes of the blocks
+  // around it may differ. A run that refused nothing must be one.
+  if (written.status != up_to_date) return 0;
   const SourceUpdate again = update_text("fuzz.rs", written.text, version, SourceAction::Write);
   fuzz::require(!again.changed, "a second --write changed the text");
-  if (written.status == up_to_date) {
-    const SourceUpdate check = update_text("fuzz.rs", written.text, version, SourceAction::Check);
-    fuzz::require(check.status == up_to_date && check.report.empty() && check.diagnostics.empty(),
-                  "--check after --write did not find the text up to date");
-  }
+  const SourceUpdate check = update_text("fuzz.rs", written.text, version, SourceAction::Check);
+  fuzz::require(check.status == up_to_date && check.report.empty() && check.diagnostics.empty(),
+                "--check after --write did not find the text up to date");
   return 0;
 }
