@@ -113,15 +113,3 @@ pub enum BesideTransparent {
     #[error(transparent)]
     Other(Box<dyn std::error::Error + Send + Sync>),
 }
-
-// A use line of thiserror in a form the move does not read: a type that
-// derives a name it binds stays, and says so.
-mod grouped_use {
-    use thiserror::{self, Error};
-
-    #[derive(Debug, Error)]
-    pub enum Grouped {
-        #[error("one")]
-        One,
-    }
-}

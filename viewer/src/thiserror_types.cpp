@@ -360,17 +360,6 @@ class FileReader {
         } else {
           module.display_taken = module.display_taken || may_bring(s, at + 1, end, "Display");
           module.error_taken = module.error_taken || may_bring(s, at + 1, end, "Error");
-          // A use line of thiserror in another form (`{self, Error}`, nested
-          // groups): the names it may bind, so that a type deriving one is
-          // reported as kept rather than passed over.
-          if (const std::size_t k = at + 1 + (is_punct(s, at + 1, ':') ? 2 : 0);
-              is_ident(s, k, "thiserror")) {
-            const TokenStream tree = slice(s, k + 1, end);
-            each_stream(tree, [&](const TokenStream& t) {
-              for (std::size_t n = 0; n < t.size(); ++n)
-                if (const Ident* id = ident_at(t, n)) module.unread_names.push_back(id->text);
-            });
-          }
         }
         i = end + 1;
       } else if (const auto macro_use = extern_thiserror(s, start, at)) {
@@ -456,21 +445,6 @@ class FileReader {
     if (!derived) {
       for (const std::size_t a : attributes_at(s, start)) {
         const Group& g = *group_at(s, a + 1);
-        if (attribute_name(g) == "derive" && is_group(g.stream, 1, Delimiter::Parenthesis) &&
-            !derived) {
-          const TokenStream& list = group_at(g.stream, 1)->stream;
-          for (const auto& [from, to] : comma_separated(list)) {
-            const Ident* id = to == from + 1 ? ident_at(list, from) : nullptr;
-            if (id != nullptr && std::ranges::find(module.unread_names, id->text) !=
-                                     module.unread_names.end()) {
-              TypeReader(file_, type)
-                  .keep(s[a], "derives " + id->text + " through a use line of thiserror that "
-                              "--from-thiserror does not read: write `use thiserror::Error;`");
-              derived = true;
-              break;
-            }
-          }
-        }
         if (attribute_name(g) == "cfg_attr" && mentions(g.stream, "thiserror")) {
           TypeReader(file_, type)
               .keep(s[a],

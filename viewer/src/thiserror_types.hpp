@@ -53,8 +53,6 @@ struct ThiserrorModule {
   // derive of that name.
   bool display_taken = false;
   bool error_taken = false;
-  // The names a use line of thiserror that this does not read may bind.
-  std::vector<std::string> unread_names;
 };
 
 /// An `extern crate thiserror;` line: where it starts (its attributes
