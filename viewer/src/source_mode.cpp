@@ -490,13 +490,24 @@ std::optional<MadeBlocks> make_blocks(std::string_view name,
     SourceItem marked = *item;
     configure_tokens(marked, cfg);
     std::vector<ByteRange> field_marks;
+    std::optional<std::size_t> unread_mark;  // a mark whose line the lexed text does not hold
     const auto item_end = range_of(file, span_of(source_of(*item).back()));
     for (std::size_t k = j; item_end && k < lines.size() && file.line_starts[k] < item_end->end;
          ++k) {
       const std::string_view comment = trimmed(lines[k]);
       if (roles[k] != LineRole::Comment || !comment.starts_with(field_mark_start)) continue;
       const std::size_t at = file.line_starts[k] + lines[k].find_first_not_of(" \t");
+      if (at > file.text.size() || !std::string_view(file.text).substr(at).starts_with(comment)) {
+        unread_mark = file.line_starts[k];
+        break;
+      }
       field_marks.push_back({at, at + comment.size()});
+    }
+    if (unread_mark) {
+      refuse_at(*unread_mark, "tolvane internal error: this field mark's line is not where the "
+                              "lexed text has it");
+      keep_blocks_of(*item, place_of(*item));
+      continue;
     }
     // `from` and `source` are the Error derive's alone: without it, they would do nothing.
     const auto text_of = [&](ByteRange r) {
