@@ -107,7 +107,7 @@ stage_ports() {
 stage_packages() {
   local files want out
   files=$(cargo package --offline --allow-dirty -p tolvane --list 2>/dev/null)
-  for want in build.rs cxx_build/mod.rs cxx_build/cl.rs core/unity/machine.hpp src/lib.rs src/abi.rs docs/crate.md core/include/tolvane/abi.h core/src/entry.cpp LICENSE-MIT LICENSE-APACHE; do
+  for want in build.rs cxx_build/mod.rs cxx_build/cl.rs core/flags.txt core/unity/machine.hpp src/lib.rs src/abi.rs docs/crate.md core/include/tolvane/abi.h core/src/entry.cpp LICENSE-MIT LICENSE-APACHE; do
     grep -qx "$want" <<<"$files" || { say "the package lacks $want"; exit 1; }
   done
   if grep -E '^((tests|host|viewer|fuzz|bench|build|target|codec|\.ci)/|docs/ARCHITECTURE\.md)' <<<"$files"; then

@@ -93,13 +93,13 @@ check_examples() {
   done
 }
 
-# The core's dialect and the warning set, as CMakeLists.txt and the build
-# script (build.rs, cxx_build/mod.rs) each spell them: the shell's one copy,
-# which tests/platforms.sh compiles with and tests/build_script.sh holds the
-# build script's command lines against.
-# Freestanding C++17: no exceptions, no RTTI; with cl, no C runtime named
-# (/Zl), and UTF-8 sources.
-core_gnu=(-std=c++17 -fno-exceptions -fno-rtti)
-core_cl=(/nologo /utf-8 /std:c++17 /EHs-c- /GR- /Zl)
-warnings_gnu=(-Wall -Wextra -Wpedantic -Wshadow -Wconversion)
-warnings_cl=(/W4)
+# The core's dialect and the warning set, from core/flags.txt (which
+# CMakeLists.txt and the build script read too), for tests/platforms.sh to
+# compile with and tests/build_script.sh to find in the build script's
+# command lines. cl's also with the flags the build script gives every cl
+# compile (cxx_build/mod.rs): no banner, UTF-8 sources.
+core_flags() { sed -n "s/^$1: //p" core/flags.txt; }
+read -ra core_gnu <<<"$(core_flags core-gnu)"
+read -ra core_cl <<<"/nologo /utf-8 $(core_flags core-cl)"
+read -ra warnings_gnu <<<"$(core_flags warnings-gnu)"
+read -ra warnings_cl <<<"$(core_flags warnings-cl)"

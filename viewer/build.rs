@@ -36,8 +36,8 @@ fn main() {
         // ../core/src: the host library's text_sink.cpp calls the core's
         // internal text rules.
         include: &["../core/include", "../host/include", "../core/src", "src"],
-        gnu: &["-std=c++20"],
-        cl: &["/std:c++20", "/EHsc"],
+        gnu: "-std=c++20",
+        cl: "/std:c++20 /EHsc",
         defines: &[&version],
     });
     // The C++ runtime is the system's shared one, as for any C++ program
