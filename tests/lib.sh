@@ -71,13 +71,17 @@ found() { command -v "$1" >/dev/null; }
 clippy_found() { cargo clippy --version >/dev/null 2>&1 && clippy-driver --version >/dev/null 2>&1; }
 need_clippy() { need --probe clippy_found --hint "rustup component add clippy" Clippy; }
 
-# build CXX PACKAGE [TARGET]: the CMake build with CXX (from Debian's
-# PACKAGE) in build/CXX, Debug, warnings as errors; TARGET alone if given.
+# build PRESET [TARGET]: the CMake build of CMakePresets.json's PRESET, gcc
+# (g++, in build/g++) or clang (clang++, in build/clang++): Debug, warnings
+# as errors; TARGET alone if given.
 build() {
   need cmake
-  need "$1" "$2"
-  cmake -S . -B "build/$1" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER="$1" -DTOLVANE_WERROR=ON >/dev/null
-  cmake --build "build/$1" -j "$jobs" ${3:+--target "$3"}
+  case $1 in
+    gcc) need g++ g++ ;;
+    clang) need clang++ clang ;;
+  esac
+  cmake --preset "$1" >/dev/null
+  cmake --build --preset "$1" -j "$jobs" ${2:+--target "$2"}
 }
 
 # check_examples CARGO...: each example, run with CARGO..., prints what
