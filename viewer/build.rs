@@ -11,7 +11,7 @@ use std::process;
 
 /// Every .cpp is compiled on its own: the host library and the viewer are
 /// not written to share translation units.
-const SOURCES: &[&str] = &["../core/src", "../host/src", "src"];
+const SOURCES: &[&str] = &["../core/src", "../core/detail", "../host/src", "src"];
 
 fn main() {
     println!("cargo:rerun-if-changed=build.rs");
@@ -34,9 +34,7 @@ fn main() {
     cxx_build::build(&cxx_build::Library {
         name: "tolvane_expand",
         layouts: &[&units],
-        // ../core/src: the host library's text_sink.cpp calls the core's
-        // internal text rules.
-        include: &["../core/include", "../host/include", "../core/src", "src"],
+        include: &["../core/include", "../host/include", "src"],
         gnu: "-std=c++20",
         cl: "/std:c++20 /EHsc",
         defines: &[&version],
