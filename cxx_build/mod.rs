@@ -77,8 +77,8 @@ const GNU_LAST: &[&str] = &["-fno-lto", "-fno-sanitize=all"];
 const CL_FLAGS: &[&str] = &["/nologo", "/utf-8"];
 
 /// A unit's optimisation, by `Unit::optimised`, for GCC's dialect and cl's.
-/// -Og against -O1: about half the compile time, and a few microseconds
-/// more an item to run.
+/// -Og rather than -O1: a shorter compile, on every user's critical path,
+/// for a little more run time (bench/README.md has the figures).
 const GNU_OPTIMISED: [&str; 2] = ["-O0", "-Og"];
 const CL_OPTIMISED: [&str; 2] = ["/Od", "/O1"];
 
@@ -111,7 +111,7 @@ pub fn build(library: &Library) {
     // flags or C library may warn where ours do not, and a warning must not
     // fail their build. Nor would anyone read it: cargo shows a build
     // script's output only when it fails, so the warnings would be work for
-    // nothing.
+    // nothing (bench/README.md has what they cost).
     if env_var("TOLVANE_WERROR").unwrap_or_default() == "1" {
         split(flag_set(if cl { "warnings-cl" } else { "warnings-gnu" }), &mut flags);
         flags.push(String::from(if cl { "/WX" } else { "-Werror" }));
@@ -167,9 +167,9 @@ pub fn build(library: &Library) {
     let ar = archiver(&host, &cxx.words, msvc);
     // GNU ar loads every linker plugin installed (LLVM's among them, a large
     // library of its own) to read objects that are never plugin objects
-    // here (-fno-lto): told to load none, it archives the core in
-    // milliseconds instead of a tenth of a second. Only the default `ar` of
-    // Linux is asked; one that refuses the option is run again without it.
+    // here (-fno-lto): told to load none, it archives the core in a small
+    // part of the time (bench/README.md). Only the default `ar` of Linux is
+    // asked; one that refuses the option is run again without it.
     let mut quick = false;
     if cfg!(target_os = "linux") && ar.len() == 1 && ar[0] == "ar" {
         let words = [String::from("ar"), String::from("--plugin"), String::from("/dev/null")];

@@ -317,7 +317,7 @@ succeeded
 units emit:-Og tape:-Og syntax:-O0 messages:-O0
 imports_only_c "$out/libtolvane_core.a"
 # A user's build compiles no warning of ours: cargo shows none of them.
-flags "${core_gnu[@]}" -fPIC '!-Wall' '!-Wextra' '!-Wconversion' '!-Werror'
+flags "${core_gnu[@]}" -fPIC "${warnings_gnu[@]/#/!}" '!-Werror'
 run three-jobs NUM_JOBS=3 CXX="$work/bin/ccache c++" CXXFLAGS=$quick_gnu
 succeeded
 units hot:-Og cold:-O0
