@@ -24,6 +24,15 @@ function(expect_same expected actual what)
   endif()
 endfunction()
 
+# expect_recorded(EXPECTED ACTUAL WHAT): expect_same, after recording ACTUAL
+# as EXPECTED when re-recording.
+function(expect_recorded expected actual what)
+  if(record)
+    file(COPY_FILE ${actual} ${expected})
+  endif()
+  expect_same(${expected} ${actual} "${what}")
+endfunction()
+
 # run_viewer(STATUS OUT ERR ARGS...): runs `${EMULATOR} ${EXPAND} ARGS...
 # ${CASE}.rs` in ${dir}, and sets STATUS to its exit status, OUT and ERR to
 # what it printed on standard output and standard error.
