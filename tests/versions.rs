@@ -2,8 +2,8 @@
 //! release, at the version of Cargo.toml: users name only `tolvane`, which
 //! pins `tolvane-codec` exactly, so a mismatch would pair a macro with a
 //! codec it was not tested with, or fail to resolve; and the viewer's
-//! --version, which the CMake build reads from Cargo.toml and the cargo one
-//! has from viewer/Cargo.toml, must say the same either way.
+//! `--version`, which `CMakeLists.txt` reads from Cargo.toml and cargo's
+//! build has from viewer/Cargo.toml, must say the same either way.
 
 use std::path::Path;
 
@@ -14,7 +14,7 @@ fn manifest(path: &str) -> String {
 }
 
 /// The package's version: the first line `version = "..."` of a manifest,
-/// read the way CMakeLists.txt reads the crate's.
+/// read the way `CMakeLists.txt` reads the crate's.
 fn version_of(manifest: &str) -> Option<&str> {
     manifest.lines().find_map(|line| line.strip_prefix("version = \"")?.strip_suffix('"'))
 }
