@@ -314,13 +314,9 @@ struct Bindings {
 
 }  // namespace
 
-void append_formatter(Writer& w) { w.text("formatter", Span::mixed_site()); }
-
 void append_write_call(Writer& w, const Parser& p, const Fields& fields, const Messages& m,
                        const Display& display) {
-  w.text(":: core :: write ! (");
-  append_formatter(w);
-  w.text(",");
+  w.text(":: core :: write ! ( @formatter ,");
   if (display.literal != none)
     w.copy(display.literal);
   else
@@ -331,7 +327,7 @@ void append_write_call(Writer& w, const Parser& p, const Fields& fields, const M
     const Text name = m.at(arg.name);
     u32 bound = none;
     if (!bindings.span_of(name, bound)) return w.out_of_memory();
-    w.punct(',', Spacing::Alone, display.span);
+    w.text(",", display.span);
     w.ident(name, bound == none ? arg.span : w.located_resolved(arg.span, Span{bound}));
   }
   w.text(")");

@@ -25,47 +25,59 @@ void Writer::fail(Text message) { tolvane::fail(problem, message, {}); }
 
 void Writer::out_of_memory() { tolvane::out_of_memory(problem); }
 
-void Writer::text(Text t, Span span) {
-  for (usize i = 0; i < t.size;) {
-    const char c = t[i];
+namespace {
+
+// A template's tokens, every one at `span` but `@word`s; `$` copies `holes`.
+void run(Writer& w, const char* t, Span span, const TreeRef* holes) {
+  for (const char* at = t; *at != 0;) {
+    const char c = *at;
     if (c == ' ') {
-      ++i;
+      ++at;
       continue;
     }
-    if (failed()) return;
-    if (c == '(' || c == '[' || c == '{') {
-      open_group(delimiter_of(c), span);
-      ++i;
+    if (w.failed()) return;
+    if (c == '$') {
+      w.copy(*holes++);
+      ++at;
+    } else if (c == '(' || c == '[' || c == '{') {
+      w.open_group(delimiter_of(c), span);
+      ++at;
     } else if (c == ')' || c == ']' || c == '}') {
-      close_group();
-      ++i;
-    } else if (c == '"') {
-      usize end = i + 1;
-      while (end < t.size && t[end] != '"') ++end;
-      OutToken lit;
-      lit.kind = Kind::Literal;
-      lit.span = span;
-      lit.stable = t.data + i;
-      lit.len = static_cast<u32>(end + 1 - i);
-      if (!tokens.push(lit)) return out_of_memory();
-      i = end + 1;
-    } else if (is_word_char(c)) {
-      usize end = i;
-      while (end < t.size && is_word_char(t[end])) ++end;
-      OutToken id;
-      id.kind = Kind::Ident;
-      id.span = span;
-      id.stable = t.data + i;
-      id.len = static_cast<u32>(end - i);
-      if (!tokens.push(id)) return out_of_memory();
-      i = end;
+      w.close_group();
+      ++at;
+    } else if (c == '"' || c == '@' || is_word_char(c)) {
+      const char* end = at + 1;
+      if (c == '"') {
+        while (*end != '"') ++end;
+        ++end;
+      } else {
+        while (is_word_char(*end)) ++end;
+      }
+      OutToken token;
+      token.kind = c == '"' ? Kind::Literal : Kind::Ident;
+      token.span = c == '@' ? Span::mixed_site() : span;
+      token.stable = c == '@' ? at + 1 : at;
+      token.len = static_cast<u32>(end - token.stable);
+      if (!w.tokens.push(token)) return w.out_of_memory();
+      at = end;
     } else {
-      const bool joint = i + 1 < t.size && (wire::is_rust_punct(t[i + 1]) || c == '\'');
-      punct(c, joint ? Spacing::Joint : Spacing::Alone, span);
-      ++i;
+      const bool joint = (at[1] != 0 && wire::is_rust_punct(at[1])) || c == '\'';
+      w.punct(c, joint ? Spacing::Joint : Spacing::Alone, span);
+      ++at;
     }
   }
 }
+
+}  // namespace
+
+void Writer::text(const char* t) { run(*this, t, Span::call_site(), nullptr); }
+
+void Writer::text(const char* t, TreeRef a, TreeRef b) {
+  const TreeRef holes[2] = {a, b};
+  run(*this, t, Span::call_site(), holes);
+}
+
+void Writer::text(const char* t, Span span) { run(*this, t, span, nullptr); }
 
 void Writer::copy(TreeRef ref) {
   if (failed()) return;

@@ -2,16 +2,19 @@
 // into the result buffer.
 //
 // Generators write fixed parts as templates in token notation, so they read
-// like the code they produce:
+// like the code they produce, and so that the tokens are data, not code:
 //
-//   w.text("impl");  write_impl_generics(w, ...);  w.text(":: core :: fmt :: Display for");
+//   w.text("impl");  append_generics(w, ...);  w.text(":: core :: fmt :: Display for $", item.ident);
 //
 // A template is tokens separated by blanks: a word is an identifier, a run of
 // punctuation is one token per character, all joint but the last (`::`,
-// `->`), a `'` joint with the word after it (`'static`), `(`, `[` and `{` open a group that a later `)`, `]` or `}` closes
-// (in the same template or a later one), and `"..."` is a string literal
-// written as it stands. Input trees are copied from the tape by index, with
-// everything inside them; new identifiers and literals go to an arena.
+// `->`), a `'` joint with the word after it (`'static`), `(`, `[` and `{`
+// open a group that a later `)`, `]` or `}` closes (in the same template or
+// a later one), and `"..."` is a string literal written as it stands. Every
+// token is at the template's span (the call site unless given), but a word
+// written `@word` is at the mixed site. A `$` copies the next tree handed to
+// the template, a TreeRef. Input trees are copied from the tape by index,
+// with everything inside them; new identifiers and literals go to an arena.
 //
 // Writing cannot fail where it is called: a write that runs out of memory
 // makes the derive's problem a failure, every later write is a no-op, and
@@ -67,8 +70,11 @@ struct Writer {
   /// another id).
   [[nodiscard]] Span located_resolved(Span located, Span resolved);
 
-  /// Appends a template's tokens, every one at `span`.
-  void text(Text tmpl, Span span = Span::call_site());
+  /// Appends a template's tokens, at the call site or at `span`; each `$`
+  /// copies the next of `a` and `b`.
+  void text(const char* tmpl);
+  void text(const char* tmpl, TreeRef a, TreeRef b = TreeRef(none));
+  void text(const char* tmpl, Span span);
   /// Copies the tape's tree at `ref`.
   void copy(TreeRef ref);
   /// Copies every tree of a piece.
