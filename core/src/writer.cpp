@@ -53,12 +53,11 @@ void run(Writer& w, const char* t, Span span, const TreeRef* holes) {
       } else {
         while (is_word_char(*end)) ++end;
       }
-      OutToken token;
-      token.kind = c == '"' ? Kind::Literal : Kind::Ident;
-      token.span = c == '@' ? Span::mixed_site() : span;
-      token.stable = c == '@' ? at + 1 : at;
-      token.len = static_cast<u32>(end - token.stable);
-      if (!w.tokens.push(token)) return w.out_of_memory();
+      OutToken* token = w.add(c == '"' ? Kind::Literal : Kind::Ident,
+                              c == '@' ? Span::mixed_site() : span);
+      if (token == nullptr) return;
+      token->stable = c == '@' ? at + 1 : at;
+      token->len = static_cast<u32>(end - token->stable);
       at = end;
     } else {
       const bool joint = (at[1] != 0 && wire::is_rust_punct(at[1])) || c == '\'';
@@ -115,44 +114,46 @@ void copy_bounds(Writer& w, const Parser& p, Slice bounds) {
   }
 }
 
+OutToken* Writer::add(Kind kind, Span span) {
+  OutToken* token = failed() ? nullptr : tokens.extend(1);
+  if (token == nullptr) {
+    out_of_memory();
+    return nullptr;
+  }
+  *token = OutToken{};
+  token->kind = kind;
+  token->span = span;
+  return token;
+}
+
 void Writer::ident(Text name, Span span) {
-  if (failed()) return;
-  OutToken id;
-  id.kind = Kind::Ident;
-  id.span = span;
-  id.text = arena.bytes.size();
-  id.len = static_cast<u32>(name.size);
-  if (!arena.add(name) || !tokens.push(id)) return out_of_memory();
+  const u32 at = arena.bytes.size();
+  if (failed() || !arena.add(name)) return out_of_memory();
+  if (OutToken* id = add(Kind::Ident, span)) {
+    id->text = at;
+    id->len = static_cast<u32>(name.size);
+  }
 }
 
 void Writer::punct(char ch, Spacing spacing, Span span) {
-  if (failed()) return;
-  OutToken p;
-  p.kind = Kind::Punct;
-  p.ch = ch;
-  p.spacing = spacing;
-  p.span = span;
-  if (!tokens.push(p)) return out_of_memory();
+  if (OutToken* p = add(Kind::Punct, span)) {
+    p->ch = ch;
+    p->spacing = spacing;
+  }
 }
 
 void Writer::string_literal(Text value, Span span) {
-  if (failed()) return;
-  OutToken lit;
-  lit.kind = Kind::Literal;
-  lit.span = span;
-  lit.text = arena.bytes.size();
-  if (!append_string_literal(arena, value)) return out_of_memory();
-  lit.len = arena.bytes.size() - lit.text;
-  if (!tokens.push(lit)) return out_of_memory();
+  const u32 at = arena.bytes.size();
+  if (failed() || !append_string_literal(arena, value)) return out_of_memory();
+  if (OutToken* lit = add(Kind::Literal, span)) {
+    lit->text = at;
+    lit->len = arena.bytes.size() - at;
+  }
 }
 
 void Writer::open_group(Delimiter delimiter, Span span) {
-  if (failed()) return;
-  OutToken g;
-  g.kind = Kind::Group;
-  g.delimiter = delimiter;
-  g.span = span;
-  if (!open.push(tokens.size()) || !tokens.push(g)) return out_of_memory();
+  if (failed() || !open.push(tokens.size())) return out_of_memory();
+  if (OutToken* g = add(Kind::Group, span)) g->delimiter = delimiter;
 }
 
 void Writer::close_group() {
@@ -161,9 +162,8 @@ void Writer::close_group() {
   const u32 group = open.back();
   open.shrink(open.size() - 1);
   tokens[group].end = tokens.size();
-  OutToken end;
-  end.delimiter = tokens[group].delimiter;
-  if (!tokens.push(end)) return out_of_memory();
+  const Delimiter delimiter = tokens[group].delimiter;
+  if (OutToken* end = add(Kind::End, Span{})) end->delimiter = delimiter;
 }
 
 Span Writer::located_resolved(Span located, Span resolved) {

@@ -79,6 +79,9 @@ struct Writer {
   void copy(TreeRef ref);
   /// Copies every tree of a piece.
   void copy(const Parser& p, const Piece& piece);
+  /// A new token at the end, all but its kind and span zero; null, the
+  /// writer failed, when it has failed already or there is no room.
+  [[nodiscard]] OutToken* add(Kind kind, Span span);
   void ident(Text name, Span span);
   void punct(char ch, Spacing spacing, Span span);
   /// A new ordinary string literal whose value is `value`.
