@@ -30,15 +30,15 @@ bool read_case(Parser& p, const Item& item, u32 k, ErrorCase& c) {
       const Attribute& attr = p.attrs[field_attrs.first + j];
       const bool from = is_ident_path(p, attr, "from");
       const bool marks = from || is_ident_path(p, attr, "source");
-      const Text misuse = is_ident_path(p, attr, "backtrace")   ? backtrace_error
-                          : !marks                              ? Text()
-                          : attr.kind != MetaKind::Path && from ? from_arguments_error
-                          : attr.kind != MetaKind::Path         ? source_arguments_error
-                          : from && fields.count != 1           ? from_alone_error
-                          : !from && c.transparent              ? transparent_source_error
-                          : c.source != none && c.source != i   ? second_source_error
-                                                                : Text();
-      if (!misuse.empty()) return error_spanned(p, attribute_range(p, attr), misuse);
+      const Text* misuse = is_ident_path(p, attr, "backtrace")   ? &backtrace_error
+                           : !marks                              ? nullptr
+                           : attr.kind != MetaKind::Path && from ? &from_arguments_error
+                           : attr.kind != MetaKind::Path         ? &source_arguments_error
+                           : from && fields.count != 1           ? &from_alone_error
+                           : !from && c.transparent              ? &transparent_source_error
+                           : c.source != none && c.source != i   ? &second_source_error
+                                                                 : nullptr;
+      if (misuse != nullptr) return error_spanned(p, attribute_range(p, attr), *misuse);
       if (marks) c.source = i;
       c.from = c.from || from;
     }
