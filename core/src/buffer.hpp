@@ -108,9 +108,7 @@ class Buf {
   [[nodiscard]] u32 size() const { return b_.size; }
   [[nodiscard]] bool empty() const { return b_.size == 0; }
   [[nodiscard]] T* data() { return static_cast<T*>(b_.data); }
-  [[nodiscard]] const T* data() const {
-    return static_cast<const T*>(b_.data);
-  }
+  [[nodiscard]] const T* data() const { return static_cast<const T*>(b_.data); }
   T& operator[](u32 i) {
     TOLVANE_ASSERT(i < b_.size);
     return static_cast<T*>(b_.data)[i];

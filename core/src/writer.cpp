@@ -60,7 +60,7 @@ void run(Writer& w, const char* t, Span span, const TreeRef* holes) {
       token->len = static_cast<u32>(end - token->stable);
       at = end;
     } else {
-      const bool joint = (at[1] != 0 && wire::is_rust_punct(at[1])) || c == '\'';
+      const bool joint = at[1] != 0 && (wire::is_rust_punct(at[1]) || c == '\'');
       w.punct(c, joint ? Spacing::Joint : Spacing::Alone, span);
       ++at;
     }

@@ -4,9 +4,10 @@
 // Generators write fixed parts as templates in token notation, so they read
 // like the code they produce, and so that the tokens are data, not code:
 //
-//   w.text("impl");  append_generics(w, ...);  w.text(":: core :: fmt :: Display for $", item.ident);
+//   w.text("impl");  append_generics(w, ...);
+//   w.text(":: core :: fmt :: Display for $", item.ident);
 //
-// A template is tokens separated by blanks: a word is an identifier, a run of
+// A template is a string constant (NUL-terminated) of tokens separated by blanks: a word is an identifier, a run of
 // punctuation is one token per character, all joint but the last (`::`,
 // `->`), a `'` joint with the word after it (`'static`), `(`, `[` and `{`
 // open a group that a later `)`, `]` or `}` closes (in the same template or
