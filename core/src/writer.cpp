@@ -87,17 +87,10 @@ void Writer::copy(TreeRef ref) {
   OutToken* out = tokens.extend(last - index + 1);
   if (out == nullptr) return out_of_memory();
   for (u32 i = index; i <= last; ++i) {
-    const Token& t = tape[i];
     OutToken& o = out[i - index];
-    o = OutToken{};
-    o.kind = t.kind;
-    o.ch = t.ch;
-    o.spacing = t.spacing;
-    o.delimiter = t.delimiter;
-    o.span = t.span;
-    o.stable = tape.source + t.text;
-    o.len = t.len;
-    o.end = t.kind == Kind::Group ? base + (t.end - index) : 0;
+    static_cast<Token&>(o) = tape[i];
+    o.stable = tape.source + o.text;
+    if (o.kind == Kind::Group) o.end = base + (o.end - index);
   }
   if (ref.is_alone() && first.kind == Kind::Punct) out[0].spacing = Spacing::Alone;
 }

@@ -28,20 +28,13 @@
 
 namespace tolvane {
 
-/// One output token; a group is followed by its contents and an End entry
-/// (which repeats the group's delimiter), as on the tape. A text is either
-/// stable bytes (the input buffer, a template) at `stable`, or at offset
-/// `text` in the writer's arena, which may move while it grows.
-struct OutToken {
-  Kind kind = Kind::End;
-  char ch = 0;
-  Spacing spacing = Spacing::Alone;
-  Delimiter delimiter = Delimiter::None;
-  Span span;
+/// One output token, a token as on the tape (a group is followed by its
+/// contents and an End entry, `end` the index of that entry among the
+/// output's), whose text is either stable bytes (the input buffer, a
+/// template) at `stable`, or at offset `text` in the writer's arena, which
+/// may move while it grows.
+struct OutToken : Token {
   const char* stable = nullptr;
-  u32 text = 0;
-  u32 len = 0;
-  u32 end = 0;
 };
 
 struct Writer {
