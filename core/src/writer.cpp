@@ -27,8 +27,9 @@ void Writer::out_of_memory() { tolvane::out_of_memory(problem); }
 
 namespace {
 
-// A template's tokens, every one at `span` but `@word`s; `$` copies `holes`.
-void run(Writer& w, const char* t, Span span, const TreeRef* holes) {
+// A template's tokens, every one at `span` but `@word`s; each `$` copies the
+// next of the `left` trees at `holes`.
+void run(Writer& w, const char* t, Span span, const TreeRef* holes, u32 left) {
   for (const char* at = t; *at != 0;) {
     const char c = *at;
     if (c == ' ') {
@@ -37,7 +38,8 @@ void run(Writer& w, const char* t, Span span, const TreeRef* holes) {
     }
     if (w.failed()) return;
     if (c == '$') {
-      w.copy(*holes++);
+      TOLVANE_ASSERT(left > 0);
+      if (left-- > 0) w.copy(*holes++);
       ++at;
     } else if (c == '(' || c == '[' || c == '{') {
       w.open_group(delimiter_of(c), span);
@@ -69,14 +71,14 @@ void run(Writer& w, const char* t, Span span, const TreeRef* holes) {
 
 }  // namespace
 
-void Writer::text(const char* t) { run(*this, t, Span::call_site(), nullptr); }
+void Writer::text(const char* t) { run(*this, t, Span::call_site(), nullptr, 0); }
 
 void Writer::text(const char* t, TreeRef a, TreeRef b) {
   const TreeRef holes[2] = {a, b};
-  run(*this, t, Span::call_site(), holes);
+  run(*this, t, Span::call_site(), holes, 2);
 }
 
-void Writer::text(const char* t, Span span) { run(*this, t, span, nullptr); }
+void Writer::text(const char* t, Span span) { run(*this, t, span, nullptr, 0); }
 
 void Writer::copy(TreeRef ref) {
   if (failed()) return;
