@@ -16,7 +16,7 @@
 #include <string_view>
 
 #include "exit_status.hpp"
-#include "from_thiserror.hpp"
+#include "thiserror/from_thiserror.hpp"
 #include "invariants.hpp"
 #include "tokens.hpp"
 #include "tolvane/host/lex.hpp"

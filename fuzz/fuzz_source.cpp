@@ -15,7 +15,7 @@
 
 #include "exit_status.hpp"
 #include "invariants.hpp"
-#include "source_mode.hpp"
+#include "source/source_mode.hpp"
 
 using namespace tolvane::viewer;
 namespace fuzz = tolvane::host::fuzz;

@@ -19,14 +19,14 @@
 #include <io.h>
 #endif
 
-#include "cfg.hpp"
-#include "diagnostic.hpp"
+#include "items/attribute_cfg.hpp"
+#include "print/diagnostic.hpp"
 #include "exit_status.hpp"
-#include "from_thiserror.hpp"
-#include "inputs.hpp"
-#include "items.hpp"
-#include "pretty.hpp"
-#include "source_mode.hpp"
+#include "thiserror/from_thiserror.hpp"
+#include "files/inputs.hpp"
+#include "items/items.hpp"
+#include "print/pretty.hpp"
+#include "source/source_mode.hpp"
 #include "tolvane/host/derive.hpp"
 #include "tolvane/host/lex.hpp"
 

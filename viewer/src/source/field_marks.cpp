@@ -1,6 +1,6 @@
 // Field marks: each found by its offset among the item's fields or
 // variants, its attribute put in the tokens before the one it stands above.
-#include "field_marks.hpp"
+#include "source/field_marks.hpp"
 
 #include <algorithm>
 #include <array>
@@ -8,7 +8,7 @@
 #include <string>
 #include <utility>
 
-#include "items.hpp"
+#include "items/items.hpp"
 #include "joined.hpp"
 
 namespace tolvane::viewer {

@@ -5,7 +5,7 @@
 
 #include <optional>
 
-#include "cfg.hpp"
+#include "items/attribute_cfg.hpp"
 #include "tokens.hpp"
 
 namespace tolvane::viewer {

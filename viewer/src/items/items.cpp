@@ -1,8 +1,8 @@
 // Item splitting: attributes, visibility, then the item's own end rule;
 // an inline module is split the same way, one level down.
-#include "items.hpp"
+#include "items/items.hpp"
 
-#include "configure.hpp"
+#include "items/item_cfg.hpp"
 
 #include <algorithm>
 #include <optional>

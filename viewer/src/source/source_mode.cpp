@@ -1,7 +1,7 @@
 // Source mode over one file: its lines, the blocks among them, the marked
 // items of the rest, and the blocks those make, put where the old ones were
 // or after their items; then the edit between the two, written or printed.
-#include "source_mode.hpp"
+#include "source/source_mode.hpp"
 
 #include <algorithm>
 #include <cstdio>
@@ -12,19 +12,19 @@
 #include <optional>
 #include <vector>
 
-#include "cfg.hpp"
-#include "diagnostic.hpp"
+#include "items/attribute_cfg.hpp"
+#include "print/diagnostic.hpp"
 #include "exit_status.hpp"
-#include "field_marks.hpp"
-#include "format_check.hpp"
-#include "items.hpp"
+#include "source/field_marks.hpp"
+#include "source/format_check.hpp"
+#include "items/items.hpp"
 #include "joined.hpp"
-#include "replace_file.hpp"
-#include "source_code.hpp"
-#include "source_places.hpp"
+#include "files/replace_file.hpp"
+#include "source/source_code.hpp"
+#include "source/source_places.hpp"
 #include "tolvane/host/derive.hpp"
 #include "tolvane/host/lex.hpp"
-#include "unified_diff.hpp"
+#include "source/unified_diff.hpp"
 
 namespace tolvane::viewer {
 namespace {

@@ -3,7 +3,7 @@
 // block from statement ends (`;`, attributes, nested blocks, match arms).
 // Lines are kept as pieces, each group's brackets matched on its line, for
 // a layout that breaks them further (source mode's).
-#include "pretty.hpp"
+#include "print/pretty.hpp"
 
 #include <algorithm>
 #include <array>

@@ -1,14 +1,14 @@
 // The walk over a file's modules: use lines, items, the macro calls whose
 // items count; each thiserror type read attribute by attribute and field by
 // field into its edits, or the first reason it stays.
-#include "thiserror_types.hpp"
+#include "thiserror/thiserror_types.hpp"
 
 #include <algorithm>
 #include <string_view>
 #include <utility>
 
-#include "items.hpp"
-#include "thiserror_message.hpp"
+#include "items/items.hpp"
+#include "thiserror/thiserror_message.hpp"
 
 namespace tolvane::viewer {
 namespace {

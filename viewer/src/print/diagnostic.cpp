@@ -1,5 +1,5 @@
 // Reading the compile-error form back, and placing messages in the file.
-#include "diagnostic.hpp"
+#include "print/diagnostic.hpp"
 
 namespace tolvane::viewer {
 namespace {

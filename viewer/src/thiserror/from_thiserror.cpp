@@ -1,20 +1,20 @@
 // The move over one file: its thiserror types read (thiserror_types.hpp),
 // the derive entries and use lines named per module, then the edits
 // applied to the text as read, or printed as a diff.
-#include "from_thiserror.hpp"
+#include "thiserror/from_thiserror.hpp"
 
 #include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "diagnostic.hpp"
+#include "print/diagnostic.hpp"
 #include "exit_status.hpp"
-#include "source_mode.hpp"
-#include "source_places.hpp"
-#include "thiserror_types.hpp"
+#include "source/source_mode.hpp"
+#include "source/source_places.hpp"
+#include "thiserror/thiserror_types.hpp"
 #include "tolvane/host/lex.hpp"
-#include "unified_diff.hpp"
+#include "source/unified_diff.hpp"
 
 namespace tolvane::viewer {
 namespace {

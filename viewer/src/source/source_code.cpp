@@ -3,7 +3,7 @@
 // each line's pieces (atoms and the brackets of the groups it holds) are
 // measured and split at the commas of a group's own level, so that no text
 // is read again and a literal is written as the token spells it.
-#include "source_code.hpp"
+#include "source/source_code.hpp"
 
 #include <algorithm>
 #include <array>
@@ -14,8 +14,8 @@
 #include <string_view>
 #include <vector>
 
-#include "pretty.hpp"
-#include "unified_diff.hpp"
+#include "print/pretty.hpp"
+#include "source/unified_diff.hpp"
 #include "words.hpp"
 
 namespace tolvane::viewer {

@@ -1,6 +1,6 @@
 // Every part of an item that takes attributes is a comma-separated list:
 // one function configures a list, whatever its elements are.
-#include "configure.hpp"
+#include "items/item_cfg.hpp"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // The format string read into placeholders, each given the field it
 // prints, and written back into the literal as the user wrote it: only the
 // placeholders that change are replaced, escapes and raw strings kept.
-#include "thiserror_message.hpp"
+#include "thiserror/thiserror_message.hpp"
 
 #include <algorithm>
 #include <cstdint>

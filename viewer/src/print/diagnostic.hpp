@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "items.hpp"
+#include "items/items.hpp"
 #include "tokens.hpp"
 #include "tolvane/host/lex.hpp"
 #include "tolvane/host/wire.hpp"

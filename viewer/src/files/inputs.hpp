@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "native_file.hpp"
+#include "files/native_file.hpp"
 
 namespace tolvane::viewer {
 

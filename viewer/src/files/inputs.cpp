@@ -1,5 +1,5 @@
 // Folders are walked one level at a time, so that each level is sorted by name.
-#include "inputs.hpp"
+#include "files/inputs.hpp"
 
 #include <algorithm>
 #include <filesystem>

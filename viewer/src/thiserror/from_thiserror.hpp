@@ -24,8 +24,8 @@
 #include <string_view>
 #include <vector>
 
-#include "inputs.hpp"
-#include "source_mode.hpp"
+#include "files/inputs.hpp"
+#include "source/source_mode.hpp"
 
 namespace tolvane::viewer {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "diagnostic.hpp"
+#include "print/diagnostic.hpp"
 #include "tokens.hpp"
 
 namespace tolvane::viewer {

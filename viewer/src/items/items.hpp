@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "cfg.hpp"
+#include "items/attribute_cfg.hpp"
 #include "tokens.hpp"
 #include "tolvane/host/derive.hpp"
 
@@ -27,7 +27,7 @@ enum class Selection : std::uint8_t { Derived, All, Unconfigured };
 
 /// One struct, enum or union: its tokens as the compiler gives them to a
 /// derive (outer attributes first, `#[derive(...)]` attributes dropped,
-/// configured: cfg.hpp). Or a struct, enum, union or module whose cfg or
+/// configured: attribute_cfg.hpp). Or a struct, enum, union or module whose cfg or
 /// cfg_attr is malformed: its error, and no tokens (a mod without a name
 /// for the file's own inner attributes).
 struct SourceItem {

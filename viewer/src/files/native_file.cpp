@@ -1,5 +1,5 @@
 // POSIX first, then Windows' C runtime and Win32 where the two differ.
-#include "native_file.hpp"
+#include "files/native_file.hpp"
 
 #include <algorithm>
 #include <cerrno>

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "inputs.hpp"
+#include "files/inputs.hpp"
 
 namespace tolvane::viewer {
 

@@ -1,6 +1,6 @@
 // Format strings read as the compiler's format_args! reads them, and the
 // patterns whose bindings the write! calls after them may name.
-#include "format_check.hpp"
+#include "source/format_check.hpp"
 
 #include <algorithm>
 #include <map>

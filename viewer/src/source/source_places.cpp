@@ -1,10 +1,10 @@
 // The line table searched, the gap after an item read for its first free
 // line break, and a descent through the groups around an offset.
-#include "source_places.hpp"
+#include "source/source_places.hpp"
 
 #include <algorithm>
 
-#include "items.hpp"
+#include "items/items.hpp"
 
 namespace tolvane::viewer {
 

@@ -1,6 +1,6 @@
 // The diff: a table of common-subsequence lengths, walked from the start;
 // hunks from runs of changes at most six kept lines apart.
-#include "unified_diff.hpp"
+#include "source/unified_diff.hpp"
 
 #include <algorithm>
 

@@ -3,7 +3,7 @@
 // link, never over a file), so that neither a link planted in a repository
 // nor a file of that name is ever written, and concurrent runs never share
 // one.
-#include "replace_file.hpp"
+#include "files/replace_file.hpp"
 
 #include <chrono>
 #include <cstdio>

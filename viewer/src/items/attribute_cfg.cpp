@@ -1,7 +1,7 @@
 // Predicates are judged as they are parsed, one pass over the tokens; an
 // attribute list is expanded with a work list, so a cfg_attr's attributes
 // are configured in the place of the cfg_attr they came from.
-#include "cfg.hpp"
+#include "items/attribute_cfg.hpp"
 
 #include <algorithm>
 #include <bit>
