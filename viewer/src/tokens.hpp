@@ -1,6 +1,8 @@
-// The viewer's door to the token model: the names it uses and the few
-// lookups it reads streams with. Everything in the viewer reaches the model
-// through this header, so moving the model means editing `model` below.
+// The viewer's door to the token model and the rest of the host library
+// (the lexer and its source files, running a derive): the names it uses and
+// the few lookups it reads streams with. Everything in the viewer reaches
+// the host library through this header, so moving the model means editing
+// `model` below.
 #pragma once
 
 #include <cstddef>
@@ -8,6 +10,8 @@
 #include <variant>
 #include <vector>
 
+#include "tolvane/host/derive.hpp"
+#include "tolvane/host/lex.hpp"
 #include "tolvane/host/token.hpp"
 
 namespace tolvane::viewer {

@@ -94,6 +94,10 @@ bool add_cfg(CfgSet& cfg, std::string_view option) {
   return true;
 }
 
+Diagnostic cfg_error(std::string message, Span span) {
+  return Diagnostic{std::move(message), span, span};
+}
+
 void add_features(CfgSet& cfg, std::string_view list) {
   std::size_t i = 0;
   while (i < list.size()) {
@@ -110,11 +114,11 @@ namespace {
 struct Judged {
   bool holds = false;
   std::size_t next = 0;
-  std::optional<CfgError> error;
+  std::optional<Diagnostic> error;
 };
 
 Judged fail(std::string message, Span span) {
-  return Judged{false, 0, CfgError{"malformed cfg predicate: " + std::move(message), span}};
+  return Judged{false, 0, cfg_error("malformed cfg predicate: " + std::move(message), span)};
 }
 
 Judged judge(const TokenStream& ts, std::size_t i, const CfgSet& cfg, Span around);
@@ -223,7 +227,7 @@ void append(const Attribute& attribute, TokenStream& out) {
 // The attributes of a true cfg_attr, `attr (',' attr)* ','?` after its
 // predicate, as `#[attr]` (`#![attr]` from an inner cfg_attr) with the
 // cfg_attr's own `#`, `!` and bracket spans.
-std::optional<CfgError> expand_cfg_attr(const Attribute& cfg_attr, const Group& call,
+std::optional<Diagnostic> expand_cfg_attr(const Attribute& cfg_attr, const Group& call,
                                         std::size_t comma, std::vector<Attribute>& out) {
   const TokenStream& ts = call.stream;
   std::size_t i = comma + 1;
@@ -232,8 +236,8 @@ std::optional<CfgError> expand_cfg_attr(const Attribute& cfg_attr, const Group& 
                         Group{Delimiter::Bracket, {}, cfg_attr.brackets.span}};
     for (; i < ts.size() && !is_punct(ts, i, ','); ++i) attribute.brackets.stream.push_back(ts[i]);
     if (!is_ident(attribute.brackets.stream, 0))
-      return CfgError{"malformed cfg_attr: expected an attribute",
-                      i < ts.size() ? span_of(ts[i]) : call.span};
+      return cfg_error("malformed cfg_attr: expected an attribute",
+                       i < ts.size() ? span_of(ts[i]) : call.span);
     out.push_back(std::move(attribute));
     ++i;
   }
@@ -269,9 +273,9 @@ Configured configure_attributes(const TokenStream& ts, std::size_t begin, std::s
     }
     const Group* call = call_of(brackets, is_cfg ? "cfg" : "cfg_attr");
     if (call == nullptr) {
-      configured.error = CfgError{is_cfg ? "malformed cfg: expected `cfg(predicate)`"
-                                         : "malformed cfg_attr: expected `cfg_attr(predicate, attr, ...)`",
-                                  span_of(brackets.stream[0])};
+      configured.error = cfg_error(is_cfg ? "malformed cfg: expected `cfg(predicate)`"
+                                          : "malformed cfg_attr: expected `cfg_attr(predicate, attr, ...)`",
+                                   span_of(brackets.stream[0]));
       return configured;
     }
     if (is_cfg) {
@@ -286,8 +290,8 @@ Configured configure_attributes(const TokenStream& ts, std::size_t begin, std::s
     }
     const std::size_t comma = predicate_end(call->stream);
     if (comma == call->stream.size()) {
-      configured.error = CfgError{"malformed cfg_attr: expected `cfg_attr(predicate, attr, ...)`",
-                                  span_of(brackets.stream[0])};
+      configured.error = cfg_error("malformed cfg_attr: expected `cfg_attr(predicate, attr, ...)`",
+                                   span_of(brackets.stream[0]));
       return configured;
     }
     const Judged judged = judge_whole(*call, comma, cfg);

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <utility>
 
+#include "print/diagnostic.hpp"
 #include "tokens.hpp"
 
 namespace tolvane::viewer {
@@ -36,10 +37,7 @@ struct CfgSet {
 void add_features(CfgSet& cfg, std::string_view list);
 
 /// A malformed `cfg` or `cfg_attr` attribute: what is wrong, and where.
-struct CfgError {
-  std::string message;
-  Span span;
-};
+[[nodiscard]] Diagnostic cfg_error(std::string message, Span span);
 
 /// What becomes of a `#[cfg]` whose predicate holds: the compiler removes
 /// it from the item it expands (the derive's item), and leaves it on the
@@ -50,7 +48,7 @@ enum class TrueCfg : std::uint8_t { Remove, Keep };
 struct Configured {
   TokenStream attributes;  // as given (`#[...]`, `#![...]`), every cfg_attr expanded
   bool included = true;    // false when a cfg's predicate does not hold
-  std::optional<CfgError> error;
+  std::optional<Diagnostic> error;
 };
 
 /// The attributes ts[begin, end) (outer `#[...]`, or inner `#![...]` as at

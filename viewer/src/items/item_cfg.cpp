@@ -25,11 +25,11 @@ std::size_t after_element(const TokenStream& ts, std::size_t i, std::size_t end,
   return end;
 }
 
-std::optional<CfgError> configure_list(const TokenStream& ts, std::size_t begin, std::size_t end,
+std::optional<Diagnostic> configure_list(const TokenStream& ts, std::size_t begin, std::size_t end,
                                        List list, const CfgSet& cfg, TokenStream& out);
 
 // A group whose stream is a list, configured.
-std::optional<CfgError> configure_group(const Group& group, List list, const CfgSet& cfg,
+std::optional<Diagnostic> configure_group(const Group& group, List list, const CfgSet& cfg,
                                         TokenStream& out) {
   Group configured{group.delimiter, {}, group.span};
   auto error = configure_list(group.stream, 0, group.stream.size(), list, cfg, configured.stream);
@@ -39,7 +39,7 @@ std::optional<CfgError> configure_group(const Group& group, List list, const Cfg
 
 // list: (element (',' element)* ','?)?  where each element starts with its
 // outer attributes. Recursive for the fields of a variant only: two levels.
-std::optional<CfgError> configure_list(const TokenStream& ts, std::size_t begin, std::size_t end,
+std::optional<Diagnostic> configure_list(const TokenStream& ts, std::size_t begin, std::size_t end,
                                        List list, const CfgSet& cfg, TokenStream& out) {
   std::size_t i = begin;
   while (i < end) {
@@ -89,7 +89,7 @@ std::size_t where_end(const TokenStream& ts, std::size_t i, std::size_t end) {
 }  // namespace
 
 // item: KEYWORD NAME ('<' list '>')? ('(' list ')')? ('where' list)? ('{' list '}' | ';')
-std::optional<CfgError> configure_item(const TokenStream& ts, std::size_t head, std::size_t end,
+std::optional<Diagnostic> configure_item(const TokenStream& ts, std::size_t head, std::size_t end,
                                        const CfgSet& cfg, TokenStream& out) {
   const bool is_enum = is_ident(ts, head, "enum");
   std::size_t i = head;

@@ -17,7 +17,7 @@ namespace tolvane::viewer {
 /// Returns the first malformed cfg or cfg_attr, if any.
 ///   enum E { #[cfg(windows)] A, B(#[cfg(unix)] u8, #[cfg(test)] u16) }
 ///   on Linux: `enum E { B(#[cfg(unix)] u8,) }`
-[[nodiscard]] std::optional<CfgError> configure_item(const TokenStream& ts, std::size_t head,
+[[nodiscard]] std::optional<Diagnostic> configure_item(const TokenStream& ts, std::size_t head,
                                                      std::size_t end, const CfgSet& cfg,
                                                      TokenStream& out);
 

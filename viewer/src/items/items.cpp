@@ -211,15 +211,14 @@ std::optional<Extent> next_extent(const TokenStream& ts, std::size_t i) {
 }
 
 // The names that the `use` items of one level bind to tolvane's Error
-// (error_names_of), those whose cfg holds (all of them for Unconfigured).
-std::vector<std::string> error_names_at(const TokenStream& ts, Selection selection,
-                                        const CfgSet& cfg) {
+// (error_names_of), those whose cfg holds (all of them when it is only judged).
+std::vector<std::string> error_names_at(const TokenStream& ts, const CfgSet& cfg, CfgUse use) {
   std::vector<std::string> names;
   for (auto e = next_extent(ts, 0); e; e = next_extent(ts, e->end)) {
     if (!is_ident(ts, e->head, "use")) continue;
     const Configured configured = configure_attributes(ts, e->start, e->visibility, cfg,
                                                        TrueCfg::Remove);
-    if (configured.error || (!configured.included && selection != Selection::Unconfigured))
+    if (configured.error || (!configured.included && use == CfgUse::Apply))
       continue;
     const std::size_t end = is_punct(ts, e->end - 1, ';') ? e->end - 1 : e->end;
     error_names_of(ts, e->head + 1, end, Spelled::Nothing, names);
@@ -231,8 +230,8 @@ std::vector<std::string> error_names_at(const TokenStream& ts, Selection selecti
 // Recursive over modules: the lexer refuses nesting deeper than
 // max_nesting_depth, so the depth is bounded.
 void collect(const TokenStream& ts, const std::string& module, Selection selection,
-             const CfgSet& cfg, std::vector<SourceItem>& items) {
-  const std::vector<std::string> error_names = error_names_at(ts, selection, cfg);
+             const CfgSet& cfg, CfgUse use, std::vector<SourceItem>& items) {
+  const std::vector<std::string> error_names = error_names_at(ts, cfg, use);
   for (auto e = next_extent(ts, 0); e; e = next_extent(ts, e->end)) {
     const auto [start, visibility, head, end, body, adt] = *e;
     if (body == nullptr && !adt) continue;
@@ -250,9 +249,10 @@ void collect(const TokenStream& ts, const std::string& module, Selection selecti
       items.push_back(std::move(failed));
       continue;
     }
-    if (!configured.included && selection != Selection::Unconfigured) continue;
+    if (!configured.included && use == CfgUse::Apply) continue;
     if (body != nullptr) {
-      collect(body->stream, module + ident_at(ts, head + 1)->text + "::", selection, cfg, items);
+      collect(body->stream, module + ident_at(ts, head + 1)->text + "::", selection, cfg, use,
+              items);
       continue;
     }
     std::vector<Derive> derives;
@@ -264,7 +264,7 @@ void collect(const TokenStream& ts, const std::string& module, Selection selecti
       item.start = start;
       item.end = end;
       item.derives = std::move(derives);
-      if (selection != Selection::Unconfigured) configure_tokens(item, cfg);
+      if (use == CfgUse::Apply) configure_tokens(item, cfg);
     }
   }
 }
@@ -353,7 +353,7 @@ std::string path_at(const SourceItem& item, Span span) {
 }
 
 std::vector<SourceItem> find_items(const TokenStream& file, Selection selection,
-                                   const CfgSet& cfg) {
+                                   const CfgSet& cfg, CfgUse use) {
   std::vector<SourceItem> items;
   const Configured whole = configure_inner(file, cfg);
   if (whole.error) {
@@ -362,8 +362,8 @@ std::vector<SourceItem> find_items(const TokenStream& file, Selection selection,
     failed.name_span = span_of(file.front());
     failed.error = whole.error;
     items.push_back(std::move(failed));
-  } else if (whole.included || selection == Selection::Unconfigured) {
-    collect(file, "", selection, cfg, items);
+  } else if (whole.included || use == CfgUse::JudgeOnly) {
+    collect(file, "", selection, cfg, use, items);
   }
   return items;
 }

@@ -14,16 +14,20 @@
 
 #include "items/attribute_cfg.hpp"
 #include "tokens.hpp"
-#include "tolvane/host/derive.hpp"
 
 namespace tolvane::viewer {
 
 /// Which items to hand to the derive: those that derive Display or Error, as
-/// the compiler would run them; every struct, enum and union; or every one of
-/// those whatever the cfg of it and of the modules around it (source mode:
-/// a block sits beside its item, under the same modules' cfg, and a cfg on
-/// the item itself is source mode's to refuse).
-enum class Selection : std::uint8_t { Derived, All, Unconfigured };
+/// the compiler would run them; or every struct, enum and union.
+enum class Selection : std::uint8_t { Derived, All };
+
+/// What find_items does with the cfg: applies it, leaving out what it
+/// excludes and configuring the items' tokens; or only judges it (source
+/// mode: a block sits beside its item, under the same modules' cfg, and a
+/// cfg on the item itself is source mode's to refuse), keeping every item
+/// whatever the cfg of it and of the modules around it, with no tokens yet
+/// (configure_tokens gives them). A malformed cfg is an error either way.
+enum class CfgUse : std::uint8_t { Apply, JudgeOnly };
 
 /// One struct, enum or union: its tokens as the compiler gives them to a
 /// derive (outer attributes first, `#[derive(...)]` attributes dropped,
@@ -35,10 +39,10 @@ struct SourceItem {
   std::string keyword;  // struct, enum, union, or mod for an error
   std::string name;     // the identifier after the keyword; empty when missing
   Span name_span;       // the name's; the item's first token's when it has none
-  // From Selection::Unconfigured, no tokens and no error inside the item
+  // With CfgUse::JudgeOnly, no tokens and no error inside the item
   // yet: configure_tokens gives them.
   TokenStream tokens;
-  std::optional<CfgError> error;
+  std::optional<Diagnostic> error;
   // The item as written, attributes first, as (*level)[start, end): level is
   // the stream that holds it in the tokens find_items read, which must
   // outlive the item; none for a malformed cfg's item. Source mode reads it
@@ -53,8 +57,8 @@ struct SourceItem {
 [[nodiscard]] std::span<const TokenTree> source_of(const SourceItem& item);
 
 /// Sets the tokens of an item as written (a `level`) that find_items found
-/// with Selection::Unconfigured, configured by `cfg` as the other
-/// selections give them; or its error and no tokens. Source mode configures only the
+/// with CfgUse::JudgeOnly, configured by `cfg` as CfgUse::Apply gives
+/// them; or its error and no tokens. Source mode configures only the
 /// items it marks, one at a time.
 void configure_tokens(SourceItem& item, const CfgSet& cfg);
 
@@ -92,6 +96,6 @@ void configure_tokens(SourceItem& item, const CfgSet& cfg);
 /// enum, union and module are configured, the insides of those kept only: a
 /// malformed cfg elsewhere is not found.
 [[nodiscard]] std::vector<SourceItem> find_items(const TokenStream& file, Selection selection,
-                                                 const CfgSet& cfg);
+                                                 const CfgSet& cfg, CfgUse use = CfgUse::Apply);
 
 }  // namespace tolvane::viewer

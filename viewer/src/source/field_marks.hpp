@@ -11,7 +11,6 @@
 #include <string_view>
 
 #include "tokens.hpp"
-#include "tolvane/host/lex.hpp"
 
 namespace tolvane::viewer {
 

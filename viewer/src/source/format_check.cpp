@@ -6,16 +6,16 @@
 #include <map>
 #include <string_view>
 
+#include "words.hpp"
+
 namespace tolvane::viewer {
 namespace {
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 // Non-ASCII bytes count as identifier characters: the compiler takes
-// Unicode identifiers, and what it refuses among them is not ours to judge.
-bool is_ident_char(char c) {
-  return is_digit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' ||
-         static_cast<unsigned char>(c) >= 0x80;
-}
+// Unicode identifiers, and what it refuses among them is not ours to judge
+// (as is_valid_ident leaves them).
+bool is_ident_char(char c) { return is_word_byte(c) || static_cast<unsigned char>(c) >= 0x80; }
 
 // What a format string refers to, or why it cannot be read.
 struct FormatUse {
@@ -154,7 +154,7 @@ void add_bindings(const TokenStream& pattern, std::vector<std::string>& bound) {
 
 class Checker {
  public:
-  Checker(const OuterNames& outer, std::vector<CompileError>& errors)
+  Checker(const OuterNames& outer, std::vector<Diagnostic>& errors)
       : outer_(outer), errors_(errors) {}
 
   // One stream, under the bindings of the patterns around it. The depth
@@ -215,7 +215,7 @@ class Checker {
   }
 
   const OuterNames& outer_;
-  std::vector<CompileError>& errors_;
+  std::vector<Diagnostic>& errors_;
 };
 
 }  // namespace
@@ -269,8 +269,8 @@ std::map<std::string, OuterNames> outer_names(const TokenStream& file) {
   return modules;
 }
 
-std::vector<CompileError> check_formats(const TokenStream& output, const OuterNames& outer) {
-  std::vector<CompileError> errors;
+std::vector<Diagnostic> check_formats(const TokenStream& output, const OuterNames& outer) {
+  std::vector<Diagnostic> errors;
   Checker(outer, errors).stream(output, {});
   return errors;
 }

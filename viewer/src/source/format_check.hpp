@@ -33,7 +33,7 @@ struct OuterNames {
 /// arm's pattern, the method's parameters nor `outer` names.
 ///   `write!(formatter, "{} {}", _0)` in `let Self(_0) = self;`:
 ///   "2 positional arguments in format string, but there is 1 argument"
-[[nodiscard]] std::vector<CompileError> check_formats(const TokenStream& output,
+[[nodiscard]] std::vector<Diagnostic> check_formats(const TokenStream& output,
                                                       const OuterNames& outer);
 
 }  // namespace tolvane::viewer

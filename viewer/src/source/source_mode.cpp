@@ -12,19 +12,20 @@
 #include <optional>
 #include <vector>
 
-#include "items/attribute_cfg.hpp"
-#include "print/diagnostic.hpp"
 #include "exit_status.hpp"
+#include "files/replace_file.hpp"
+#include "items/attribute_cfg.hpp"
+#include "items/items.hpp"
+#include "items/lexed_source.hpp"
+#include "joined.hpp"
+#include "print/derive_item.hpp"
+#include "print/diagnostic.hpp"
 #include "source/field_marks.hpp"
 #include "source/format_check.hpp"
-#include "items/items.hpp"
-#include "joined.hpp"
-#include "files/replace_file.hpp"
 #include "source/source_code.hpp"
 #include "source/source_places.hpp"
-#include "tolvane/host/derive.hpp"
-#include "tolvane/host/lex.hpp"
 #include "source/unified_diff.hpp"
+#include "tokens.hpp"
 
 namespace tolvane::viewer {
 namespace {
@@ -42,9 +43,9 @@ constexpr std::string_view mark_options[] = {"Error", "transparent", "ignore_ext
                                              "prefix_enum_doc_attributes"};
 constexpr std::string_view error_option = mark_options[0];
 
-constexpr int up_to_date = exit_ok;
-constexpr int differs = exit_items_left;
-constexpr int unusable = exit_usage;
+constexpr ExitStatus up_to_date = ExitStatus::Ok;
+constexpr ExitStatus differs = ExitStatus::ItemsLeft;
+constexpr ExitStatus unusable = ExitStatus::Usage;
 
 std::string_view trimmed(std::string_view line) {
   const std::size_t b = line.find_first_not_of(" \t");
@@ -187,11 +188,11 @@ std::optional<std::string> make_block(const SourceFile& file, const SourceItem& 
                                       std::string_view indent, std::string_view version,
                                       std::string& diagnostics) {
   const auto report = [&](const std::string& message) {
-    diagnostics += format_error(file, CompileError{message, item.name_span, item.name_span});
+    diagnostics += format_error(file, Diagnostic{message, item.name_span, item.name_span});
     diagnostics += '\n';
   };
   if (item.error) {
-    report(item.error->message + " (" + path_of(item) + " is not derived)");
+    report(not_derived(item));
     return std::nullopt;
   }
   const bool derives_error = std::ranges::find(item.derives, Derive::Error) != item.derives.end();
@@ -240,24 +241,25 @@ std::optional<std::string> make_block(const SourceFile& file, const SourceItem& 
   std::string code;
   for (const Derive derive : {Derive::Display, Derive::Error}) {
     if (derive == Derive::Error && !options.error) continue;
-    const Outcome outcome = run_derive(input, derive);
-    if (outcome.failure) {
-      diagnostics += in_source_mode(format_failure(file, item, outcome));
+    DeriveRun run = derive_item(file, item, input, derive);
+    const Outcome& outcome = run.outcome;
+    if (run.failure) {
+      diagnostics += in_source_mode(*run.failure);
       diagnostics += '\n';
       return std::nullopt;
     }
     // The derive's compile errors, and those the compiler would find in its
     // write! calls, at the doc comments the messages come from.
-    auto errors = find_compile_errors(outcome.tokens);
-    if (!errors) errors = check_formats(outcome.tokens, outer);
-    for (CompileError& e : *errors) {
+    std::vector<Diagnostic> errors =
+        run.errors.empty() ? check_formats(outcome.tokens, outer) : std::move(run.errors);
+    for (Diagnostic& e : errors) {
       e.start = outcome.located(e.start);
       e.end = outcome.located(e.end);
       e.message += " (" + path_at(item, e.start) + ")";
       diagnostics += format_error(file, e);
       diagnostics += '\n';
     }
-    if (!errors->empty()) return std::nullopt;
+    if (!errors.empty()) return std::nullopt;
     const std::string derived = source_code(outcome.tokens, indent);
     if (derived.empty()) {
       report(path_of(item) + " has no message, so no Display to write: give it a doc comment, "
@@ -301,9 +303,9 @@ MarkPlace mark_place(const SourceFile& file, const TokenStream& tokens,
 // The tokens of a block's text, in token notation: the same for two
 // blocks that differ only in layout and comments.
 std::string block_tokens(std::string text) {
-  SourceFile file = make_source_file({}, std::move(text));
-  const Lexed lexed = lex(file);
-  return lexed.error ? std::string() : to_string(lexed.tokens);
+  std::string unlexed;  // a block that does not lex is none of the derive's
+  const auto block = lex_source({}, std::move(text), unlexed);
+  return block ? to_string(block->tokens) : std::string();
 }
 
 // The lines of a file as read (raw_lines_of) as the text that
@@ -397,20 +399,16 @@ std::optional<MadeBlocks> make_blocks(std::string_view name,
     if (!in_block[i]) blanked += lines[i];
     blanked += '\n';
   }
-  SourceFile file = make_source_file(std::string(name), std::move(blanked));
-  const Lexed lexed = lex(file);
-  if (lexed.error) {
-    diagnostics += format_error(file, *lexed.error);
-    diagnostics += '\n';
-    return std::nullopt;
-  }
+  auto lexed = lex_source(std::string(name), std::move(blanked), diagnostics);
+  if (!lexed) return std::nullopt;
+  SourceFile& file = lexed->file;
 
   // The items by their first line; each mark takes the item that starts
   // after it, past blank lines and comments.
   // The host's options only give find_items predicates to judge (a
   // malformed one is still an error); which hold changes no block.
   const CfgSet cfg = host_cfg();
-  const std::vector<SourceItem> items = find_items(lexed.tokens, Selection::Unconfigured, cfg);
+  const std::vector<SourceItem> items = find_items(lexed->tokens, Selection::All, cfg, CfgUse::JudgeOnly);
   std::map<std::size_t, const SourceItem*> starting;  // by line
   std::map<std::size_t, const SourceItem*> at_offset;
   for (const SourceItem& item : items) {
@@ -429,12 +427,12 @@ std::optional<MadeBlocks> make_blocks(std::string_view name,
     diagnostics += '\n';
     refused = true;
   };
-  const std::map<std::string, OuterNames> outer = outer_names(lexed.tokens);
+  const std::map<std::string, OuterNames> outer = outer_names(lexed->tokens);
   const OuterNames no_names;
   // Where an item's block goes; for one refused, where its old blocks stay.
   const auto place_of = [&](const SourceItem& item) {
     const auto end = range_of(file, span_of(source_of(item).back()));
-    return block_place(file, lexed.tokens, end ? end->end : 0);
+    return block_place(file, lexed->tokens, end ? end->end : 0);
   };
   const auto keep_blocks_of = [&](const SourceItem& item, const BlockPlace& place) {
     const auto end = range_of(file, span_of(source_of(item).back()));
@@ -471,7 +469,7 @@ std::optional<MadeBlocks> make_blocks(std::string_view name,
       continue;
     }
     if (item == nullptr || (item->keyword != "struct" && item->keyword != "enum")) {
-      const MarkPlace at = item == nullptr ? mark_place(file, lexed.tokens, at_offset, mark_at)
+      const MarkPlace at = item == nullptr ? mark_place(file, lexed->tokens, at_offset, mark_at)
                                            : MarkPlace{};
       if (at.kind == MarkPlace::Attributes)
         refuse_at(mark_at, joined({"`", source_mark, "` stands among the doc comments and "
@@ -562,7 +560,7 @@ SourceUpdate update_text(std::string_view name, std::string_view text, std::stri
                          SourceAction action) {
   SourceUpdate result;
   std::string& diagnostics = result.diagnostics;
-  const auto finish = [&](int status) {
+  const auto finish = [&](ExitStatus status) {
     // (An unchanged text may already be there, moved in rather than copied.)
     if (!result.changed && result.text.empty()) result.text = text;
     result.status = status;
@@ -687,7 +685,7 @@ SourceUpdate update_text(std::string_view name, std::string_view text, std::stri
     while (next < lines.size() && in_block[next]) ++next;
     place(i, next);
   }
-  const int status = refused ? differs : up_to_date;
+  const ExitStatus status = refused ? differs : up_to_date;
   if (updated == text) {
     result.text = std::move(updated);
     return finish(status);
@@ -700,7 +698,7 @@ SourceUpdate update_text(std::string_view name, std::string_view text, std::stri
   return finish(differs);
 }
 
-int put_update(const Input& input, const FileText& read, const SourceUpdate& update,
+ExitStatus put_update(const Input& input, const FileText& read, const SourceUpdate& update,
                bool write) {
   std::cout << update.report;
   std::cerr << update.diagnostics;
@@ -711,7 +709,7 @@ int put_update(const Input& input, const FileText& read, const SourceUpdate& upd
   return update.status;
 }
 
-int update_source(const Input& input, std::string_view version, SourceAction action,
+ExitStatus update_source(const Input& input, std::string_view version, SourceAction action,
                   bool& changed) {
   const auto read = read_to_replace(*input.path);
   if (!read) return unusable;

@@ -27,6 +27,7 @@
 #include <string>
 #include <string_view>
 
+#include "exit_status.hpp"
 #include "files/inputs.hpp"
 
 namespace tolvane::viewer {
@@ -34,15 +35,16 @@ namespace tolvane::viewer {
 /// The mark, a line of its own (blanks around it aside).
 inline constexpr std::string_view source_mark = "// tolvane: Display";
 
-/// --write rewrites a file whose blocks are not what its items make (and
-/// says so on standard error); --check prints the difference on standard
-/// output as a unified diff and changes nothing.
+/// What a run that rewrites files does with each: --write rewrites a file
+/// whose blocks (or thiserror types) are not what they should be, and says
+/// so on standard error; --check prints the difference on standard output
+/// as a unified diff and changes nothing.
 enum class SourceAction : std::uint8_t { Write, Check };
 
 /// What source mode makes of one file's text: the status update_source
 /// returns, the text the file should hold, and what it prints.
 struct SourceUpdate {
-  int status = 0;
+  ExitStatus status = ExitStatus::Ok;
   std::string text;         // the whole file: the input's when nothing changes
   bool changed = false;     // text differs from the input: --write writes it
   std::string diagnostics;  // for standard error, each line ending in a line break
@@ -60,7 +62,7 @@ struct SourceUpdate {
 /// with its text (replace_file) and says so. Source mode's and the move
 /// from thiserror's last step for each file. Returns the update's status,
 /// 2 when the file could not be replaced.
-[[nodiscard]] int put_update(const Input& input, const FileText& read, const SourceUpdate& update,
+[[nodiscard]] ExitStatus put_update(const Input& input, const FileText& read, const SourceUpdate& update,
                              bool write);
 
 /// Brings the blocks of one file up to date, or checks them. Returns 0
@@ -76,7 +78,7 @@ struct SourceUpdate {
 /// (missing, stale, edited by hand, no longer marked).
 /// No cfg option applies: a block is written for every marked item, in
 /// every module whatever its cfg, as it sits under the same cfg as its item.
-[[nodiscard]] int update_source(const Input& input, std::string_view version, SourceAction action,
+[[nodiscard]] ExitStatus update_source(const Input& input, std::string_view version, SourceAction action,
                                 bool& changed);
 
 }  // namespace tolvane::viewer

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "tokens.hpp"
-#include "tolvane/host/lex.hpp"
 
 namespace tolvane::viewer {
 

@@ -8,20 +8,20 @@
 #include <string>
 #include <vector>
 
-#include "print/diagnostic.hpp"
 #include "exit_status.hpp"
+#include "items/lexed_source.hpp"
 #include "source/source_mode.hpp"
 #include "source/source_places.hpp"
-#include "thiserror/thiserror_types.hpp"
-#include "tolvane/host/lex.hpp"
 #include "source/unified_diff.hpp"
+#include "thiserror/thiserror_types.hpp"
+#include "tokens.hpp"
 
 namespace tolvane::viewer {
 namespace {
 
-constexpr int moved_all = exit_ok;
-constexpr int some_kept = exit_items_left;
-constexpr int unusable = exit_usage;
+constexpr ExitStatus moved_all = ExitStatus::Ok;
+constexpr ExitStatus some_kept = ExitStatus::ItemsLeft;
+constexpr ExitStatus unusable = ExitStatus::Usage;
 
 // The edits that move every type of `modules` that can move. When all of
 // a module's types move, its use lines become tolvane's: a derive named by
@@ -122,27 +122,28 @@ std::string diff_of(const SourceFile& file, const std::vector<Edit>& edits) {
   return unified_diff(file.name, edit);
 }
 
-}  // namespace
+// A file's text read, and lexed when it names thiserror: only such a file
+// can import thiserror's macros, and it is lexed once for that and the move.
+struct ReadFile {
+  FileText read;
+  std::optional<LexedSource> lexed;
+  std::string diagnostics;  // of the lexing, when it failed
+  bool lexed_already = false;
+};
 
-bool imports_thiserror_macros(std::string_view text) {
-  if (text.find("thiserror") == std::string_view::npos) return false;  // no need to lex
-  SourceFile file = make_source_file("", std::string(text));
-  const Lexed lexed = lex(file);
-  return declares_macro_use(lexed.tokens);
-}
-
-SourceUpdate move_text(std::string_view name, std::string_view text, MoveAction action,
-                       bool macro_use) {
+// What move_text does, with `text` lexed as `source` (nothing: it does not
+// lex, and `diagnostics` say why).
+SourceUpdate move_lexed(const LexedSource* source, std::string diagnostics,
+                        std::string_view text, SourceAction action, bool macro_use) {
   SourceUpdate result;
   result.text = text;  // until the edits are made
-  SourceFile file = make_source_file(std::string(name), std::string(text));
-  const Lexed lexed = lex(file);
-  if (lexed.error) {
-    result.diagnostics = format_error(file, *lexed.error) + '\n';
+  if (source == nullptr) {
+    result.diagnostics = std::move(diagnostics);
     result.status = unusable;
     return result;
   }
-  ThiserrorTypes found = read_thiserror_types(file, lexed.tokens, macro_use);
+  const SourceFile& file = source->file;
+  ThiserrorTypes found = read_thiserror_types(file, source->tokens, macro_use);
   std::vector<ThiserrorModule>& modules = found.modules;
   // The line stays while a type may still derive thiserror's Error, in
   // this file or another of the crate.
@@ -162,7 +163,7 @@ SourceUpdate move_text(std::string_view name, std::string_view text, MoveAction 
       }
   const std::vector<Edit> edits = edits_of(modules);
   if (edits.empty()) return result;
-  if (action == MoveAction::Check) result.report = diff_of(file, edits);
+  if (action == SourceAction::Check) result.report = diff_of(file, edits);
   // Offsets in the text as read: past a byte order mark and the CR of each
   // CR LF that the lexed text dropped; an edit on a CR LF line writes its
   // line breaks so.
@@ -184,26 +185,48 @@ SourceUpdate move_text(std::string_view name, std::string_view text, MoveAction 
   return result;
 }
 
-int move_from_thiserror(const std::vector<Input>& files, MoveAction action) {
-  std::vector<std::optional<FileText>> read;
-  int status = moved_all;
+}  // namespace
+
+SourceUpdate move_text(std::string_view name, std::string_view text, SourceAction action,
+                       bool macro_use) {
+  std::string diagnostics;
+  const auto source = lex_source(std::string(name), std::string(text), diagnostics);
+  return move_lexed(source ? &*source : nullptr, std::move(diagnostics), text, action, macro_use);
+}
+
+ExitStatus move_from_thiserror(const std::vector<Input>& files, SourceAction action) {
+  std::vector<std::optional<ReadFile>> read;
+  ExitStatus status = moved_all;
   // The folders of the crate roots that import thiserror's macros: the
   // files under one are of its crate.
   std::vector<std::string> macro_use;
   for (const Input& input : files) {
-    read.push_back(read_to_replace(*input.path));
-    if (!read.back()) status = unusable;
-    if (read.back() && imports_thiserror_macros(read.back()->text)) {
+    auto text = read_to_replace(*input.path);
+    if (!text) {
+      status = unusable;
+      read.emplace_back();
+      continue;
+    }
+    ReadFile& file = read.emplace_back(ReadFile{std::move(*text), std::nullopt, {}, false}).value();
+    if (file.read.text.find("thiserror") == std::string::npos) continue;  // no need to lex yet
+    file.lexed = lex_source(input.name(), file.read.text, file.diagnostics);
+    file.lexed_already = true;
+    if (file.lexed && declares_macro_use(file.lexed->tokens)) {
       const std::size_t slash = input.path->find_last_of("/\\");
       macro_use.push_back(slash == std::string::npos ? "" : input.path->substr(0, slash + 1));
     }
   }
   for (std::size_t f = 0; f < files.size(); ++f) {
     if (!read[f]) continue;
+    ReadFile& file = *read[f];
     const bool in_scope = std::ranges::any_of(
         macro_use, [&](const std::string& folder) { return files[f].path->starts_with(folder); });
-    const SourceUpdate moved = move_text(files[f].name(), read[f]->text, action, in_scope);
-    status = std::max(status, put_update(files[f], *read[f], moved, action == MoveAction::Write));
+    if (!file.lexed_already) file.lexed = lex_source(files[f].name(), file.read.text, file.diagnostics);
+    const SourceUpdate moved = move_lexed(file.lexed ? &*file.lexed : nullptr,
+                                          std::move(file.diagnostics), file.read.text, action,
+                                          in_scope);
+    file.lexed.reset();  // the tokens of one file at a time from here
+    add_status(status, put_update(files[f], file.read, moved, action == SourceAction::Write));
   }
   return status;
 }

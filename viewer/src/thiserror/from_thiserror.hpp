@@ -20,7 +20,6 @@
 // byte of the file is kept, its line endings too.
 #pragma once
 
-#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -29,27 +28,22 @@
 
 namespace tolvane::viewer {
 
-/// Write replaces the file whole, or leaves it as it is; Check prints the
-/// change as a unified diff on standard output and changes nothing.
-enum class MoveAction : std::uint8_t { Write, Check };
-
-/// Whether `text` declares `#[macro_use] extern crate thiserror;`, which
-/// makes a derive `Error` thiserror's in every file of its crate.
-[[nodiscard]] bool imports_thiserror_macros(std::string_view text);
-
 /// Moves the types of one file's `text`, named `name` in diagnostics: the
 /// text moved (`changed` when it differs), the report of the types kept
-/// (`diagnostics`), and with Check the unified diff (`report`). Reads,
+/// (`diagnostics`), and with Check the unified diff (`report`), which
+/// Write does not print: it replaces the file whole, or leaves it as it is. Reads,
 /// writes and prints nothing. `status` as move_from_thiserror's. `macro_use`:
-/// the crate imports thiserror's macros (imports_thiserror_macros).
+/// the crate imports thiserror's macros (`#[macro_use] extern crate
+/// thiserror;` in its root, which makes a derive `Error` thiserror's in
+/// every file of the crate).
 [[nodiscard]] SourceUpdate move_text(std::string_view name, std::string_view text,
-                                     MoveAction action, bool macro_use);
+                                     SourceAction action, bool macro_use);
 
 /// Moves the types of `files`, each written over whole (replace_file.hpp)
 /// or left as it is. A file that imports thiserror's macros makes `Error`
 /// thiserror's in the files under its folder. Returns 0 when every
 /// thiserror type moved (or there was none), 1 when a type stays on
 /// thiserror, 2 when a file cannot be read, lexed or written.
-[[nodiscard]] int move_from_thiserror(const std::vector<Input>& files, MoveAction action);
+[[nodiscard]] ExitStatus move_from_thiserror(const std::vector<Input>& files, SourceAction action);
 
 }  // namespace tolvane::viewer
