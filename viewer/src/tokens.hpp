@@ -85,6 +85,23 @@ using model::TokenTree;
   return arrow ? 0 : -1;
 }
 
+/// The first index k of ts[from, end) at which stop(k, depth) holds, where
+/// depth counts the angle brackets open before ts[k] (angle_step; a `>` with
+/// none open closes nothing); `end` when there is none. Every scan of a type
+/// or of generics outside their angle brackets is this one.
+///   `HashMap<K, V>, u8`: the first `,` at depth 0 is at 6
+template <typename Stop>
+[[nodiscard]] std::size_t scan_angles(const TokenStream& ts, std::size_t from, std::size_t end,
+                                      Stop stop) {
+  int depth = 0;
+  for (std::size_t k = from; k < end; ++k) {
+    if (stop(k, depth)) return k;
+    depth += angle_step(ts, k);
+    if (depth < 0) depth = 0;
+  }
+  return end;
+}
+
 /// Calls visit(s) for every stream s of `tokens`, `tokens` first, then the
 /// streams of its groups (the last group's first, each before those inside
 /// it). Iterative: depth is bounded by the lexer and the wire, but a walk

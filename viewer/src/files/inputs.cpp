@@ -7,6 +7,8 @@
 #include <iterator>
 #include <system_error>
 
+#include "print/diagnostic.hpp"
+
 #ifdef _WIN32
 #include <io.h>
 #else
@@ -19,7 +21,7 @@ namespace {
 namespace fs = std::filesystem;
 
 void report_unreadable(const std::string& name, const std::string& reason) {
-  std::cerr << name << ": error: cannot read: " << reason << '\n';
+  std::cerr << error_line(name, "cannot read: " + reason) << '\n';
 }
 
 // Appends the `.rs` files under `folder` to `files`; false after reporting a
@@ -85,7 +87,7 @@ std::optional<std::string> read_input(const Input& input) {
   if (!input.path) {
     std::string text{std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>()};
     if (std::cin.bad()) {
-      std::cerr << input.name() << ": error: cannot read standard input\n";
+      std::cerr << error_line(input.name(), "cannot read standard input") << '\n';
       return std::nullopt;
     }
     return text;

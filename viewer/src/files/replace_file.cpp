@@ -11,6 +11,8 @@
 #include <iostream>
 #include <random>
 
+#include "print/diagnostic.hpp"
+
 #ifdef TOLVANE_EXPAND_TEST_HOOKS
 #include <cstdlib>
 #include <thread>
@@ -44,7 +46,7 @@ bool counted_names() { return false; }
 constexpr int tries = 100;
 
 void report(const std::string& path, const std::string& what) {
-  std::cerr << path << ": error: " << what << '\n';
+  std::cerr << error_line(path, what) << '\n';
 }
 
 // The new text beside the file, removed (also by a signal that ends the

@@ -17,12 +17,10 @@ enum class List : std::uint8_t { Typed, Variants };
 // The index after the element at i in a list ending at `end`: after the
 // `,` that ends it, or `end`.
 std::size_t after_element(const TokenStream& ts, std::size_t i, std::size_t end, List list) {
-  int angles = 0;
-  for (; i < end; ++i) {
-    if (angles == 0 && is_punct(ts, i, ',')) return i + 1;
-    if (list == List::Typed) angles = std::max(0, angles + angle_step(ts, i));
-  }
-  return end;
+  const std::size_t comma = scan_angles(ts, i, end, [&](std::size_t k, int depth) {
+    return (depth == 0 || list == List::Variants) && is_punct(ts, k, ',');
+  });
+  return std::min(comma + 1, end);
 }
 
 std::optional<Diagnostic> configure_list(const TokenStream& ts, std::size_t begin, std::size_t end,
@@ -67,23 +65,17 @@ std::optional<Diagnostic> configure_list(const TokenStream& ts, std::size_t begi
 
 // The index of the `>` closing the `<` at i, or `end`.
 std::size_t closing_angle(const TokenStream& ts, std::size_t i, std::size_t end) {
-  int angles = 0;
-  for (; i < end; ++i) {
-    angles += angle_step(ts, i);
-    if (angles == 0) return i;
-  }
-  return end;
+  return scan_angles(ts, i, end, [&ts](std::size_t k, int depth) {
+    return depth == 1 && angle_step(ts, k) < 0;
+  });
 }
 
 // The end of the where clause whose predicates start at i: the body's
 // braces or the `;`, outside angle brackets.
 std::size_t where_end(const TokenStream& ts, std::size_t i, std::size_t end) {
-  int angles = 0;
-  for (; i < end; ++i) {
-    if (angles == 0 && (is_punct(ts, i, ';') || is_group(ts, i, Delimiter::Brace))) return i;
-    angles = std::max(0, angles + angle_step(ts, i));
-  }
-  return end;
+  return scan_angles(ts, i, end, [&ts](std::size_t k, int depth) {
+    return depth == 0 && (is_punct(ts, k, ';') || is_group(ts, k, Delimiter::Brace));
+  });
 }
 
 }  // namespace

@@ -105,13 +105,10 @@ std::size_t after_semicolon(const TokenStream& ts, std::size_t i) {
 // The index after the first `;`, or after the first brace group outside
 // angle brackets: the end of a struct, fn, impl, mod, trait...
 std::size_t after_body(const TokenStream& ts, std::size_t i) {
-  int angles = 0;
-  for (; i < ts.size(); ++i) {
-    if (is_punct(ts, i, ';')) return i + 1;
-    if (angles == 0 && is_group(ts, i, Delimiter::Brace)) return i + 1;
-    angles = std::max(0, angles + angle_step(ts, i));
-  }
-  return ts.size();
+  const std::size_t last = scan_angles(ts, i, ts.size(), [&ts](std::size_t k, int depth) {
+    return is_punct(ts, k, ';') || (depth == 0 && is_group(ts, k, Delimiter::Brace));
+  });
+  return std::min(last + 1, ts.size());
 }
 
 // Items that end at their `;`, whatever braces their value holds.

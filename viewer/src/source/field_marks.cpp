@@ -28,15 +28,15 @@ std::size_t begin_of(const SourceFile& file, const TokenTree& tree) {
 // name.
 Group* body_of(TokenStream& tokens) {
   Group* body = nullptr;
-  int angles = 0;
-  for (std::size_t i = after_attributes(tokens, 0) + 2; i < tokens.size(); ++i) {
-    angles = std::max(0, angles + angle_step(tokens, i));
-    auto* g = std::get_if<Group>(&tokens[i]);
-    if (g == nullptr || angles > 0) continue;
-    if (g->delimiter == Delimiter::Brace ||
-        (g->delimiter == Delimiter::Parenthesis && body == nullptr))
-      body = g;
-  }
+  (void)scan_angles(tokens, after_attributes(tokens, 0) + 2, tokens.size(),
+                    [&](std::size_t k, int depth) {
+                      auto* g = std::get_if<Group>(&tokens[k]);
+                      if (g != nullptr && depth == 0 &&
+                          (g->delimiter == Delimiter::Brace ||
+                           (g->delimiter == Delimiter::Parenthesis && body == nullptr)))
+                        body = g;
+                      return false;  // every token
+                    });
   return body;
 }
 
@@ -61,12 +61,12 @@ Group* one_field_of(TokenStream& variants, std::size_t k) {
   auto* fields = name + 1 < variants.size() ? std::get_if<Group>(&variants[name + 1]) : nullptr;
   if (fields == nullptr || fields->stream.empty()) return nullptr;
   const TokenStream& f = fields->stream;
-  int angles = 0;  // a comma inside a type's angle brackets parts no fields
-  for (std::size_t i = 0; i + 1 < f.size(); ++i) {
-    angles = std::max(0, angles + angle_step(f, i));
-    if (angles == 0 && is_punct(f, i, ',')) return nullptr;  // before the last token: two fields
-  }
-  return fields;
+  // A comma before the last token parts two fields; one inside a type's
+  // angle brackets parts none.
+  const std::size_t last = f.size() - 1;
+  const std::size_t comma = scan_angles(
+      f, 0, last, [&f](std::size_t t, int depth) { return depth == 0 && is_punct(f, t, ','); });
+  return comma == last ? fields : nullptr;
 }
 
 }  // namespace

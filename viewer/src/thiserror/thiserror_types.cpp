@@ -76,14 +76,13 @@ std::vector<std::size_t> attributes_at(const TokenStream& s, std::size_t from) {
 // a trailing comma starts none.
 std::vector<std::pair<std::size_t, std::size_t>> comma_separated(const TokenStream& s) {
   std::vector<std::pair<std::size_t, std::size_t>> parts;
-  std::size_t start = 0;
-  int angles = 0;
-  for (std::size_t i = 0; i <= s.size(); ++i) {
-    if (i < s.size()) angles = std::max(0, angles + angle_step(s, i));
-    if (i == s.size() || (angles == 0 && is_punct(s, i, ','))) {
-      if (i > start) parts.emplace_back(start, i);
-      start = i + 1;
-    }
+  for (std::size_t start = 0; start <= s.size();) {
+    // A `,` at depth 0 restarts no count: the depth there is 0 either way.
+    const std::size_t comma = scan_angles(s, start, s.size(), [&s](std::size_t k, int depth) {
+      return depth == 0 && is_punct(s, k, ',');
+    });
+    if (comma > start) parts.emplace_back(start, comma);
+    start = comma + 1;
   }
   return parts;
 }
