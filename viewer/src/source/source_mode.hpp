@@ -16,11 +16,8 @@
 // whose item changed, lost its mark or went, or that was edited, is
 // replaced or removed; a marked item that makes no block keeps the one it
 // had. Every byte outside the blocks is kept; a block's lines end as the
-// line before it ends.
-// The mark and the two lines count only as line comments that begin their
-// line, and a start line only as the whole line written: the same text in
-// a literal or a block comment is the user's, as is a comment that only
-// begins like one.
+// line before it ends. Which lines count as marks and as a block's lines:
+// block_scan.hpp.
 #pragma once
 
 #include <cstdint>
@@ -31,9 +28,6 @@
 #include "files/inputs.hpp"
 
 namespace tolvane::viewer {
-
-/// The mark, a line of its own (blanks around it aside).
-inline constexpr std::string_view source_mark = "// tolvane: Display";
 
 /// What a run that rewrites files does with each: --write rewrites a file
 /// whose blocks (or thiserror types) are not what they should be, and says
