@@ -605,10 +605,10 @@ TokenStream wrapped_impl(const TokenStream& output) {
 }  // namespace
 
 std::string source_code(const TokenStream& output, std::string_view indent) {
-  // The wrapper holds nothing but the implementation, and in source it
-  // costs the compiler a third of what the block adds over a hand-written
-  // impl; its lint levels that the implementation needs go on the impl
-  // (`unused_qualifications` for the `::core::fmt` paths).
+  // The wrapper holds nothing but the implementation, and in source it is
+  // more for the compiler to check (bench/README.md, "Source mode's blocks
+  // without the derive's wrapper"); its lint levels that the implementation
+  // needs go on the impl (`unused_qualifications` for the `::core::fmt` paths).
   TokenStream renamed = wrapped_impl(output);
   if (renamed.empty()) return {};
   rename_formatter(renamed);
