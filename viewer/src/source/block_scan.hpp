@@ -38,9 +38,9 @@ struct StartLine {
 
 /// A generated block, from its start line to its end line.
 struct Block {
-  std::size_t first = 0;
-  std::size_t last = 0;
   StartLine start;
+  std::size_t first = 0;  // the start line's index
+  std::size_t last = 0;   // the end line's
 };
 
 /// What a line is to source mode. A mark, a block's start and its end are

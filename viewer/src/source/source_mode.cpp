@@ -23,10 +23,6 @@
 namespace tolvane::viewer {
 namespace {
 
-constexpr ExitStatus up_to_date = ExitStatus::Ok;
-constexpr ExitStatus differs = ExitStatus::ItemsLeft;
-constexpr ExitStatus unusable = ExitStatus::Usage;
-
 // The tokens of a block's text, in token notation: the same for two
 // blocks that differ only in layout and comments.
 std::string block_tokens(std::string text) {
@@ -189,13 +185,13 @@ SourceUpdate update_text(std::string_view name, std::string_view text, std::stri
     return std::move(result);  // the last use
   };
   // No text but a byte order mark: no mark, no block.
-  if (text.empty() || text == byte_order_mark) return finish(up_to_date);
+  if (text.empty() || text == byte_order_mark) return finish(ExitStatus::Ok);
   const std::vector<std::string_view> raw = raw_lines_of(text);  // as read, to write back
   const std::vector<std::string_view> lines = lexed_lines(raw);
   const std::optional<FoundBlocks> found = find_blocks(name, text, lines, diagnostics);
-  if (!found) return finish(unusable);
+  if (!found) return finish(ExitStatus::Usage);
   std::optional<MadeBlocks> marked = make_blocks(name, lines, *found, version, diagnostics);
-  if (!marked) return finish(unusable);
+  if (!marked) return finish(ExitStatus::Usage);
 
   const std::vector<bool>& in_block = found->in_block;
   Rewrite rewrite(name, version, text, raw, lines, found->blocks, marked->made,
@@ -210,14 +206,14 @@ SourceUpdate update_text(std::string_view name, std::string_view text, std::stri
     while (next < lines.size() && in_block[next]) ++next;
     rewrite.place(i, next);
   }
-  const ExitStatus status = marked->refused ? differs : up_to_date;
+  const ExitStatus status = marked->refused ? ExitStatus::ItemsLeft : ExitStatus::Ok;
   result.text = std::move(rewrite.updated);
   if (result.text == text) return finish(status);
   result.changed = true;
   if (action == SourceAction::Write) return finish(status);
   result.report = unified_diff(std::string(name), rewrite.edit);
   diagnostics += rewrite.notes;
-  return finish(differs);
+  return finish(ExitStatus::ItemsLeft);
 }
 
 ExitStatus put_update(const Input& input, const FileText& read, const SourceUpdate& update,
@@ -226,7 +222,7 @@ ExitStatus put_update(const Input& input, const FileText& read, const SourceUpda
   std::cerr << update.diagnostics;
   if (!write || !update.changed) return update.status;
   const Replaced replaced = replace_file(*input.path, read, update.text);
-  if (replaced == Replaced::Failed) return unusable;
+  if (replaced == Replaced::Failed) return ExitStatus::Usage;
   if (replaced == Replaced::Written) std::cerr << "tolvane-expand: wrote " << input.name() << '\n';
   return update.status;
 }
@@ -234,7 +230,7 @@ ExitStatus put_update(const Input& input, const FileText& read, const SourceUpda
 ExitStatus update_source(const Input& input, std::string_view version, SourceAction action,
                          bool& changed) {
   const auto read = read_to_replace(*input.path);
-  if (!read) return unusable;
+  if (!read) return ExitStatus::Usage;
   const SourceUpdate update = update_text(input.name(), read->text, version, action);
   changed = update.changed;
   return put_update(input, *read, update, action == SourceAction::Write);

@@ -19,10 +19,6 @@
 namespace tolvane::viewer {
 namespace {
 
-constexpr ExitStatus moved_all = ExitStatus::Ok;
-constexpr ExitStatus some_kept = ExitStatus::ItemsLeft;
-constexpr ExitStatus unusable = ExitStatus::Usage;
-
 // The edits that move every type of `modules` that can move. When all of
 // a module's types move, its use lines become tolvane's: a derive named by
 // one keeps that name, and Display comes in beside it unless another
@@ -139,7 +135,7 @@ SourceUpdate move_lexed(const LexedSource* source, std::string diagnostics,
   result.text = text;  // until the edits are made
   if (source == nullptr) {
     result.diagnostics = std::move(diagnostics);
-    result.status = unusable;
+    result.status = ExitStatus::Usage;
     return result;
   }
   const SourceFile& file = source->file;
@@ -159,7 +155,7 @@ SourceUpdate move_lexed(const LexedSource* source, std::string diagnostics,
         result.diagnostics += file.name + ':' +
                               std::to_string(position_of(file, type.kept_at).line) +
                               ": kept on thiserror: " + type.path + ": " + *type.kept + '\n';
-        result.status = some_kept;
+        result.status = ExitStatus::ItemsLeft;
       }
   const std::vector<Edit> edits = edits_of(modules);
   if (edits.empty()) return result;
@@ -196,14 +192,14 @@ SourceUpdate move_text(std::string_view name, std::string_view text, SourceActio
 
 ExitStatus move_from_thiserror(const std::vector<Input>& files, SourceAction action) {
   std::vector<std::optional<ReadFile>> read;
-  ExitStatus status = moved_all;
+  ExitStatus status = ExitStatus::Ok;
   // The folders of the crate roots that import thiserror's macros: the
   // files under one are of its crate.
   std::vector<std::string> macro_use;
   for (const Input& input : files) {
     auto text = read_to_replace(*input.path);
     if (!text) {
-      status = unusable;
+      status = ExitStatus::Usage;
       read.emplace_back();
       continue;
     }
