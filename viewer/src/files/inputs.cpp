@@ -7,7 +7,7 @@
 #include <iterator>
 #include <system_error>
 
-#include "print/diagnostic.hpp"
+#include "diagnostic.hpp"
 
 #ifdef _WIN32
 #include <io.h>

@@ -11,7 +11,7 @@
 #include <iostream>
 #include <random>
 
-#include "print/diagnostic.hpp"
+#include "diagnostic.hpp"
 
 #ifdef TOLVANE_EXPAND_TEST_HOOKS
 #include <cstdlib>

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <utility>
 
-#include "print/diagnostic.hpp"
+#include "diagnostic.hpp"
 #include "tokens.hpp"
 
 namespace tolvane::viewer {

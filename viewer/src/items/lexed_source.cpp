@@ -1,6 +1,6 @@
 #include "items/lexed_source.hpp"
 
-#include "print/diagnostic.hpp"
+#include "diagnostic.hpp"
 
 namespace tolvane::viewer {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "diagnostic.hpp"
 #include "items/items.hpp"
-#include "print/diagnostic.hpp"
 #include "tokens.hpp"
 
 namespace tolvane::viewer {

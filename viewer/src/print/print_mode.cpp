@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "diagnostic.hpp"
 #include "items/lexed_source.hpp"
 #include "print/derive_item.hpp"
-#include "print/diagnostic.hpp"
 #include "print/pretty.hpp"
 
 namespace tolvane::viewer {

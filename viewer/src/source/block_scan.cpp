@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
+#include "diagnostic.hpp"
 #include "joined.hpp"
-#include "print/diagnostic.hpp"
 #include "source/source_places.hpp"
 #include "tokens.hpp"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "print/diagnostic.hpp"
+#include "diagnostic.hpp"
 #include "tokens.hpp"
 
 namespace tolvane::viewer {

@@ -4,9 +4,9 @@
 
 #include <algorithm>
 
+#include "diagnostic.hpp"
 #include "joined.hpp"
 #include "print/derive_item.hpp"
-#include "print/diagnostic.hpp"
 #include "source/block_scan.hpp"
 #include "source/field_marks.hpp"
 #include "source/source_code.hpp"

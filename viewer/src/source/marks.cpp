@@ -5,11 +5,11 @@
 
 #include <algorithm>
 
+#include "diagnostic.hpp"
 #include "items/attribute_cfg.hpp"
 #include "items/items.hpp"
 #include "items/lexed_source.hpp"
 #include "joined.hpp"
-#include "print/diagnostic.hpp"
 #include "source/field_marks.hpp"
 #include "source/format_check.hpp"
 #include "source/marked_item.hpp"

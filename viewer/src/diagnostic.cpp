@@ -1,5 +1,5 @@
 // Reading the compile-error form back, and placing messages in the file.
-#include "print/diagnostic.hpp"
+#include "diagnostic.hpp"
 
 namespace tolvane::viewer {
 namespace {
