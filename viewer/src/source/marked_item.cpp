@@ -79,6 +79,83 @@ MarkOptions read_mark_options(std::string_view rest) {
   return options;
 }
 
+namespace {
+
+// Why a block cannot be made for `item` with `options`, as it stands
+// before any derive runs; empty when nothing stands in the way.
+std::string refusal_of(const SourceItem& item, const MarkOptions& options) {
+  if (item.error) return not_derived(item);
+  const bool derives_error = std::ranges::find(item.derives, Derive::Error) != item.derives.end();
+  if (std::ranges::find(item.derives, Derive::Display) != item.derives.end() ||
+      (options.error && derives_error)) {
+    const std::string_view what = derives_error && options.error ? "Error" : "Display";
+    return joined({path_of(item), " derives ", what, " and is marked `", source_mark,
+                   what == "Error" ? ", Error" : "", "`: keep one of the two"});
+  }
+  if (const std::string cfg = attribute_named(item, is_cfg); !cfg.empty())
+    return path_of(item) + " holds #[" + cfg + "], whose code a block cannot follow: derive "
+           "Display instead";
+  const std::string helper = attribute_named(item, is_helper);
+  if (helper == "tolvane")
+    return path_of(item) + " holds #[" + helper + "], which only the derive reads: give "
+           "the messages as doc comments, or derive Display instead";
+  if (helper == "source" || helper == "from")
+    return joined({path_of(item), " holds #[", helper, "], which only the derive reads: put `",
+                   field_mark_start, helper, "` on a line above the field instead"});
+  if (helper == "error")
+    return joined({path_of(item), " holds #[error], which only the derive reads: mark a "
+                   "transparent struct `", source_mark, ", transparent`, a variant with `",
+                   field_mark_start, "transparent` on a line above it"});
+  if (helper == "backtrace")
+    return path_of(item) + " holds #[backtrace], which only the derive reads, to refuse it: "
+           "tolvane's Error builds no backtrace";
+  if (!helper.empty())
+    return joined({path_of(item), " holds #[", helper, "], which only the derive reads: put it "
+                   "on the mark instead, `", source_mark, ", ", helper, "`"});
+  return {};
+}
+
+// The item's tokens with the options before them as the helper attributes
+// the derive reads.
+TokenStream derive_input(const SourceItem& item, const MarkOptions& options) {
+  TokenStream input;
+  for (const std::string_view option : options.names) {
+    if (option == error_option) continue;
+    const TokenStream attribute = helper_attribute(option, Span::call_site());
+    input.insert(input.end(), attribute.begin(), attribute.end());
+  }
+  input.insert(input.end(), item.tokens.begin(), item.tokens.end());
+  return input;
+}
+
+// What `derive` writes for `item` (its tokens `input`), or nothing after
+// appending to `diagnostics` its failure, its compile errors and those the
+// compiler would find in its write! calls, at the doc comments the
+// messages come from.
+std::optional<Outcome> derived(const SourceFile& file, const SourceItem& item,
+                               const TokenStream& input, Derive derive, const OuterNames& outer,
+                               std::string& diagnostics) {
+  DeriveRun run = derive_item(file, item, input, derive);
+  if (run.failure) {
+    diagnostics += in_source_mode(*run.failure);
+    diagnostics += '\n';
+    return std::nullopt;
+  }
+  std::vector<Diagnostic> errors =
+      run.errors.empty() ? check_formats(run.outcome.tokens, outer) : std::move(run.errors);
+  for (Diagnostic& e : errors) {
+    e.start = run.outcome.located(e.start);
+    e.end = run.outcome.located(e.end);
+    e.message += " (" + path_at(item, e.start) + ")";
+    diagnostics += format_error(file, e);
+    diagnostics += '\n';
+  }
+  if (!errors.empty()) return std::nullopt;
+  return std::move(run.outcome);
+}
+
+}  // namespace
+
 std::optional<std::string> make_block(const SourceFile& file, const SourceItem& item,
                                       const MarkOptions& options, const OuterNames& outer,
                                       std::string_view indent, std::string_view version,
@@ -87,82 +164,23 @@ std::optional<std::string> make_block(const SourceFile& file, const SourceItem& 
     diagnostics += format_error(file, Diagnostic{message, item.name_span, item.name_span});
     diagnostics += '\n';
   };
-  if (item.error) {
-    report(not_derived(item));
+  if (const std::string refusal = refusal_of(item, options); !refusal.empty()) {
+    report(refusal);
     return std::nullopt;
   }
-  const bool derives_error = std::ranges::find(item.derives, Derive::Error) != item.derives.end();
-  if (std::ranges::find(item.derives, Derive::Display) != item.derives.end() ||
-      (options.error && derives_error)) {
-    const std::string_view what = derives_error && options.error ? "Error" : "Display";
-    report(joined({path_of(item), " derives ", what, " and is marked `", source_mark,
-                   what == "Error" ? ", Error" : "", "`: keep one of the two"}));
-    return std::nullopt;
-  }
-  if (const std::string cfg = attribute_named(item, is_cfg); !cfg.empty()) {
-    report(path_of(item) + " holds #[" + cfg + "], whose code a block cannot follow: derive "
-           "Display instead");
-    return std::nullopt;
-  }
-  if (const std::string helper = attribute_named(item, is_helper); helper == "tolvane") {
-    report(path_of(item) + " holds #[" + helper + "], which only the derive reads: give "
-           "the messages as doc comments, or derive Display instead");
-    return std::nullopt;
-  } else if (helper == "source" || helper == "from") {
-    report(joined({path_of(item), " holds #[", helper, "], which only the derive reads: put `",
-                   field_mark_start, helper, "` on a line above the field instead"}));
-    return std::nullopt;
-  } else if (helper == "error") {
-    report(joined({path_of(item), " holds #[error], which only the derive reads: mark a "
-                   "transparent struct `", source_mark, ", transparent`, a variant with `",
-                   field_mark_start, "transparent` on a line above it"}));
-    return std::nullopt;
-  } else if (helper == "backtrace") {
-    report(path_of(item) + " holds #[backtrace], which only the derive reads, to refuse it: "
-           "tolvane's Error builds no backtrace");
-    return std::nullopt;
-  } else if (!helper.empty()) {
-    report(joined({path_of(item), " holds #[", helper, "], which only the derive reads: put it "
-                   "on the mark instead, `", source_mark, ", ", helper, "`"}));
-    return std::nullopt;
-  }
-  // The options as the helper attributes the derive reads, on the item.
-  TokenStream input;
-  for (const std::string_view option : options.names) {
-    if (option == error_option) continue;
-    const TokenStream attribute = helper_attribute(option, Span::call_site());
-    input.insert(input.end(), attribute.begin(), attribute.end());
-  }
-  input.insert(input.end(), item.tokens.begin(), item.tokens.end());
+  const TokenStream input = derive_input(item, options);
   std::string code;
   for (const Derive derive : {Derive::Display, Derive::Error}) {
     if (derive == Derive::Error && !options.error) continue;
-    DeriveRun run = derive_item(file, item, input, derive);
-    const Outcome& outcome = run.outcome;
-    if (run.failure) {
-      diagnostics += in_source_mode(*run.failure);
-      diagnostics += '\n';
-      return std::nullopt;
-    }
-    // The derive's compile errors, and those the compiler would find in its
-    // write! calls, at the doc comments the messages come from.
-    std::vector<Diagnostic> errors =
-        run.errors.empty() ? check_formats(outcome.tokens, outer) : std::move(run.errors);
-    for (Diagnostic& e : errors) {
-      e.start = outcome.located(e.start);
-      e.end = outcome.located(e.end);
-      e.message += " (" + path_at(item, e.start) + ")";
-      diagnostics += format_error(file, e);
-      diagnostics += '\n';
-    }
-    if (!errors.empty()) return std::nullopt;
-    const std::string derived = source_code(outcome.tokens, indent);
-    if (derived.empty()) {
+    const auto outcome = derived(file, item, input, derive, outer, diagnostics);
+    if (!outcome) return std::nullopt;
+    const std::string impl = source_code(outcome->tokens, indent);
+    if (impl.empty()) {
       report(path_of(item) + " has no message, so no Display to write: give it a doc comment, "
              "or take away the mark");
       return std::nullopt;
     }
-    code += derived;
+    code += impl;
   }
   std::string block = joined({indent, block_start_line(version, options.error, item.name), "\n"});
   block += code;
