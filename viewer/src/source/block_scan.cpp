@@ -89,7 +89,7 @@ std::optional<FoundBlocks> find_blocks(std::string_view name, std::string_view t
   FoundBlocks found{line_roles(original, lines), {}, std::vector<bool>(lines.size(), false)};
   const std::vector<LineRole>& roles = found.roles;
   const auto unusable_at = [&](std::size_t line, const std::string& message) {
-    diagnostics += format_error(original, LexError{message, original.line_starts[line]});
+    diagnostics += error_at(original, original.line_starts[line], message);
     diagnostics += '\n';
     return std::nullopt;
   };

@@ -110,7 +110,7 @@ class Matcher {
 
  private:
   void refuse_at(std::size_t offset, std::string_view message) {
-    diagnostics_ += format_error(file_, LexError{std::string(message), offset});
+    diagnostics_ += error_at(file_, offset, message);
     diagnostics_ += '\n';
     result.refused = true;
   }

@@ -13,23 +13,23 @@ namespace {
 
 // A stretch of a string literal's written form and the value it stands
 // for: one character, or one escape (a line continuation stands for none).
-struct Piece {
+struct Stretch {
   std::string written;
   std::string value;
 };
 
 // The pieces of a string literal between its quotes, with what comes before
 // and after them; nothing when it is no ordinary or raw string literal.
-struct Pieces {
+struct Stretches {
   std::string open;
-  std::vector<Piece> inside;
+  std::vector<Stretch> inside;
   std::string close;
 };
 
-std::optional<Pieces> pieces_of(const Literal& literal) {
+std::optional<Stretches> pieces_of(const Literal& literal) {
   const std::string& repr = literal.repr;
   if (!literal.string_value()) return std::nullopt;
-  Pieces pieces;
+  Stretches pieces;
   if (repr.starts_with('r')) {
     const std::size_t quote = repr.find('"');
     const std::size_t hashes = quote - 1;
@@ -255,7 +255,7 @@ std::optional<MovedMessage> move_message(const TokenStream& arguments,
   std::string written = pieces->open;
   std::size_t offset = 0;  // of the piece in the value
   auto p = placeholders->begin();
-  for (const Piece& piece : pieces->inside) {
+  for (const Stretch& piece : pieces->inside) {
     while (p != placeholders->end() && p->end <= offset) ++p;
     const bool in = p != placeholders->end() && offset >= p->begin && offset < p->end;
     if (in && piece.written != piece.value) return moved;
