@@ -6,7 +6,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -100,6 +102,28 @@ template <typename Stop>
     if (depth < 0) depth = 0;
   }
   return end;
+}
+
+/// Which commas part a list: every comma of its level, or only those
+/// outside the angle brackets of a type or generics (`HashMap<K, V>` is one
+/// part then).
+enum class Commas : std::uint8_t { All, OutsideAngles };
+
+/// The parts of ts[from, end) between its commas, as [begin, end) index
+/// pairs: an empty part between two commas is one, a trailing comma starts
+/// none. Every list the viewer splits at its commas is split by this.
+///   `a, , b,`: [0, 1) [2, 2) [3, 4)
+[[nodiscard]] inline std::vector<std::pair<std::size_t, std::size_t>> comma_parts(
+    const TokenStream& ts, std::size_t from, std::size_t end, Commas commas) {
+  std::vector<std::pair<std::size_t, std::size_t>> parts;
+  while (from < end) {
+    const std::size_t comma = scan_angles(ts, from, end, [&](std::size_t k, int depth) {
+      return is_punct(ts, k, ',') && (commas == Commas::All || depth == 0);
+    });
+    parts.emplace_back(from, comma);
+    from = comma + 1;
+  }
+  return parts;
 }
 
 /// Calls visit(s) for every stream s of `tokens`, `tokens` first, then the

@@ -230,16 +230,14 @@ void append(const Attribute& attribute, TokenStream& out) {
 std::optional<Diagnostic> expand_cfg_attr(const Attribute& cfg_attr, const Group& call,
                                         std::size_t comma, std::vector<Attribute>& out) {
   const TokenStream& ts = call.stream;
-  std::size_t i = comma + 1;
-  while (i < ts.size()) {
+  for (const auto& [begin, end] : comma_parts(ts, comma + 1, ts.size(), Commas::All)) {
     Attribute attribute{cfg_attr.hash, cfg_attr.bang,
                         Group{Delimiter::Bracket, {}, cfg_attr.brackets.span}};
-    for (; i < ts.size() && !is_punct(ts, i, ','); ++i) attribute.brackets.stream.push_back(ts[i]);
+    for (std::size_t i = begin; i < end; ++i) attribute.brackets.stream.push_back(ts[i]);
     if (!is_ident(attribute.brackets.stream, 0))
       return cfg_error("malformed cfg_attr: expected an attribute",
-                       i < ts.size() ? span_of(ts[i]) : call.span);
+                       end < ts.size() ? span_of(ts[end]) : call.span);
     out.push_back(std::move(attribute));
-    ++i;
   }
   return std::nullopt;
 }

@@ -42,14 +42,10 @@ void add_derives(const Group& brackets, const std::vector<std::string>& error_na
                  std::vector<Derive>& derives) {
   if (!is_derive(brackets)) return;
   const TokenStream& list = group_at(brackets.stream, 1)->stream;
-  for (std::size_t start = 0; start < list.size();) {
-    std::size_t end = start;
-    while (end < list.size() && !is_punct(list, end, ',')) ++end;
-    if (end > start) {
-      const auto derive = derive_named(list, start, end, error_names);
-      if (derive && std::ranges::find(derives, *derive) == derives.end()) derives.push_back(*derive);
-    }
-    start = end + 1;
+  for (const auto& [start, end] : comma_parts(list, 0, list.size(), Commas::All)) {
+    if (end == start) continue;
+    const auto derive = derive_named(list, start, end, error_names);
+    if (derive && std::ranges::find(derives, *derive) == derives.end()) derives.push_back(*derive);
   }
 }
 

@@ -137,10 +137,7 @@ struct Argument {
 
 std::vector<Argument> arguments_of(const TokenStream& s, std::size_t from) {
   std::vector<Argument> arguments;
-  std::size_t i = from;
-  while (i < s.size()) {
-    std::size_t end = i;
-    while (end < s.size() && !is_punct(s, end, ',')) ++end;
+  for (const auto& [i, end] : comma_parts(s, from, s.size(), Commas::All)) {
     const TokenStream tokens(s.begin() + static_cast<std::ptrdiff_t>(i),
                              s.begin() + static_cast<std::ptrdiff_t>(end));
     Argument a{"", "", i, end};
@@ -155,7 +152,6 @@ std::vector<Argument> arguments_of(const TokenStream& s, std::size_t from) {
         a.field = index->repr;
     }
     arguments.push_back(std::move(a));
-    i = end + 1;
   }
   return arguments;
 }

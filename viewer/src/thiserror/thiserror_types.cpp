@@ -76,14 +76,8 @@ std::vector<std::size_t> attributes_at(const TokenStream& s, std::size_t from) {
 // a trailing comma starts none.
 std::vector<std::pair<std::size_t, std::size_t>> comma_separated(const TokenStream& s) {
   std::vector<std::pair<std::size_t, std::size_t>> parts;
-  for (std::size_t start = 0; start <= s.size();) {
-    // A `,` at depth 0 restarts no count: the depth there is 0 either way.
-    const std::size_t comma = scan_angles(s, start, s.size(), [&s](std::size_t k, int depth) {
-      return depth == 0 && is_punct(s, k, ',');
-    });
-    if (comma > start) parts.emplace_back(start, comma);
-    start = comma + 1;
-  }
+  for (const auto& part : comma_parts(s, 0, s.size(), Commas::OutsideAngles))
+    if (part.second > part.first) parts.push_back(part);
   return parts;
 }
 
