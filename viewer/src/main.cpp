@@ -55,22 +55,23 @@ struct Options {
   std::vector<Input> paths;  // none: standard input
 };
 
-// --tokens, --input-tokens, --write and --check: the last one given counts.
-enum class Output : std::uint8_t { Rust, Tokens, InputTokens, Write, Check };
+// The last of --tokens, --input-tokens, --write and --check, which counts;
+// set_mode takes it apart into a mode, an action and a format.
+enum class OutputOption : std::uint8_t { Rust, Tokens, InputTokens, Write, Check };
 
 // The options' mode, format and action from the output asked for; with
 // --from-thiserror, what the move cannot take in `wrong`.
-void set_mode(Options& options, Output output, bool from_thiserror, std::string_view& wrong) {
+void set_mode(Options& options, OutputOption output, bool from_thiserror, std::string_view& wrong) {
   if (from_thiserror) {
     options.mode = Mode::FromThiserror;
-    options.action = output == Output::Check ? SourceAction::Check : SourceAction::Write;
-    if (output != Output::Rust && output != Output::Check)
+    options.action = output == OutputOption::Check ? SourceAction::Check : SourceAction::Write;
+    if (output != OutputOption::Rust && output != OutputOption::Check)
       wrong = ", and no --write, --tokens or --input-tokens (--check for a dry run)";
-  } else if (output == Output::Write || output == Output::Check) {
+  } else if (output == OutputOption::Write || output == OutputOption::Check) {
     options.mode = Mode::Source;
-    options.action = output == Output::Write ? SourceAction::Write : SourceAction::Check;
-  } else if (output != Output::Rust) {
-    options.print.format = output == Output::Tokens ? Format::Tokens : Format::InputTokens;
+    options.action = output == OutputOption::Write ? SourceAction::Write : SourceAction::Check;
+  } else if (output != OutputOption::Rust) {
+    options.print.format = output == OutputOption::Tokens ? Format::Tokens : Format::InputTokens;
   }
 }
 
@@ -91,7 +92,7 @@ std::string_view wrong_for_rewriting(const Options& options) {
 // The options, or nothing after printing what is wrong (or the help).
 std::optional<Options> parse_args(int argc, char** argv, ExitStatus& status) {
   Options options;
-  Output output = Output::Rust;
+  OutputOption output = OutputOption::Rust;
   bool from_thiserror = false;
   bool paths_only = false;
   const auto usage_error = [&status](std::string_view message) {
@@ -128,15 +129,15 @@ std::optional<Options> parse_args(int argc, char** argv, ExitStatus& status) {
     } else if (!paths_only && arg == "--all") {
       options.print.selection = Selection::All;
     } else if (!paths_only && arg == "--tokens") {
-      output = Output::Tokens;
+      output = OutputOption::Tokens;
     } else if (!paths_only && arg == "--input-tokens") {
-      output = Output::InputTokens;
+      output = OutputOption::InputTokens;
     } else if (!paths_only && arg == "--write") {
-      output = Output::Write;
+      output = OutputOption::Write;
     } else if (!paths_only && arg == "--from-thiserror") {
       from_thiserror = true;
     } else if (!paths_only && arg == "--check") {
-      output = Output::Check;
+      output = OutputOption::Check;
     } else if (!paths_only && arg == "--") {
       paths_only = true;
     } else if (!paths_only && arg == "-") {

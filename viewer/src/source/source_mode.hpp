@@ -47,7 +47,7 @@ struct SourceUpdate {
 
 /// update_source over a text, named `name` in diagnostics: reads and
 /// writes nothing, prints nothing. The status is update_source's, but
-/// for the writing; with status 2, `text` is the input.
+/// for the writing; with status Usage, `text` is the input.
 [[nodiscard]] SourceUpdate update_text(std::string_view name, std::string_view text,
                                        std::string_view version, SourceAction action);
 
@@ -55,16 +55,16 @@ struct SourceUpdate {
 /// error); with `write`, when it changed, replaces the file read as `read`
 /// with its text (replace_file) and says so. Source mode's and the move
 /// from thiserror's last step for each file. Returns the update's status,
-/// 2 when the file could not be replaced.
+/// Usage when the file could not be replaced.
 [[nodiscard]] ExitStatus put_update(const Input& input, const FileText& read, const SourceUpdate& update,
                              bool write);
 
-/// Brings the blocks of one file up to date, or checks them. Returns 0
-/// when they were (or now are) up to date; 1 when --check found a
+/// Brings the blocks of one file up to date, or checks them. Returns Ok
+/// when they were (or now are) up to date; ItemsLeft when --check found a
 /// difference, or a marked item is an error (a mark over no struct or enum,
 /// a marked item that also derives Display or holds a #[cfg] or
 /// #[cfg_attr], a failed derive, a block with no line of its own to go on),
-/// the other items' blocks then written all the same; 2 when the file
+/// the other items' blocks then written all the same; Usage when the file
 /// cannot be read, lexed or written, a block has no end line, or an end
 /// line has no block before it, the file then left as it is. `changed`:
 /// the file's blocks were, or with --write would be, changed.

@@ -41,9 +41,9 @@ namespace tolvane::viewer {
 
 /// Moves the types of `files`, each written over whole (replace_file.hpp)
 /// or left as it is. A file that imports thiserror's macros makes `Error`
-/// thiserror's in the files under its folder. Returns 0 when every
-/// thiserror type moved (or there was none), 1 when a type stays on
-/// thiserror, 2 when a file cannot be read, lexed or written.
+/// thiserror's in the files under its folder. Returns Ok when every
+/// thiserror type moved (or there was none), ItemsLeft when a type stays
+/// on thiserror, Usage when a file cannot be read, lexed or written.
 [[nodiscard]] ExitStatus move_from_thiserror(const std::vector<Input>& files, SourceAction action);
 
 }  // namespace tolvane::viewer
