@@ -55,6 +55,13 @@ using model::TokenTree;
   return p && p->ch == c;
 }
 
+/// The index of the first punctuation `c` in ts[from, end), or `end`.
+[[nodiscard]] inline std::size_t find_punct(const TokenStream& ts, std::size_t from,
+                                            std::size_t end, char c) {
+  while (from < end && !is_punct(ts, from, c)) ++from;
+  return from;
+}
+
 /// Whether ts[i] is an identifier, and `text` when given.
 [[nodiscard]] inline bool is_ident(const TokenStream& ts, std::size_t i,
                                    std::string_view text = {}) {

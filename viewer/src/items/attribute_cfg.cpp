@@ -243,11 +243,7 @@ std::optional<Diagnostic> expand_cfg_attr(const Attribute& cfg_attr, const Group
 }
 
 // The index of the `,` that ends a cfg_attr's predicate, or the end.
-std::size_t predicate_end(const TokenStream& ts) {
-  std::size_t i = 0;
-  while (i < ts.size() && !is_punct(ts, i, ',')) ++i;
-  return i;
-}
+std::size_t predicate_end(const TokenStream& ts) { return find_punct(ts, 0, ts.size(), ','); }
 
 }  // namespace
 

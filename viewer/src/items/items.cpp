@@ -88,14 +88,13 @@ void error_names_of(const TokenStream& ts, std::size_t begin, std::size_t end, S
       const Ident* alias = is_ident(ts, k, "as") ? ident_at(ts, k + 1) : nullptr;
       names.emplace_back(alias != nullptr ? unraw(alias->text) : "Error");
     }
-    while (k < end && !is_punct(ts, k, ',')) ++k;
+    k = find_punct(ts, k, end, ',');
   }
 }
 
 // The index after the first `;` at or after i, or the end.
 std::size_t after_semicolon(const TokenStream& ts, std::size_t i) {
-  while (i < ts.size() && !is_punct(ts, i, ';')) ++i;
-  return std::min(i + 1, ts.size());
+  return std::min(find_punct(ts, i, ts.size(), ';') + 1, ts.size());
 }
 
 // The index after the first `;`, or after the first brace group outside
@@ -130,13 +129,6 @@ bool is_adt_keyword(const TokenStream& ts, std::size_t i) {
 std::size_t after_visibility(const TokenStream& ts, std::size_t i) {
   if (!is_ident(ts, i, "pub")) return i;
   return is_group(ts, i + 1, Delimiter::Parenthesis) ? i + 2 : i + 1;
-}
-
-// `mod name { ... }` at i: its body, or nothing (`mod name;` included).
-const Group* module_body(const TokenStream& ts, std::size_t i) {
-  if (!is_ident(ts, i, "mod") || !is_ident(ts, i + 1) || !is_group(ts, i + 2, Delimiter::Brace))
-    return nullptr;
-  return group_at(ts, i + 2);
 }
 
 // The item of ts[start, end) whose keyword is at head, named; no tokens yet.
@@ -276,6 +268,12 @@ std::size_t after_macro(const TokenStream& ts, std::size_t i) {
   if (!body) return 0;
   if (body->delimiter == Delimiter::Brace) return i + 1;
   return after_semicolon(ts, i + 1);
+}
+
+const Group* module_body(const TokenStream& ts, std::size_t i) {
+  if (!is_ident(ts, i, "mod") || !is_ident(ts, i + 1) || !is_group(ts, i + 2, Delimiter::Brace))
+    return nullptr;
+  return group_at(ts, i + 2);
 }
 
 std::size_t after_attributes(const TokenStream& ts, std::size_t i) {

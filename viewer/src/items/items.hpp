@@ -67,6 +67,9 @@ void configure_tokens(SourceItem& item, const CfgSet& cfg);
 ///   after_attributes(`#[a] pub(crate) struct S;`, 0) == 4, at `struct`
 [[nodiscard]] std::size_t after_attributes(const TokenStream& ts, std::size_t i);
 
+/// `mod name { ... }` at i: its body, or nothing (`mod name;` included).
+[[nodiscard]] const Group* module_body(const TokenStream& ts, std::size_t i);
+
 /// A macro call at i: `path ! (...) ;`, `path ! { ... }`, or
 /// `macro_rules ! name { ... }`. The index after it, or 0 when there is none.
 [[nodiscard]] std::size_t after_macro(const TokenStream& ts, std::size_t i);

@@ -6,6 +6,7 @@
 #include <map>
 #include <string_view>
 
+#include "items/items.hpp"
 #include "words.hpp"
 
 namespace tolvane::viewer {
@@ -163,8 +164,7 @@ class Checker {
     std::size_t arm = 0;  // where the current match arm's pattern starts
     for (std::size_t i = 0; i < s.size(); ++i) {
       if (is_ident(s, i, "let")) {
-        std::size_t end = i + 1;
-        while (end < s.size() && !is_punct(s, end, '=')) ++end;
+        const std::size_t end = find_punct(s, i + 1, s.size(), '=');
         add_bindings(TokenStream(s.begin() + static_cast<std::ptrdiff_t>(i + 1),
                                  s.begin() + static_cast<std::ptrdiff_t>(end)),
                      bound);
@@ -230,9 +230,8 @@ namespace {
 void collect_names(const TokenStream& s, const std::string& module,
                    std::map<std::string, OuterNames>& modules) {
   for (std::size_t i = 0; i < s.size(); ++i) {
-    if (is_ident(s, i, "mod") && is_ident(s, i + 1) && is_group(s, i + 2, Delimiter::Brace)) {
-      collect_names(group_at(s, i + 2)->stream, module + ident_at(s, i + 1)->text + "::",
-                    modules);
+    if (const Group* inner = module_body(s, i)) {
+      collect_names(inner->stream, module + ident_at(s, i + 1)->text + "::", modules);
       i += 2;
     } else if (is_ident(s, i, "const") || is_ident(s, i, "static")) {
       std::size_t name = i + 1;
@@ -242,8 +241,7 @@ void collect_names(const TokenStream& s, const std::string& module,
     } else if (is_ident(s, i, "use")) {
       // Every identifier of the use tree: more names than it brings in,
       // never fewer.
-      std::size_t end = i + 1;
-      while (end < s.size() && !is_punct(s, end, ';')) ++end;
+      const std::size_t end = find_punct(s, i + 1, s.size(), ';');
       const TokenStream tree_of_use(s.begin() + static_cast<std::ptrdiff_t>(i + 1),
                                     s.begin() + static_cast<std::ptrdiff_t>(end));
       OuterNames& names = modules[module];

@@ -124,9 +124,7 @@ MacroCall macro_around(const SourceFile& file, const TokenStream& tokens, std::s
       const std::size_t head = after_attributes(*s, i);
       const std::size_t end = after_macro(*s, head);
       if (end == 0) return {};
-      std::size_t bang = head;
-      while (!is_punct(*s, bang, '!')) ++bang;
-      return {macro_name(*s, bang), false};
+      return {macro_name(*s, find_punct(*s, head, end, '!')), false};
     }
     // Inside a group: a macro's body after `name !` or `macro_rules ! name`.
     if (i > 0 && is_punct(*s, i - 1, '!')) return {macro_name(*s, i - 1), true};

@@ -344,8 +344,7 @@ class FileReader {
       const std::size_t at = after_attributes(s, i);
       std::string called;
       if (is_ident(s, at, "use")) {
-        std::size_t end = at + 1;
-        while (end < s.size() && !is_punct(s, end, ';')) ++end;
+        const std::size_t end = find_punct(s, at + 1, s.size(), ';');
         ThiserrorModule& module = modules[me];
         if (auto name = thiserror_use(s, at + 1, end); name && end > at + 1) {
           module.uses.push_back({bytes_of(file_, s[at + 1]).begin, bytes_of(file_, s[end - 1]).end,
@@ -358,9 +357,8 @@ class FileReader {
       } else if (const auto macro_use = extern_thiserror(s, start, at)) {
         extern_crates.push_back({bytes_of(file_, s[start]).begin, *macro_use});
         i = at + 4;
-      } else if (is_ident(s, at, "mod") && is_ident(s, at + 1) &&
-                 is_group(s, at + 2, Delimiter::Brace)) {
-        read_module(group_at(s, at + 2)->stream, path + ident_at(s, at + 1)->text + "::", modules);
+      } else if (const Group* inner = module_body(s, at)) {
+        read_module(inner->stream, path + ident_at(s, at + 1)->text + "::", modules);
         i = at + 3;
       } else if ((is_ident(s, at, "struct") || is_ident(s, at, "enum")) && is_ident(s, at + 1)) {
         i = read_type(s, start, at, path, modules[me], macro);
