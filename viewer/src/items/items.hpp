@@ -97,7 +97,8 @@ void configure_tokens(SourceItem& item, const CfgSet& cfg);
 /// `Error` is not taken for ours (a `use` whose cfg does not hold or is
 /// malformed binds nothing). The attributes of the file and of every struct,
 /// enum, union and module are configured, the insides of those kept only: a
-/// malformed cfg elsewhere is not found.
+/// malformed cfg elsewhere is not found. With CfgUse::JudgeOnly, no item is
+/// left out for its cfg, and none has its tokens yet.
 [[nodiscard]] std::vector<SourceItem> find_items(const TokenStream& file, Selection selection,
                                                  const CfgSet& cfg, CfgUse use = CfgUse::Apply);
 
