@@ -163,7 +163,7 @@ rm -rf "$objects"
 if ! find core/src -name '*.cpp' | sort |
     compile "$objects" o "$mingw" "${core_gnu[@]}" -O1 "${warnings[@]}" -Icore/include ||
    ! find host/src viewer/src -name '*.cpp' | sort |
-    compile "$objects" o "$mingw" -std=c++20 -O1 "${warnings[@]}" -Icore/include -Ihost/include -Icore/src \
+    compile "$objects" o "$mingw" -std=c++20 -O1 "${warnings[@]}" -Icore/include -Ihost/include -Icore/src -Iviewer/src \
       -DTOLVANE_VERSION="$version"; then
   say "MinGW-w64: the viewer does not compile for Windows (above)"
   exit 1
