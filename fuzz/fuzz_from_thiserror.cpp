@@ -16,7 +16,7 @@
 #include <string_view>
 
 #include "exit_status.hpp"
-#include "from_thiserror.hpp"
+#include "thiserror/from_thiserror.hpp"
 #include "invariants.hpp"
 #include "tokens.hpp"
 #include "tolvane/host/lex.hpp"
@@ -26,7 +26,7 @@ namespace fuzz = tolvane::host::fuzz;
 
 namespace {
 
-constexpr int unusable = exit_usage;
+constexpr ExitStatus unusable = ExitStatus::Usage;
 
 // The tokens of `s` in token notation, attributes and use items left out.
 // Recursive over groups: the lexer bounds their depth.
@@ -68,8 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size == 0) return 0;
   const bool macro_use = (data[0] & 1) != 0;
   const std::string_view input(reinterpret_cast<const char*>(data) + 1, size - 1);
-  const SourceUpdate moved = move_text("fuzz.rs", input, MoveAction::Write, macro_use);
-  const SourceUpdate checked = move_text("fuzz.rs", input, MoveAction::Check, macro_use);
+  const SourceUpdate moved = move_text("fuzz.rs", input, SourceAction::Write, macro_use);
+  const SourceUpdate checked = move_text("fuzz.rs", input, SourceAction::Check, macro_use);
 
   fuzz::require(moved.changed == (moved.text != input), "changed says otherwise than the text");
   fuzz::require(moved.status != unusable || !moved.changed, "an unusable file changed");
@@ -85,7 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::require(after.has_value(), "the move made text that is no Rust tokens");
   fuzz::require(*before == *after, "the move changed tokens outside attributes and use items");
 
-  const SourceUpdate again = move_text("fuzz.rs", moved.text, MoveAction::Write, macro_use);
+  const SourceUpdate again = move_text("fuzz.rs", moved.text, SourceAction::Write, macro_use);
   fuzz::require(!again.changed, "a second move changed the text");
   fuzz::require(again.status == moved.status, "a second move kept other types");
   return 0;

@@ -17,7 +17,7 @@ bool is_ident(const TokenTree& t, std::string_view text) {
 }
 
 // The compile error spelled by output[at, at + form_size), if it is one.
-std::optional<CompileError> read_form(const TokenStream& output, std::size_t at) {
+std::optional<Diagnostic> read_form(const TokenStream& output, std::size_t at) {
   const TokenTree* t = &output[at];
   const bool path = is_punct(t[0], ':', Spacing::Joint) && is_punct(t[1], ':', Spacing::Alone) &&
                     is_ident(t[2], "core") && is_punct(t[3], ':', Spacing::Joint) &&
@@ -30,19 +30,14 @@ std::optional<CompileError> read_form(const TokenStream& output, std::size_t at)
   if (!literal) return std::nullopt;
   const auto value = literal->string_value();
   if (!value) return std::nullopt;
-  return CompileError{*value, span_of(t[0]), literal->span};
-}
-
-std::string located(const SourceFile& file, std::size_t offset) {
-  const Position p = position_of(file, offset);
-  return file.name + ':' + std::to_string(p.line) + ':' + std::to_string(p.column);
+  return Diagnostic{*value, span_of(t[0]), literal->span};
 }
 
 }  // namespace
 
-std::optional<std::vector<CompileError>> find_compile_errors(const TokenStream& output) {
+std::optional<std::vector<Diagnostic>> find_compile_errors(const TokenStream& output) {
   if (output.empty() || output.size() % form_size != 0) return std::nullopt;
-  std::vector<CompileError> errors;
+  std::vector<Diagnostic> errors;
   for (std::size_t at = 0; at < output.size(); at += form_size) {
     auto error = read_form(output, at);
     if (!error) return std::nullopt;
@@ -51,11 +46,24 @@ std::optional<std::vector<CompileError>> find_compile_errors(const TokenStream& 
   return errors;
 }
 
-std::string format_error(const SourceFile& file, const CompileError& error) {
-  const auto start = range_of(file, error.start);
-  if (!start) return file.name + ": error: " + error.message;
-  std::string out = located(file, start->begin) + ": error: " + error.message;
-  if (const auto end = range_of(file, error.end)) {
+std::string error_line(std::string_view name, std::string_view message) {
+  std::string line(name);
+  line += ": error: ";
+  line += message;
+  return line;
+}
+
+std::string error_at(const SourceFile& file, std::size_t offset, std::string_view message) {
+  const Position p = position_of(file, offset);
+  return error_line(file.name + ':' + std::to_string(p.line) + ':' + std::to_string(p.column),
+                    message);
+}
+
+std::string format_error(const SourceFile& file, const Diagnostic& diagnostic) {
+  const auto start = range_of(file, diagnostic.start);
+  if (!start) return error_line(file.name, diagnostic.message);
+  std::string out = error_at(file, start->begin, diagnostic.message);
+  if (const auto end = range_of(file, diagnostic.end)) {
     const std::uint32_t first = position_of(file, start->begin).line;
     const std::uint32_t last = position_of(file, end->end > 0 ? end->end - 1 : 0).line;
     if (last > first) out += " (to line " + std::to_string(last) + ")";
@@ -63,15 +71,8 @@ std::string format_error(const SourceFile& file, const CompileError& error) {
   return out;
 }
 
-std::string format_failure(const SourceFile& file, const SourceItem& item, const Outcome& failed) {
-  auto range = range_of(file, failed.failure_first);
-  if (!range) range = range_of(file, item.name_span);
-  return (range ? located(file, range->begin) : file.name) + ": error: derive failed for " +
-         path_at(item, failed.failure_first) + ": " + failed.failure.value_or("");
-}
-
 std::string format_error(const SourceFile& file, const LexError& error) {
-  return located(file, error.offset) + ": error: " + error.message;
+  return error_at(file, error.offset, error.message);
 }
 
 }  // namespace tolvane::viewer

@@ -1,5 +1,7 @@
-// Diagnostics of the viewer: compile errors found in a derive's output,
-// failed derives and lexical errors, printed as `FILE:LINE:COL: error: MESSAGE`.
+// Diagnostics of the viewer, one line each on standard error: its own (a
+// malformed cfg, a compile error found in a derive's output, what source
+// mode refuses) and the lexer's, as `FILE:LINE:COL: error: MESSAGE`; and
+// what has no place in a file, as `NAME: error: MESSAGE`.
 #pragma once
 
 #include <optional>
@@ -7,16 +9,15 @@
 #include <string_view>
 #include <vector>
 
-#include "items.hpp"
 #include "tokens.hpp"
-#include "tolvane/host/lex.hpp"
-#include "tolvane/host/wire.hpp"
 
 namespace tolvane::viewer {
 
-/// One `:: core :: compile_error ! { "message" }` of a derive's output: the
-/// message, the start span (that of the path) and the end span (the literal's).
-struct CompileError {
+/// A message at tokens of the file: from the start span's first byte to the
+/// end span's last (the start's own token when they are one). A compile
+/// error of a derive's output, `:: core :: compile_error ! { "message" }`,
+/// spans from its path to its literal.
+struct Diagnostic {
   std::string message;
   Span start;
   Span end;
@@ -24,21 +25,19 @@ struct CompileError {
 
 /// The compile errors that make up all of `output`, or nothing when the
 /// output is something else (an implementation).
-[[nodiscard]] std::optional<std::vector<CompileError>> find_compile_errors(
-    const TokenStream& output);
+[[nodiscard]] std::optional<std::vector<Diagnostic>> find_compile_errors(const TokenStream& output);
+
+/// `NAME: error: MESSAGE`: what has no place in the file named.
+[[nodiscard]] std::string error_line(std::string_view name, std::string_view message);
+
+/// `FILE:LINE:COL: error: MESSAGE` at byte `offset` of the file's text.
+[[nodiscard]] std::string error_at(const SourceFile& file, std::size_t offset,
+                                   std::string_view message);
 
 /// `FILE:LINE:COL: error: MESSAGE`, at the start span, with ` (to line N)`
 /// when the end span ends on a later line; `FILE: error: MESSAGE` when the
 /// start span is not from the file.
-[[nodiscard]] std::string format_error(const SourceFile& file, const CompileError& error);
-
-/// `FILE:LINE:COL: error: derive failed for PATH: MESSAGE` for the failure
-/// that the derive ended `item` with: at the first span of what the failure
-/// record says is at fault, or at the item's name when that is not from the
-/// file (`FILE: error: ...` when neither is), PATH naming the variant that
-/// holds it, if any (path_at).
-[[nodiscard]] std::string format_failure(const SourceFile& file, const SourceItem& item,
-                                         const Outcome& failed);
+[[nodiscard]] std::string format_error(const SourceFile& file, const Diagnostic& diagnostic);
 
 /// `FILE:LINE:COL: error: MESSAGE` for a lexical error.
 [[nodiscard]] std::string format_error(const SourceFile& file, const LexError& error);

@@ -2,12 +2,13 @@
 // generate for the structs, enums and unions of Rust source files, without
 // building the crate.
 //
-// Reads each file, lexes it into the token model the compiler would hand the
-// derive, splits out the items that derive ours (every item with --all),
-// runs each derive's own entry on each and prints the result. Nothing here
-// knows what the derive does.
+// The command line: its options read into a mode (printing, source mode's
+// --write and --check, the move from thiserror) and, for printing, a format,
+// then the program of that mode run over the files the paths name
+// (print/, source/, thiserror/). Nothing here knows what the derive does.
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -19,20 +20,16 @@
 #include <io.h>
 #endif
 
-#include "cfg.hpp"
-#include "diagnostic.hpp"
 #include "exit_status.hpp"
-#include "from_thiserror.hpp"
-#include "inputs.hpp"
-#include "items.hpp"
-#include "pretty.hpp"
-#include "source_mode.hpp"
-#include "tolvane/host/derive.hpp"
-#include "tolvane/host/lex.hpp"
+#include "files/inputs.hpp"
+#include "help.hpp"
+#include "items/attribute_cfg.hpp"
+#include "print/print_mode.hpp"
+#include "source/source_mode.hpp"
+#include "thiserror/from_thiserror.hpp"
 
 namespace {
 
-using namespace tolvane::host;
 using namespace tolvane::viewer;
 
 // The build passes the crate's version (Cargo.toml's) as bare tokens, which
@@ -44,125 +41,75 @@ using namespace tolvane::viewer;
 #define TOLVANE_STRING(x) TOLVANE_STRINGIFY(x)
 constexpr std::string_view version = TOLVANE_STRING(TOLVANE_VERSION);
 
-constexpr std::string_view usage =
-    "usage: tolvane-expand [--all] [--tokens | --input-tokens] [--cfg OPTION]...\n"
-    "                      [--features LIST] [PATH]...\n"
-    "       tolvane-expand (--write | --check) PATH...\n"
-    "       tolvane-expand --from-thiserror [--check] PATH...\n";
-
-constexpr std::string_view at_terminal =
-    "Reads standard input when it is a pipe or `-` is given; --help says more.\n";
-
-constexpr std::string_view help =
-    "\n"
-    "Runs #[derive(Display)] and tolvane's #[derive(Error)] on the structs, enums\n"
-    "and unions that derive them, as the compiler would: those whose\n"
-    "#[derive(...)] lists Display by any path ending in it (Display,\n"
-    "tolvane::Display), or tolvane's Error: by a path from tolvane\n"
-    "(tolvane::Error), or by a bare name that a `use` in the item's own file or\n"
-    "inline module binds to it (use tolvane::{Display, Error};, use\n"
-    "tolvane::Error as E;, no glob), so that thiserror's Error is not taken for\n"
-    "ours. Prints what they generate as Rust, in the order of the derive lists,\n"
-    "each item after a comment line naming it by its path in the file\n"
-    "(// errors::DiskFull). Items of inline modules (mod name { ... }) count;\n"
-    "those in functions and macro calls do not. A file with no such item prints\n"
-    "nothing: --all shows every item.\n"
-    "\n"
-    "A PATH is a Rust source file, `-` for standard input, or a folder: every\n"
-    "`.rs` file under it in sorted order, passing over target/ folders. With a\n"
-    "folder or several PATHs, each file's output follows a line // ==> FILE <==.\n"
-    "With no PATH, standard input is read, unless it is a terminal: then this\n"
-    "usage is printed.\n"
-    "\n"
-    "  --all           also run Display on every struct, enum and union that\n"
-    "                  derives neither\n"
-    "  --tokens        print exactly the tokens the derive returns, one line per\n"
-    "                  item and derive, in token notation (compile errors\n"
-    "                  included)\n"
-    "  --input-tokens  print the tokens handed to the derive, one line per item\n"
-    "  --cfg OPTION    also take the cfg option OPTION, NAME or NAME=\"VALUE\", as\n"
-    "                  true (repeatable)\n"
-    "  --features LIST also take feature=\"NAME\" for each NAME of LIST (comma-\n"
-    "                  or blank-separated; repeatable)\n"
-    "  --write         source mode: after each struct or enum marked with the\n"
-    "                  line // tolvane: Display above its doc comments, write\n"
-    "                  the Display impl the derive would generate, between\n"
-    "                  @generated markers (options after a comma on the mark:\n"
-    "                  Error, for the Error impls too; transparent;\n"
-    "                  ignore_extra_doc_attributes, prefix_enum_doc_attributes;\n"
-    "                  a line // tolvane: from, source or transparent above a\n"
-    "                  field or variant stands for that attribute)\n"
-    "  --check         source mode: change nothing; print a unified diff of\n"
-    "                  every generated block that is missing, stale or edited,\n"
-    "                  and name each on standard error\n"
-    "  --from-thiserror  move the error types that derive thiserror's Error to\n"
-    "                  tolvane's Display and Error, every message kept: each\n"
-    "                  #[error(\"...\")] becomes a /// line, or #[tolvane(\"...\")]\n"
-    "                  where no doc line spells it or the variant has docs of\n"
-    "                  its own; .0 and .field arguments become placeholders;\n"
-    "                  #[error(transparent)], #[from], #[source] stay; the\n"
-    "                  derives and `use thiserror::Error;` become tolvane's.\n"
-    "                  A type tolvane cannot print the same (an argument that\n"
-    "                  is an expression, #[backtrace], a Path printed) stays,\n"
-    "                  reported as FILE:LINE: kept on thiserror: TYPE: REASON.\n"
-    "                  With --check, the change is printed as a unified diff\n"
-    "                  and nothing is written\n"
-    "  -h, --help      print this help\n"
-    "  -V, --version   print the version\n"
-    "  --              take every later argument as a PATH\n"
-    "\n"
-    "#[cfg(...)] and #[cfg_attr(...)] are applied as the compiler applies them\n"
-    "before the derive runs: items, modules, variants, fields, generic parameters\n"
-    "and where predicates whose cfg is false are left out (a file or module with\n"
-    "a false #![cfg] at its start too), and a cfg_attr whose predicate holds\n"
-    "puts its attributes in its place (a derive(Display), a doc comment, a\n"
-    "tolvane(...) message). The options that hold are this host's, as\n"
-    "rustc has them for a dev build with no flags: unix or windows,\n"
-    "target_family, target_os, target_arch, target_pointer_width, target_endian,\n"
-    "target_env, target_vendor, panic=\"unwind\" and debug_assertions (not test,\n"
-    "no feature), and those --cfg and --features add, as rustc --cfg adds them.\n"
-    "A malformed cfg or cfg_attr is an error at its place, and its item is not\n"
-    "derived. --write and --check apply no cfg: they write a block for every\n"
-    "marked item, in every module, and refuse a marked item that holds a cfg.\n"
-    "\n"
-    "Errors go to standard error as FILE:LINE:COL: error: MESSAGE, and a failed\n"
-    "derive as FILE:LINE:COL: error: derive failed for PATH: MESSAGE, where PATH\n"
-    "names the item (errors::Fault), or the variant whose message failed\n"
-    "(errors::Fault::Io), and LINE:COL is where what is at fault begins (the\n"
-    "attribute, or the item).\n"
-    "\n"
-    "Exit status, the gravest over all files: 0 when every item expanded (with\n"
-    "--tokens, also when the derive returned a compile error); 1 when an item\n"
-    "ended in an error or the derive failed; 2 for a usage problem, a file or\n"
-    "folder that cannot be read, or source text that is not valid Rust tokens\n"
-    "(a lexical error). With --check, 1 also when a generated block differs.\n"
-    "With --from-thiserror, 1 when a type stays on thiserror.\n";
-
-enum class Output : std::uint8_t { Rust, Tokens, InputTokens, Write, Check };
+// What a run does: print what the derives write (print_mode.hpp), bring the
+// generated blocks up to date (source_mode.hpp), or move the error types
+// from thiserror (from_thiserror.hpp); the last two rewrite files, or with
+// --check print the change.
+enum class Mode : std::uint8_t { Print, Source, FromThiserror };
 
 struct Options {
-  Output output = Output::Rust;
-  Selection selection = Selection::Derived;
-  CfgSet cfg = host_cfg();
+  Mode mode = Mode::Print;
+  SourceAction action = SourceAction::Write;  // for Source and FromThiserror
+  PrintOptions print{Format::Rust, Selection::Derived, host_cfg()};
   bool cfg_given = false;    // a --cfg or --features
-  bool from_thiserror = false;
   std::vector<Input> paths;  // none: standard input
 };
 
+// The last of --tokens, --input-tokens, --write and --check, which counts;
+// set_mode takes it apart into a mode, an action and a format.
+enum class OutputOption : std::uint8_t { Rust, Tokens, InputTokens, Write, Check };
+
+// The options' mode, format and action from the output asked for; with
+// --from-thiserror, what the move cannot take in `wrong`.
+void set_mode(Options& options, OutputOption output, bool from_thiserror, std::string_view& wrong) {
+  if (from_thiserror) {
+    options.mode = Mode::FromThiserror;
+    options.action = output == OutputOption::Check ? SourceAction::Check : SourceAction::Write;
+    if (output != OutputOption::Rust && output != OutputOption::Check)
+      wrong = ", and no --write, --tokens or --input-tokens (--check for a dry run)";
+  } else if (output == OutputOption::Write || output == OutputOption::Check) {
+    options.mode = Mode::Source;
+    options.action = output == OutputOption::Write ? SourceAction::Write : SourceAction::Check;
+  } else if (output != OutputOption::Rust) {
+    options.print.format = output == OutputOption::Tokens ? Format::Tokens : Format::InputTokens;
+  }
+}
+
+// Source mode and the move from thiserror rewrite files: they take no
+// standard input and no --all. A block is the same in every configuration
+// (a marked item holds no cfg, and one on a module around it is the block's
+// too), so no cfg option could change it; the move reads no cfg at all.
+// What a run that rewrites files is given and should not be, or nothing.
+std::string_view wrong_for_rewriting(const Options& options) {
+  if (options.paths.empty()) return ": a path is missing";
+  if (std::ranges::any_of(options.paths, [](const Input& i) { return !i.path; }))
+    return ", not standard input (`-`)";
+  if (options.print.selection == Selection::All || options.cfg_given)
+    return ", and no --all, --cfg or --features";
+  return {};
+}
+
 // The options, or nothing after printing what is wrong (or the help).
-std::optional<Options> parse_args(int argc, char** argv, int& status) {
+std::optional<Options> parse_args(int argc, char** argv, ExitStatus& status) {
   Options options;
+  OutputOption output = OutputOption::Rust;
+  bool from_thiserror = false;
   bool paths_only = false;
+  const auto usage_error = [&status](std::string_view message) {
+    std::cerr << "tolvane-expand: " << message << '\n' << usage;
+    status = ExitStatus::Usage;
+    return std::nullopt;
+  };
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (!paths_only && (arg == "-h" || arg == "--help")) {
       std::cout << usage << help;
-      status = exit_ok;
+      status = ExitStatus::Ok;
       return std::nullopt;
     }
     if (!paths_only && (arg == "-V" || arg == "--version")) {
       std::cout << "tolvane-expand " << version << '\n';
-      status = exit_ok;
+      status = ExitStatus::Ok;
       return std::nullopt;
     }
     // `--cfg OPTION` and `--cfg=OPTION`; the same for --features.
@@ -170,146 +117,48 @@ std::optional<Options> parse_args(int argc, char** argv, int& status) {
                         arg.starts_with("--features="))) {
       const std::size_t eq = arg.find('=');
       const std::string_view option = arg.substr(0, eq);
-      if (eq == std::string_view::npos && i + 1 == argc) {
-        std::cerr << "tolvane-expand: " << option << " needs a value\n" << usage;
-        status = exit_usage;
-        return std::nullopt;
-      }
+      if (eq == std::string_view::npos && i + 1 == argc)
+        return usage_error(std::string(option) + " needs a value");
       const std::string_view value = eq == std::string_view::npos ? argv[++i] : arg.substr(eq + 1);
       options.cfg_given = true;
       if (option == "--features") {
-        add_features(options.cfg, value);
-      } else if (!add_cfg(options.cfg, value)) {
-        std::cerr << "tolvane-expand: --cfg takes NAME or NAME=\"VALUE\", not " << value << '\n'
-                  << usage;
-        status = exit_usage;
-        return std::nullopt;
+        add_features(options.print.cfg, value);
+      } else if (!add_cfg(options.print.cfg, value)) {
+        return usage_error("--cfg takes NAME or NAME=\"VALUE\", not " + std::string(value));
       }
     } else if (!paths_only && arg == "--all") {
-      options.selection = Selection::All;
+      options.print.selection = Selection::All;
     } else if (!paths_only && arg == "--tokens") {
-      options.output = Output::Tokens;
+      output = OutputOption::Tokens;
     } else if (!paths_only && arg == "--input-tokens") {
-      options.output = Output::InputTokens;
+      output = OutputOption::InputTokens;
     } else if (!paths_only && arg == "--write") {
-      options.output = Output::Write;
+      output = OutputOption::Write;
     } else if (!paths_only && arg == "--from-thiserror") {
-      options.from_thiserror = true;
+      from_thiserror = true;
     } else if (!paths_only && arg == "--check") {
-      options.output = Output::Check;
+      output = OutputOption::Check;
     } else if (!paths_only && arg == "--") {
       paths_only = true;
     } else if (!paths_only && arg == "-") {
       options.paths.push_back(Input{});
     } else if (!paths_only && arg.size() > 1 && arg[0] == '-') {
-      std::cerr << "tolvane-expand: unknown option " << arg << '\n' << usage;
-      status = exit_usage;
-      return std::nullopt;
+      return usage_error("unknown option " + std::string(arg));
     } else {
       options.paths.push_back(Input{std::string(arg)});
     }
   }
+  std::string_view wrong;
+  set_mode(options, output, from_thiserror, wrong);
+  if (options.mode != Mode::Print && wrong.empty()) wrong = wrong_for_rewriting(options);
+  if (!wrong.empty()) {
+    const std::string_view mode = from_thiserror                    ? "--from-thiserror"
+                                  : options.action == SourceAction::Write ? "--write"
+                                                                          : "--check";
+    return usage_error(std::string(mode) + " takes the files or folders to update" +
+                       std::string(wrong));
+  }
   return options;
-}
-
-// Standard output: in Rust, a blank line between items; with file headings,
-// a file's heading before its first item, so a file that prints nothing
-// shows nothing.
-class Page {
- public:
-  explicit Page(bool file_headings) : file_headings_(file_headings) {}
-
-  void start_file(const std::string& name) {
-    if (file_headings_) due_heading_ = name;
-  }
-
-  // One item in token notation, on a line of its own.
-  void print_tokens(const TokenStream& tokens) {
-    start_item();
-    std::cout << to_string(tokens) << '\n';
-  }
-
-  // One item as Rust, after a comment line naming it: what each derive
-  // wrote, in turn.
-  void print_rust(const SourceItem& item, const std::vector<TokenStream>& impls) {
-    if (!empty_) std::cout << '\n';
-    start_item();
-    std::cout << "// " << path_of(item) << '\n';
-    for (std::size_t i = 0; i < impls.size(); ++i)
-      std::cout << (i > 0 ? "\n" : "") << pretty_print(impls[i]);
-  }
-
- private:
-  void start_item() {
-    if (due_heading_) std::cout << "// ==> " << *due_heading_ << " <==\n";
-    due_heading_.reset();
-    empty_ = false;
-  }
-
-  bool file_headings_;
-  bool empty_ = true;
-  std::optional<std::string> due_heading_;
-};
-
-// Expands one item and prints it; false when it ended in an error or failure.
-bool expand(const SourceFile& file, const SourceItem& item, Output output, Page& page) {
-  if (item.error) {
-    const std::string where = item.name.empty() ? "the file" : path_of(item);
-    const std::string what = item.keyword == "mod" ? " (nothing in " + where + " is derived)"
-                                                   : " (" + path_of(item) + " is not derived)";
-    const CfgError& e = *item.error;
-    std::cerr << format_error(file, CompileError{e.message + what, e.span, e.span}) << '\n';
-    return false;
-  }
-  if (output == Output::InputTokens) {
-    page.print_tokens(item.tokens);
-    return true;
-  }
-  // --all runs Display on an item that derives nothing of ours.
-  const std::vector<Derive> derives =
-      item.derives.empty() ? std::vector<Derive>{Derive::Display} : item.derives;
-  std::vector<std::string> reported;
-  std::vector<TokenStream> impls;
-  for (const Derive derive : derives) {
-    // Both derives read a transparent item's message and field: a fault
-    // there that an earlier derive reported is not reported again.
-    const std::size_t earlier = reported.size();
-    const auto report = [&reported, earlier](const std::string& line) {
-      const auto end = reported.begin() + static_cast<std::ptrdiff_t>(earlier);
-      if (std::find(reported.begin(), end, line) == end) std::cerr << line << '\n';
-      reported.push_back(line);
-    };
-    Outcome outcome = run_derive(item.tokens, derive);
-    if (outcome.failure) {
-      report(format_failure(file, item, outcome));
-    } else if (output == Output::Tokens) {
-      page.print_tokens(outcome.tokens);
-    } else if (const auto errors = find_compile_errors(outcome.tokens)) {
-      for (const CompileError& e : *errors) report(format_error(file, e));
-    } else {
-      impls.push_back(std::move(outcome.tokens));
-    }
-  }
-  if (!impls.empty()) page.print_rust(item, impls);
-  return reported.empty();
-}
-
-// Expands the selected items of one file; its exit status.
-int expand_file(const Input& input, const Options& options, Page& page) {
-  auto text = read_input(input);
-  if (!text) return exit_usage;
-  SourceFile file = make_source_file(input.name(), std::move(*text));
-  const Lexed lexed = lex(file);
-  if (lexed.error) {
-    std::cerr << format_error(file, *lexed.error) << '\n';
-    return exit_usage;
-  }
-  page.start_file(file.name);
-  int status = exit_ok;
-  for (const SourceItem& item : find_items(lexed.tokens, options.selection, options.cfg)) {
-    if (!expand(file, item, options.output, page)) status = exit_items_left;
-  }
-  return status;
 }
 
 // Windows' C runtime opens the standard streams in text mode: every "\n"
@@ -348,71 +197,44 @@ std::string write_command(const Options& options) {
   return command;
 }
 
-int run(int argc, char** argv) {
+// Source mode over each file; with --check, the command that would bring
+// them up to date, when one is not.
+ExitStatus update_sources(const Options& options, const Inputs& inputs) {
+  ExitStatus status = inputs.complete ? ExitStatus::Ok : ExitStatus::Usage;
+  bool stale = false;
+  for (const Input& input : inputs.files) {
+    bool changed = false;
+    add_status(status, update_source(input, version, options.action, changed));
+    stale = stale || changed;
+  }
+  std::cout.flush();
+  if (options.action == SourceAction::Check && stale)
+    std::cerr << "tolvane-expand: to bring the blocks up to date, run: " << write_command(options)
+              << '\n';
+  return status;
+}
+
+ExitStatus run(int argc, char** argv) {
   use_binary_streams();
-  int status = exit_ok;
+  ExitStatus status = ExitStatus::Ok;
   const auto options = parse_args(argc, argv, status);
   if (!options) return status;
-  const bool from_thiserror = options->from_thiserror;
-  const bool source_mode =
-      !from_thiserror && (options->output == Output::Write || options->output == Output::Check);
-  if (source_mode || from_thiserror) {
-    // Source mode (source_mode.hpp) and the move from thiserror
-    // (from_thiserror.hpp) rewrite files: they take no standard input and
-    // no --all. A block is the same in every configuration (a marked item
-    // holds no cfg, and one on a module around it is the block's too), so
-    // no cfg option could change it; the move reads no cfg at all.
-    const std::string_view mode = from_thiserror                     ? "--from-thiserror"
-                                  : options->output == Output::Write ? "--write"
-                                                                     : "--check";
-    const bool other_output =
-        from_thiserror && options->output != Output::Rust && options->output != Output::Check;
-    const std::string_view wrong =
-        other_output ? ", and no --write, --tokens or --input-tokens (--check for a dry run)"
-        : options->paths.empty() ? ": a path is missing"
-        : std::ranges::any_of(options->paths, [](const Input& i) { return !i.path; })
-            ? ", not standard input (`-`)"
-        : options->selection == Selection::All || options->cfg_given
-            ? ", and no --all, --cfg or --features"
-            : "";
-    if (!wrong.empty()) {
-      std::cerr << "tolvane-expand: " << mode << " takes the files or folders to update" << wrong
-                << '\n'
-                << usage;
-      return exit_usage;
-    }
-  }
   if (options->paths.empty() && stdin_is_terminal()) {
     std::cerr << usage << at_terminal;
-    return exit_usage;
+    return ExitStatus::Usage;
   }
   const Inputs inputs = list_inputs(options->paths);
-  if (!inputs.complete) status = exit_usage;
-  if (from_thiserror) {
-    const MoveAction action =
-        options->output == Output::Check ? MoveAction::Check : MoveAction::Write;
-    status = std::max(status, move_from_thiserror(inputs.files, action));
-    std::cout.flush();
-    return status;
+  switch (options->mode) {
+    case Mode::Print:
+      status = print_files(inputs, options->print);
+      break;
+    case Mode::Source:
+      return update_sources(*options, inputs);
+    case Mode::FromThiserror:
+      status = gravest(inputs.complete ? ExitStatus::Ok : ExitStatus::Usage,
+                       move_from_thiserror(inputs.files, options->action));
+      break;
   }
-  if (source_mode) {
-    const SourceAction action =
-        options->output == Output::Write ? SourceAction::Write : SourceAction::Check;
-    bool stale = false;
-    for (const Input& input : inputs.files) {
-      bool changed = false;
-      status = std::max(status, update_source(input, version, action, changed));
-      stale = stale || changed;
-    }
-    std::cout.flush();
-    if (action == SourceAction::Check && stale)
-      std::cerr << "tolvane-expand: to bring the blocks up to date, run: " << write_command(*options)
-                << '\n';
-    return status;
-  }
-  Page page(inputs.folders || inputs.files.size() > 1);
-  for (const Input& input : inputs.files)
-    status = std::max(status, expand_file(input, *options, page));
   std::cout.flush();
   return status;
 }
@@ -421,11 +243,11 @@ int run(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   try {
-    return run(argc, argv);
+    return static_cast<int>(run(argc, argv));
   } catch (const std::exception& e) {
     // run_derive catches everything the derive throws; this is the viewer's own
     // trouble, such as running out of memory on a huge file.
     std::cerr << "tolvane-expand: " << e.what() << '\n';
-    return exit_usage;
+    return static_cast<int>(ExitStatus::Usage);
   }
 }

@@ -1,13 +1,19 @@
-// The viewer's door to the token model: the names it uses and the few
-// lookups it reads streams with. Everything in the viewer reaches the model
-// through this header, so moving the model means editing `model` below.
+// The viewer's door to the token model and the rest of the host library
+// (the lexer and its source files, running a derive): the names it uses and
+// the few lookups it reads streams with. Everything in the viewer reaches
+// the host library through this header, so moving the model means editing
+// `model` below.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
+#include "tolvane/host/derive.hpp"
+#include "tolvane/host/lex.hpp"
 #include "tolvane/host/token.hpp"
 
 namespace tolvane::viewer {
@@ -49,6 +55,13 @@ using model::TokenTree;
   return p && p->ch == c;
 }
 
+/// The index of the first punctuation `c` in ts[from, end), or `end`.
+[[nodiscard]] inline std::size_t find_punct(const TokenStream& ts, std::size_t from,
+                                            std::size_t end, char c) {
+  while (from < end && !is_punct(ts, from, c)) ++from;
+  return from;
+}
+
 /// Whether ts[i] is an identifier, and `text` when given.
 [[nodiscard]] inline bool is_ident(const TokenStream& ts, std::size_t i,
                                    std::string_view text = {}) {
@@ -79,6 +92,45 @@ using model::TokenTree;
   const bool arrow =
       before && before->spacing == Spacing::Joint && (before->ch == '-' || before->ch == '=');
   return arrow ? 0 : -1;
+}
+
+/// The first index k of ts[from, end) at which stop(k, depth) holds, where
+/// depth counts the angle brackets open before ts[k] (angle_step; a `>` with
+/// none open closes nothing); `end` when there is none. Every scan of a type
+/// or of generics outside their angle brackets is this one.
+///   `HashMap<K, V>, u8`: the first `,` at depth 0 is at 6
+template <typename Stop>
+[[nodiscard]] std::size_t scan_angles(const TokenStream& ts, std::size_t from, std::size_t end,
+                                      Stop stop) {
+  int depth = 0;
+  for (std::size_t k = from; k < end; ++k) {
+    if (stop(k, depth)) return k;
+    depth += angle_step(ts, k);
+    if (depth < 0) depth = 0;
+  }
+  return end;
+}
+
+/// Which commas part a list: every comma of its level, or only those
+/// outside the angle brackets of a type or generics (`HashMap<K, V>` is one
+/// part then).
+enum class Commas : std::uint8_t { All, OutsideAngles };
+
+/// The parts of ts[from, end) between its commas, as [begin, end) index
+/// pairs: an empty part between two commas is one, a trailing comma starts
+/// none. Every list the viewer splits at its commas is split by this.
+///   `a, , b,`: [0, 1) [2, 2) [3, 4)
+[[nodiscard]] inline std::vector<std::pair<std::size_t, std::size_t>> comma_parts(
+    const TokenStream& ts, std::size_t from, std::size_t end, Commas commas) {
+  std::vector<std::pair<std::size_t, std::size_t>> parts;
+  while (from < end) {
+    const std::size_t comma = scan_angles(ts, from, end, [&](std::size_t k, int depth) {
+      return is_punct(ts, k, ',') && (commas == Commas::All || depth == 0);
+    });
+    parts.emplace_back(from, comma);
+    from = comma + 1;
+  }
+  return parts;
 }
 
 /// Calls visit(s) for every stream s of `tokens`, `tokens` first, then the

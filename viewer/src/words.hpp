@@ -1,9 +1,12 @@
 // ASCII words, the names the viewer reads out of text rather than tokens:
-// a format string's placeholders, a `--cfg` option's name.
+// a format string's placeholders, a `--cfg` option's name, a path segment
+// of a printed line.
 #pragma once
 
 #include <algorithm>
 #include <string_view>
+
+#include "tokens.hpp"
 
 namespace tolvane::viewer {
 
@@ -12,11 +15,12 @@ namespace tolvane::viewer {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
 }
 
-/// Whether `text` is a word: word bytes, no digit first (`_` is one).
-///   is_word("x1") && is_word("_") && !is_word("1x") && !is_word("é")
+/// Whether `text` is a word: an identifier by the contract's rule
+/// (is_valid_ident: no digit first; `_` is one) of word bytes alone, so no
+/// `r#` and nothing beyond ASCII.
+///   is_word("x1") && is_word("_") && !is_word("1x") && !is_word("é") && !is_word("r#x")
 [[nodiscard]] inline bool is_word(std::string_view text) {
-  return !text.empty() && !(text[0] >= '0' && text[0] <= '9') &&
-         std::all_of(text.begin(), text.end(), is_word_byte);
+  return is_valid_ident(text) && std::all_of(text.begin(), text.end(), is_word_byte);
 }
 
 }  // namespace tolvane::viewer
