@@ -29,11 +29,9 @@ fn main() {
             ],
         ],
         include: &["core/include"],
-        // Freestanding: no exceptions, no RTTI, no C++ runtime to link.
-        gnu: &["-std=c++17", "-fno-exceptions", "-fno-rtti"],
-        // /Zl: the objects name no C runtime library, so the core links
-        // against whichever one Rust links.
-        cl: &["/std:c++17", "/EHs-c-", "/GR-", "/Zl"],
+        // Freestanding, with no C++ runtime to link (core/flags.txt).
+        gnu: cxx_build::flag_set("core-gnu"),
+        cl: cxx_build::flag_set("core-cl"),
         defines: &[],
     });
 }

@@ -16,6 +16,10 @@ set -euo pipefail
 cd "$(dirname "$0")"
 # shellcheck source=tests/lib.sh
 . tests/lib.sh
+# Our own warnings are errors in every build a stage makes: the build
+# scripts read this (cxx_build/), as do the scripts of the stages; CMake's
+# presets set TOLVANE_WERROR themselves.
+export TOLVANE_WERROR=1
 
 # NAME and what it checks, in the order of a whole run.
 stages="\
@@ -36,22 +40,22 @@ packages      what the packages hold, and that they build from their own files
 install       cargo install of tolvane-expand, against the CMake-built viewer"
 
 cpp() {
-  build "$@"
-  ctest --test-dir "build/$1" --output-on-failure -j "$jobs"
+  build "$1"
+  ctest --preset "$1" -j "$jobs"
 }
-stage_cpp_gcc() { cpp g++ g++; }
-stage_cpp_clang() { cpp clang++ clang; }
+stage_cpp_gcc() { cpp gcc; }
+stage_cpp_clang() { cpp clang; }
 
 stage_fuzz() { fuzz/check.sh; }
 
 # Rust: integration tests, compile-fail fixtures, doctests, examples.
-stage_rust() { TOLVANE_WERROR=1 cargo test --offline --all-targets; }
-stage_doc() { TOLVANE_WERROR=1 cargo test --offline --doc; tests/doc_links.sh; }
-stage_examples() { check_examples env TOLVANE_WERROR=1 cargo; }
+stage_rust() { cargo test --offline --all-targets; }
+stage_doc() { cargo test --offline --doc; tests/doc_links.sh; }
+stage_examples() { check_examples cargo; }
 
 stage_build_script() { tests/build_script.sh; }
 stage_msrv() { tests/msrv.sh; }
-stage_platforms() { TOLVANE_WERROR=1 tests/platforms.sh; }
+stage_platforms() { tests/platforms.sh; }
 stage_source_mode() { tests/source_mode.sh; }
 
 # Clippy as a user who vendors the crate runs it: every package and target
@@ -61,12 +65,12 @@ stage_source_mode() { tests/source_mode.sh; }
 # rust-version in Cargo.toml.
 stage_clippy() {
   need_clippy
-  TOLVANE_WERROR=1 cargo clippy --offline --workspace --all-targets -- -A clippy::all -D clippy::incompatible_msrv
+  cargo clippy --offline --workspace --all-targets -- -A clippy::all -D clippy::incompatible_msrv
   local target="${CARGO_TARGET_DIR:-$PWD/target}" version level manifest
   version=$(sed -n 's/^rust-version = "\(.*\)"$/\1/p' Cargo.toml)
   for level in "" clippy::pedantic; do
     for manifest in Cargo.toml viewer/Cargo.toml tests/compat/Cargo.toml tests/lexcheck/Cargo.toml; do
-      TOLVANE_WERROR=1 cargo clippy --offline --manifest-path "$manifest" --workspace --all-targets \
+      cargo clippy --offline --manifest-path "$manifest" --workspace --all-targets \
         --target-dir "$target" -- ${level:+-W "$level"} -D warnings
     done
     # Outside cargo, which reads rust-version from the manifest for Clippy.
@@ -80,8 +84,8 @@ stage_clippy() {
 stage_compat() {
   need_clippy
   local compat=(--offline --manifest-path tests/compat/Cargo.toml --target-dir "${CARGO_TARGET_DIR:-$PWD/target}")
-  TOLVANE_WERROR=1 cargo test "${compat[@]}"
-  TOLVANE_WERROR=1 cargo clippy "${compat[@]}" --all-targets -- -D warnings -W clippy::pedantic
+  cargo test "${compat[@]}"
+  cargo clippy "${compat[@]}" --all-targets -- -D warnings -W clippy::pedantic
 }
 
 # Real crates' error types, each written with thiserror and with tolvane
@@ -92,11 +96,11 @@ thiserror_found() { compgen -G "/usr/share/cargo/registry/thiserror-1.*" >/dev/n
 stage_ports() {
   need --probe thiserror_found thiserror librust-thiserror-dev
   local target=${CARGO_TARGET_DIR:-$PWD/target}
-  (cd tests/ports && TOLVANE_WERROR=1 cargo test --offline --target-dir "$target")
+  (cd tests/ports && cargo test --offline --target-dir "$target")
   # And the thiserror originals as tolvane-expand --from-thiserror moves
   # them (tests/ports/build.rs), against the same values.
-  build g++ g++ tolvane-expand
-  (cd tests/ports && TOLVANE_WERROR=1 TOLVANE_EXPAND="$PWD/../../build/g++/viewer/tolvane-expand" \
+  build gcc tolvane-expand
+  (cd tests/ports && TOLVANE_EXPAND="$PWD/../../build/g++/viewer/tolvane-expand" \
     cargo test --offline --features moved --target-dir "$target")
 }
 
@@ -107,7 +111,7 @@ stage_ports() {
 stage_packages() {
   local files want out
   files=$(cargo package --offline --allow-dirty -p tolvane --list 2>/dev/null)
-  for want in build.rs cxx_build/mod.rs cxx_build/cl.rs core/unity/machine.hpp src/lib.rs src/abi.rs docs/crate.md core/include/tolvane/abi.h core/src/entry.cpp LICENSE-MIT LICENSE-APACHE; do
+  for want in build.rs cxx_build/mod.rs cxx_build/cl.rs core/flags.txt core/unity/machine.hpp src/lib.rs src/abi.rs docs/crate.md core/include/tolvane/abi.h core/src/entry.cpp LICENSE-MIT LICENSE-APACHE; do
     grep -qx "$want" <<<"$files" || { say "the package lacks $want"; exit 1; }
   done
   if grep -E '^((tests|host|viewer|fuzz|bench|build|target|codec|\.ci)/|docs/ARCHITECTURE\.md)' <<<"$files"; then
@@ -128,7 +132,7 @@ stage_packages() {
   # version. A CARGO_HOME of its own verifies against what was just packaged.
   local home status=0
   home=$(mktemp -d)
-  out=$(CARGO_HOME=$home TOLVANE_WERROR=1 cargo package --offline --allow-dirty --workspace 2>&1) || status=$?
+  out=$(CARGO_HOME=$home cargo package --offline --allow-dirty --workspace 2>&1) || status=$?
   rm -rf "$home"
   if [ "$status" != 0 ]; then
     echo "$out" >&2
@@ -141,10 +145,10 @@ stage_packages() {
 # the CMake build of the same viewer shows, on an item it expands and one it
 # reports.
 stage_install() {
-  build g++ g++ tolvane-expand
+  build gcc tolvane-expand
   root=$(mktemp -d)
   trap 'rm -rf "$root"' EXIT
-  TOLVANE_WERROR=1 cargo install --offline --quiet --path viewer --root "$root" \
+  cargo install --offline --quiet --path viewer --root "$root" \
     --target-dir "${CARGO_TARGET_DIR:-$PWD/target}/tolvane-expand"
   cat >"$root/disk.rs" <<'RUST'
 /// Disk {name} is full

@@ -41,9 +41,10 @@ pub struct Library<'a> {
     pub layouts: &'a [&'a [Unit<'a>]],
     /// The `-I` directories.
     pub include: &'a [&'a str],
-    /// The language settings for GCC's dialect and for cl's.
-    pub gnu: &'a [&'a str],
-    pub cl: &'a [&'a str],
+    /// The language settings for GCC's dialect and for cl's, words
+    /// separated by blanks (a line of core/flags.txt, for the core).
+    pub gnu: &'a str,
+    pub cl: &'a str,
     /// `NAME=VALUE` definitions for every unit.
     pub defines: &'a [&'a str],
 }
@@ -56,13 +57,13 @@ pub struct Unit<'a> {
     pub optimised: bool,
 }
 
+/// The core's flags and the warning set, a line each (`NAME: FLAG...`),
+/// which CMakeLists.txt and tests/lib.sh read too. In the build script's
+/// binary, not read at run time: cargo rebuilds the script when it changes.
+const FLAGS: &str = include_str!("../core/flags.txt");
+
 /// GCC's and clang's flags, before the library's and the user's CXXFLAGS.
 const GNU_FLAGS: &[&str] = &["-fvisibility=hidden", "-fvisibility-inlines-hidden"];
-/// CMakeLists.txt's warning set, for our own CI alone (`TOLVANE_WERROR=1`,
-/// with `-Werror`): cargo shows a build script's output only when it fails,
-/// so in a user's build the warnings are work no one reads (4 % of the
-/// unoptimised unit's compile).
-const GNU_WARNINGS: &[&str] = &["-Wall", "-Wextra", "-Wpedantic", "-Wshadow", "-Wconversion", "-Werror"];
 /// After the user's CXXFLAGS, so that they win: the library is linked by
 /// rustc's linker into a procedural macro that the compiler loads, which
 /// neither finishes GCC's link-time optimisation (the objects would hold no
@@ -74,11 +75,10 @@ const GNU_LAST: &[&str] = &["-fno-lto", "-fno-sanitize=all"];
 /// The same for cl.exe and clang-cl. /utf-8: the sources are UTF-8, which
 /// cl otherwise reads in the system's code page.
 const CL_FLAGS: &[&str] = &["/nologo", "/utf-8"];
-const CL_WARNINGS: &[&str] = &["/W4", "/WX"];
 
 /// A unit's optimisation, by `Unit::optimised`, for GCC's dialect and cl's.
-/// -Og against -O1: about half the compile time, and a few microseconds
-/// more an item to run.
+/// -Og rather than -O1: a shorter compile, on every user's critical path,
+/// for a little more run time (bench/README.md has the figures).
 const GNU_OPTIMISED: [&str; 2] = ["-O0", "-Og"];
 const CL_OPTIMISED: [&str; 2] = ["/Od", "/O1"];
 
@@ -96,7 +96,7 @@ pub fn build(library: &Library) {
 
     let mut flags = Vec::new();
     push_all(&mut flags, if cl { CL_FLAGS } else { GNU_FLAGS });
-    push_all(&mut flags, if cl { library.cl } else { library.gnu });
+    split(if cl { library.cl } else { library.gnu }, &mut flags);
     if cl {
         // The C runtime the Rust side links; headers that the hosted
         // library includes pick theirs by it.
@@ -107,10 +107,14 @@ pub fn build(library: &Library) {
         // MSVC target, where code is position-independent anyway.
         flags.push(String::from("-fPIC"));
     }
-    // Only our own CI asks for them: a user's compiler, flags or C library
-    // may warn where ours do not, and a warning must not fail their build.
+    // The warning set, as errors, for our own CI alone: a user's compiler,
+    // flags or C library may warn where ours do not, and a warning must not
+    // fail their build. Nor would anyone read it: cargo shows a build
+    // script's output only when it fails, so the warnings would be work for
+    // nothing (bench/README.md has what they cost).
     if env_var("TOLVANE_WERROR").unwrap_or_default() == "1" {
-        push_all(&mut flags, if cl { CL_WARNINGS } else { GNU_WARNINGS });
+        split(flag_set(if cl { "warnings-cl" } else { "warnings-gnu" }), &mut flags);
+        flags.push(String::from(if cl { "/WX" } else { "-Werror" }));
     }
     let option = if cl { "/" } else { "-" };
     for dir in library.include {
@@ -163,9 +167,9 @@ pub fn build(library: &Library) {
     let ar = archiver(&host, &cxx.words, msvc);
     // GNU ar loads every linker plugin installed (LLVM's among them, a large
     // library of its own) to read objects that are never plugin objects
-    // here (-fno-lto): told to load none, it archives the core in
-    // milliseconds instead of a tenth of a second. Only the default `ar` of
-    // Linux is asked; one that refuses the option is run again without it.
+    // here (-fno-lto): told to load none, it archives the core in a small
+    // part of the time (bench/README.md). Only the default `ar` of Linux is
+    // asked; one that refuses the option is run again without it.
     let mut quick = false;
     if cfg!(target_os = "linux") && ar.len() == 1 && ar[0] == "ar" {
         let words = [String::from("ar"), String::from("--plugin"), String::from("/dev/null")];
@@ -503,6 +507,22 @@ pub fn required(name: &str) -> String {
             "{name} is not set; the build script is meant to be run by cargo"
         )),
     }
+}
+
+/// The flags of `name`'s line in core/flags.txt, words separated by blanks.
+pub fn flag_set(name: &str) -> &'static str {
+    let bytes = FLAGS.as_bytes();
+    let mut start = 0;
+    for end in 0..=bytes.len() {
+        if end == bytes.len() || bytes[end] == b'\n' {
+            let line = &FLAGS[start..end];
+            if line.len() > name.len() && line.starts_with(name) && line.as_bytes()[name.len()] == b':' {
+                return &line[name.len() + 1..];
+            }
+            start = end + 1;
+        }
+    }
+    fail(&format!("core/flags.txt has no `{name}:` line"))
 }
 
 /// Whether `list`, words separated by `separator`, holds `word`.

@@ -3,8 +3,9 @@
 # UndefinedBehaviorSanitizer: core, unit tests, fuzz targets), runs the unit
 # tests under it, then each fuzz target for a bounded time from the seed
 # corpus in fuzz/corpus/<target> (fuzz_source's also from the source-mode
-# fixtures, tests/source_mode/fixtures). Any finding fails the check; the input
-# that caused it is left in build-fuzz/findings/.
+# fixtures, tests/source_mode/fixtures; fuzz_from_thiserror's also from
+# --from-thiserror's, tests/from_thiserror). Any finding fails the check; the
+# input that caused it is left in build-fuzz/findings/.
 #
 #   fuzz/check.sh                       about 30 s per target
 #   TOLVANE_FUZZ_SECONDS=300 fuzz/check.sh
@@ -52,8 +53,17 @@ for target in fuzz_abi fuzz_tokens fuzz_text fuzz_source fuzz_from_thiserror; do
   fi
   work="build-fuzz/corpus/$target"
   mkdir -p "$work"
-  # Source mode's fixtures seed fuzz_source from where they live.
-  [ "$target" != fuzz_source ] || cp tests/source_mode/fixtures/*.rs "$work/"
+  # The fixtures seed the targets of source mode and of the move from
+  # where they live; the move's first byte 0 for a crate that does not
+  # import thiserror's macros, as the fixtures' crates do not.
+  case $target in
+    fuzz_source) cp tests/source_mode/fixtures/*.rs "$work/" ;;
+    fuzz_from_thiserror)
+      for fixture in tests/from_thiserror/*.before.rs; do
+        { printf 0; cat "$fixture"; } >"$work/$(basename "$fixture" .before.rs).rs"
+      done
+      ;;
+  esac
   log="build-fuzz/findings/$target.log"
   say "$target: ${seconds}s"
   # -timeout catches a hang in one input, -rss_limit_mb a runaway allocation.

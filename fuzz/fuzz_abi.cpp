@@ -15,6 +15,7 @@
 #include "invariants.hpp"
 #include "tolvane/host/derive.hpp"
 #include "tolvane/host/wire.hpp"
+#include "wire_oracle.hpp"
 
 using namespace tolvane::host;
 

@@ -13,6 +13,7 @@
 #include "invariants.hpp"
 #include "tolvane/host/lex.hpp"
 #include "tolvane/host/wire.hpp"
+#include "wire_oracle.hpp"
 
 using namespace tolvane::host;
 

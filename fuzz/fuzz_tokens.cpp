@@ -17,6 +17,7 @@
 #include "item_generator.hpp"
 #include "tolvane/host/lex.hpp"
 #include "tolvane/host/wire.hpp"
+#include "wire_oracle.hpp"
 
 using namespace tolvane::host;
 

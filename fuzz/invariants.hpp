@@ -19,6 +19,7 @@
 #include "tolvane/host/derive.hpp"
 #include "tolvane/host/token.hpp"
 #include "tolvane/host/wire.hpp"
+#include "wire_oracle.hpp"
 
 namespace tolvane::host::fuzz {
 

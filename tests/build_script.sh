@@ -2,7 +2,8 @@
 # The build script (build.rs with cxx_build/) run as cargo runs it, with
 # the environment cargo gives it on Windows (MSVC), macOS and Linux, on the
 # real core: cl's dialect through clang-cl and llvm-lib, cl.exe found the
-# ways Windows offers it, the flags and link lines of each dialect,
+# ways Windows offers it, the flags (core/flags.txt's) and link lines of
+# each dialect, archives that need nothing but C functions,
 # the warning set, as errors, with TOLVANE_WERROR=1 alone (not CI=true),
 # the units of core/unity, the user's flags (after ours, but not where they
 # cannot work), sccache from RUSTC_WRAPPER, a ccache that serves another
@@ -159,6 +160,17 @@ symbols() {
   fi
 }
 
+# imports_only_c LIBRARY [SYMBOL...]: LIBRARY needs nothing but the C
+# functions the core declares (and SYMBOL...): the core's flags make it
+# freestanding, with nothing of the C++ runtime (exceptions, RTTI).
+imports_only_c() {
+  local library=$1 allowed other
+  shift
+  allowed=$(printf '|%s' malloc free memcpy memmove memcmp memset "$@")
+  other=$(symbols undefined "$library" | grep -vxE "${allowed:1}" || true)
+  [ -z "$other" ] || broken "$(basename "$library") needs more than the C functions:"$'\n'"$other"
+}
+
 # The units of core/unity: the four that include sources hold each source
 # of core/src once, and so do the two halves, which include those four;
 # build.rs names every unit.
@@ -205,10 +217,8 @@ if LC_ALL=C grep -qai 'defaultlib' "$lib"; then broken "an object of tolvane_cor
 for symbol in tolvane_derive tolvane_derive_error tolvane_free; do
   symbols defined "$lib" | grep -qx "$symbol" || broken "tolvane_core.lib does not define $symbol"
 done
-# The C functions the core declares, and the stack cookie of /GS, which
-# every MSVC C runtime has.
-other=$(symbols undefined "$lib" | grep -vxE 'malloc|free|memcpy|memmove|memcmp|memset|__security_cookie|__security_check_cookie' || true)
-[ -z "$other" ] || broken "tolvane_core.lib needs more than the C functions:"$'\n'"$other"
+# The stack cookie of /GS, which every MSVC C runtime has.
+imports_only_c "$lib" __security_cookie __security_check_cookie
 
 # The command lines of cl's dialect, through a wrapper, with llvm-lib found
 # beside clang-cl (no AR); the C runtime follows crt-static, the warnings
@@ -280,6 +290,7 @@ succeeded
 links cargo:rustc-link-lib=static=tolvane_core
 reruns
 units hot:-Og cold:-O0
+imports_only_c "$out/libtolvane_core.a"
 flags "${core_gnu[@]}" "${warnings_gnu[@]}" -fPIC -Werror -Icore/include -DTOLVANE_BUILD_MACHINE_x86_64 \
   -fno-lto -fno-sanitize=all
 # The object goes to OUT_DIR, which a cache does not hash; nothing else may
@@ -304,8 +315,9 @@ succeeded
 run four-jobs NUM_JOBS=4 CXX="$work/bin/ccache c++"
 succeeded
 units emit:-Og tape:-Og syntax:-O0 messages:-O0
+imports_only_c "$out/libtolvane_core.a"
 # A user's build compiles no warning of ours: cargo shows none of them.
-flags "${core_gnu[@]}" -fPIC '!-Wall' '!-Wextra' '!-Wconversion' '!-Werror'
+flags "${core_gnu[@]}" -fPIC "${warnings_gnu[@]/#/!}" '!-Werror'
 run three-jobs NUM_JOBS=3 CXX="$work/bin/ccache c++" CXXFLAGS=$quick_gnu
 succeeded
 units hot:-Og cold:-O0

@@ -1,7 +1,7 @@
 //! Compile-fail fixtures: each `tests/ui/*.rs` is compiled by rustc with the
 //! built macro (in edition 2021 unless its first line is `// edition: N`),
 //! and the compiler's whole output is compared with the `.stderr` file
-//! beside it. `TOLVANE_BLESS=1 cargo test --test compile_fail`
+//! beside it. `TOLVANE_RECORD=1 cargo test --test compile_fail`
 //! re-records the expected files; review the diff before committing.
 
 mod support;
@@ -70,7 +70,7 @@ fn fixtures_fail_with_the_recorded_diagnostics() {
     let library = macro_library();
     let out_dir = Path::new(env!("CARGO_TARGET_TMPDIR")).join("ui");
     std::fs::create_dir_all(&out_dir).unwrap();
-    let bless = std::env::var_os("TOLVANE_BLESS").is_some();
+    let record = std::env::var("TOLVANE_RECORD").as_deref() == Ok("1");
     let mut fixtures: Vec<PathBuf> = std::fs::read_dir(&dir)
         .unwrap()
         .map(|e| e.unwrap().path())
@@ -82,7 +82,7 @@ fn fixtures_fail_with_the_recorded_diagnostics() {
     for fixture in &fixtures {
         let actual = compile(fixture, &library, &out_dir);
         let expected_path = fixture.with_extension("stderr");
-        if bless {
+        if record {
             std::fs::write(&expected_path, &actual).unwrap();
             continue;
         }
@@ -98,7 +98,7 @@ fn fixtures_fail_with_the_recorded_diagnostics() {
     }
     assert!(
         mismatches.is_empty(),
-        "{} of {} fixtures differ (TOLVANE_BLESS=1 re-records):\n{}",
+        "{} of {} fixtures differ (TOLVANE_RECORD=1 re-records):\n{}",
         mismatches.len(),
         fixtures.len(),
         mismatches.join("\n")

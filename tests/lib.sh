@@ -71,13 +71,17 @@ found() { command -v "$1" >/dev/null; }
 clippy_found() { cargo clippy --version >/dev/null 2>&1 && clippy-driver --version >/dev/null 2>&1; }
 need_clippy() { need --probe clippy_found --hint "rustup component add clippy" Clippy; }
 
-# build CXX PACKAGE [TARGET]: the CMake build with CXX (from Debian's
-# PACKAGE) in build/CXX, Debug, warnings as errors; TARGET alone if given.
+# build PRESET [TARGET]: the CMake build of CMakePresets.json's PRESET, gcc
+# (g++, in build/g++) or clang (clang++, in build/clang++): Debug, warnings
+# as errors; TARGET alone if given.
 build() {
   need cmake
-  need "$1" "$2"
-  cmake -S . -B "build/$1" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER="$1" -DTOLVANE_WERROR=ON >/dev/null
-  cmake --build "build/$1" -j "$jobs" ${3:+--target "$3"}
+  case $1 in
+    gcc) need g++ g++ ;;
+    clang) need clang++ clang ;;
+  esac
+  cmake --preset "$1" >/dev/null
+  cmake --build --preset "$1" -j "$jobs" ${2:+--target "$2"}
 }
 
 # check_examples CARGO...: each example, run with CARGO..., prints what
@@ -93,13 +97,13 @@ check_examples() {
   done
 }
 
-# The core's dialect and the warning set, as CMakeLists.txt and the build
-# script (build.rs, cxx_build/mod.rs) each spell them: the shell's one copy,
-# which tests/platforms.sh compiles with and tests/build_script.sh holds the
-# build script's command lines against.
-# Freestanding C++17: no exceptions, no RTTI; with cl, no C runtime named
-# (/Zl), and UTF-8 sources.
-core_gnu=(-std=c++17 -fno-exceptions -fno-rtti)
-core_cl=(/nologo /utf-8 /std:c++17 /EHs-c- /GR- /Zl)
-warnings_gnu=(-Wall -Wextra -Wpedantic -Wshadow -Wconversion)
-warnings_cl=(/W4)
+# The core's dialect and the warning set, from core/flags.txt (which
+# CMakeLists.txt and the build script read too), for tests/platforms.sh to
+# compile with and tests/build_script.sh to find in the build script's
+# command lines. cl's also with the flags the build script gives every cl
+# compile (cxx_build/mod.rs): no banner, UTF-8 sources.
+core_flags() { sed -n "s/^$1: //p" core/flags.txt; }
+read -ra core_gnu <<<"$(core_flags core-gnu)"
+read -ra core_cl <<<"/nologo /utf-8 $(core_flags core-cl)"
+read -ra warnings_gnu <<<"$(core_flags warnings-gnu)"
+read -ra warnings_cl <<<"$(core_flags warnings-cl)"

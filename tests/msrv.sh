@@ -28,7 +28,7 @@ need --probe old_rust "rustc $version and its cargo in /usr/bin" rustc cargo
 
 # Cargo and the tests find the compiler through these, not through PATH,
 # where rustup's proxies come first.
-export RUSTC=$rustc RUSTDOC=/usr/bin/rustdoc TOLVANE_WERROR=1
+export RUSTC=$rustc RUSTDOC=/usr/bin/rustdoc
 export CARGO_TARGET_DIR="${CARGO_TARGET_DIR:-$PWD/target}/msrv"
 say "$("$rustc" --version), $("$cargo" --version)"
 

@@ -6,7 +6,7 @@
 #   -fsanitize=address, in a target dir of their own: a change of CXX
 #   rebuilds the tolvane crate only;
 # - the viewer cross-built for 64-bit Windows (LLP64) with MinGW-w64, static,
-#   and its fixtures (tests/viewer, source mode's in
+#   by CMakeLists.txt (the viewer alone: no unit tests), and its fixtures (tests/viewer, source mode's in
 #   tests/source_mode/fixtures, --from-thiserror's in tests/from_thiserror)
 #   run under wine, headless, compared with
 #   what the Linux build prints (run.cmake: the same but for the separator
@@ -101,24 +101,6 @@ if ! { have "$mingw" "$mingw_package" && have "$mingw_cc" "$mingw_package" &&
   exit $status
 fi
 
-warnings=("${warnings_gnu[@]}")
-cl_warnings=("${warnings_cl[@]}")
-if [ "$werror" = 1 ]; then
-  warnings+=(-Werror)
-  cl_warnings+=(/WX)
-fi
-
-# compile DIR EXTENSION COMMAND...: compiles each source named on standard
-# input to DIR/SOURCE.EXTENSION, $jobs at a time (clang-cl takes -c and -o
-# as cl takes /c and /Fo).
-compile() {
-  local dir=$1 extension=$2
-  shift 2
-  local sources
-  sources=$(cat)
-  for source in $sources; do mkdir -p "$dir/$(dirname "$source")"; done
-  xargs -P "$jobs" -I{} "$@" -c {} -o "$dir/{}.$extension" <<<"$sources"
-}
 
 # run_fixtures EXE LABEL: every viewer fixture, run with EXE under wine.
 run_fixtures() {
@@ -155,23 +137,17 @@ run_fixtures() {
 }
 
 start=$SECONDS
-# The viewer's --version, from the one place that holds it.
-version=$(sed -n 's/^version = "\(.*\)"$/\1/p' Cargo.toml | head -1)
-# As CMakeLists.txt builds them: the core freestanding C++17, the rest C++20.
-objects=$build/mingw
-rm -rf "$objects"
-if ! find core/src -name '*.cpp' | sort |
-    compile "$objects" o "$mingw" "${core_gnu[@]}" -O1 "${warnings[@]}" -Icore/include ||
-   ! find host/src viewer/src -name '*.cpp' | sort |
-    compile "$objects" o "$mingw" -std=c++20 -O1 "${warnings[@]}" -Icore/include -Ihost/include -Icore/src -Iviewer/src \
-      -DTOLVANE_VERSION="$version"; then
+mingw_build=$build/mingw
+werror_option=OFF
+[ "$werror" != 1 ] || werror_option=ON
+if ! cmake -S . -B "$mingw_build" -DCMAKE_SYSTEM_NAME=Windows -DCMAKE_CXX_COMPILER="$mingw" \
+       -DCMAKE_CXX_FLAGS=-O1 -DCMAKE_EXE_LINKER_FLAGS=-static -DTOLVANE_TESTS=OFF \
+       -DTOLVANE_WERROR="$werror_option" >/dev/null ||
+   ! cmake --build "$mingw_build" -j "$jobs" --target tolvane-expand; then
   say "MinGW-w64: the viewer does not compile for Windows (above)"
   exit 1
 fi
-viewer_objects=$(find "$objects/host" "$objects/viewer" -name '*.o' | sort)
-core_objects=$(find "$objects/core/src" -name '*.o' | sort)
-# shellcheck disable=SC2086 # one word per object
-"$mingw" -static $viewer_objects $core_objects -o "$build/tolvane-expand.exe"
+cp "$mingw_build/viewer/tolvane-expand.exe" "$build/tolvane-expand.exe"
 say "MinGW-w64 build: $((SECONDS - start)) s"
 
 # Not in the checkout: a prefix's drive Z: is a link to /, through which
@@ -212,21 +188,32 @@ if ! { have "$clang_cl" "clang-tools$llvm" && have "$llvm_lib" "llvm$llvm"; }; t
 fi
 cl_objects=$build/clang-cl
 rm -rf "$cl_objects"
-if find core/src -name '*.cpp' | sort |
-    compile "$cl_objects" obj "$clang_cl" --target=x86_64-pc-windows-msvc /O1 "${core_cl[@]}" \
-      "${cl_warnings[@]}" -Icore/include; then
+mkdir -p "$cl_objects"
+cl_warnings=("${warnings_cl[@]}")
+warnings=("${warnings_gnu[@]}")
+if [ "$werror" = 1 ]; then
+  cl_warnings+=(/WX)
+  warnings+=(-Werror)
+fi
+# Each source of the core, $jobs at a time (clang-cl takes -c and -o as cl
+# takes /c and /Fo).
+sources=$(find core/src -name '*.cpp' | sort)
+for source in $sources; do mkdir -p "$cl_objects/$(dirname "$source")"; done
+if xargs -P "$jobs" -I{} "$clang_cl" --target=x86_64-pc-windows-msvc /O1 "${core_cl[@]}" \
+     "${cl_warnings[@]}" -Icore/include -c {} -o "$cl_objects/{}.obj" <<<"$sources"; then
   # shellcheck disable=SC2046 # one word per object
   "$llvm_lib" /nologo /out:"$build/tolvane_core.lib" $(find "$cl_objects" -name '*.obj' | sort)
   "$mingw_cc" -std=c11 -O1 "${warnings[@]}" -c tests/platforms/security_cookie.c \
     -o "$build/security_cookie.o"
   # The derive crosses by the C ABI alone, but the host library also calls
   # the core's text rules as C++ functions, whose names cl's ABI spells
-  # otherwise: the host takes them from the MinGW build of the same sources
-  # (no extern "C" function of the core is among them).
-  host_rules="$objects/core/src/text.cpp.o $objects/core/src/buffer.cpp.o"
-  # shellcheck disable=SC2086
-  "$mingw" -static $viewer_objects $host_rules "$build/tolvane_core.lib" "$build/security_cookie.o" \
-    -o "$build/tolvane-expand-msvc-core.exe"
+  # otherwise: the linker takes them from the MinGW build's core, after
+  # the clang-cl one has given it every extern "C" function (none of the
+  # text rules is one).
+  # shellcheck disable=SC2046 # one word per object
+  "$mingw" -static $(find "$mingw_build/viewer/CMakeFiles/tolvane-expand.dir" -name '*.obj' | sort) \
+    "$mingw_build/libtolvane_host.a" "$build/tolvane_core.lib" "$mingw_build/libtolvane_core.a" \
+    "$build/security_cookie.o" -o "$build/tolvane-expand-msvc-core.exe"
   run_fixtures "$build/tolvane-expand-msvc-core.exe" "clang-cl core" || status=1
 else
   say "clang-cl: the core does not compile for the MSVC target (above)"

@@ -16,7 +16,7 @@ rustfmt_runs() { rustfmt --version >/dev/null 2>&1; }
 need --probe rustfmt_runs --hint "rustup component add rustfmt" rustfmt
 need_clippy
 
-build g++ g++ tolvane-expand >/dev/null
+build gcc tolvane-expand >/dev/null
 expand=build/g++/viewer/tolvane-expand
 crate=tests/source_mode
 

@@ -1,6 +1,9 @@
-//! The macro crate and its codec (codec/) are one release: users name only
-//! `tolvane`, which pins `tolvane-codec` exactly, so a mismatch would pair a
-//! macro with a codec it was not tested with, or fail to resolve.
+//! The macro crate, its codec (codec/) and the viewer (viewer/) are one
+//! release, at the version of Cargo.toml: users name only `tolvane`, which
+//! pins `tolvane-codec` exactly, so a mismatch would pair a macro with a
+//! codec it was not tested with, or fail to resolve; and the viewer's
+//! `--version`, which `CMakeLists.txt` reads from Cargo.toml and cargo's
+//! build has from viewer/Cargo.toml, must say the same either way.
 
 use std::path::Path;
 
@@ -11,7 +14,7 @@ fn manifest(path: &str) -> String {
 }
 
 /// The package's version: the first line `version = "..."` of a manifest,
-/// read the way viewer/build.rs reads the crate's.
+/// read the way `CMakeLists.txt` reads the crate's.
 fn version_of(manifest: &str) -> Option<&str> {
     manifest.lines().find_map(|line| line.strip_prefix("version = \"")?.strip_suffix('"'))
 }
@@ -32,4 +35,14 @@ fn the_codec_is_released_at_the_crates_version_and_pinned_exactly() {
         .expect("a `tolvane-codec = ...` line in Cargo.toml's dependencies");
     let pinned = format!("tolvane-codec = {{ version = \"={version}\", path = \"codec\" }}");
     assert_eq!(dependency, pinned, "Cargo.toml must pin the codec at the crate's own version");
+}
+
+#[test]
+fn the_viewer_is_released_at_the_crates_version() {
+    let version = env!("CARGO_PKG_VERSION");
+    assert_eq!(
+        version_of(&manifest("viewer/Cargo.toml")),
+        Some(version),
+        "viewer/Cargo.toml's version is not the crate's {version} (Cargo.toml): make them equal"
+    );
 }

@@ -11,12 +11,11 @@ use std::process;
 
 /// Every .cpp is compiled on its own: the host library and the viewer are
 /// not written to share translation units.
-const SOURCES: &[&str] = &["../core/src", "../host/src", "src"];
+const SOURCES: &[&str] = &["../core/src", "../core/detail", "../host/src", "src"];
 
 fn main() {
     println!("cargo:rerun-if-changed=build.rs");
     println!("cargo:rerun-if-changed=../cxx_build");
-    println!("cargo:rerun-if-changed=../Cargo.toml");
     println!("cargo:rerun-if-changed=../core/include");
     println!("cargo:rerun-if-changed=../host/include");
     let mut sources = Vec::new();
@@ -29,15 +28,15 @@ fn main() {
     sources.sort();
     let units: Vec<cxx_build::Unit> =
         sources.iter().map(|path| cxx_build::Unit { path, optimised: true }).collect();
-    let version = format!("TOLVANE_VERSION={}", crate_version());
+    // --version prints this package's version, which is the crate's
+    // (tests/versions.rs).
+    let version = format!("TOLVANE_VERSION={}", cxx_build::required("CARGO_PKG_VERSION"));
     cxx_build::build(&cxx_build::Library {
         name: "tolvane_expand",
         layouts: &[&units],
-        // ../core/src: the host library's text_sink.cpp calls the core's
-        // internal text rules.
-        include: &["../core/include", "../host/include", "../core/src", "src"],
-        gnu: &["-std=c++20"],
-        cl: &["/std:c++20", "/EHsc"],
+        include: &["../core/include", "../host/include", "src"],
+        gnu: "-std=c++20",
+        cl: "/std:c++20 /EHsc",
         defines: &[&version],
     });
     // The C++ runtime is the system's shared one, as for any C++ program
@@ -81,24 +80,6 @@ fn cxx_runtime() -> Option<String> {
     } else {
         Some(String::from("stdc++"))
     }
-}
-
-/// The version `--version` prints: the crate's, which `CMake` reads from the
-/// same line of ../Cargo.toml. This package's own version must be it.
-fn crate_version() -> String {
-    let manifest = fs::read_to_string("../Cargo.toml")
-        .unwrap_or_else(|e| fail(&format!("cannot read ../Cargo.toml for the crate's version: {e}")));
-    let version = manifest
-        .lines()
-        .find_map(|line| line.strip_prefix("version = \"")?.strip_suffix('"'))
-        .unwrap_or_else(|| fail("no `version = \"...\"` line in ../Cargo.toml"));
-    let own = std::env::var("CARGO_PKG_VERSION").unwrap_or_default();
-    if own != version {
-        fail(&format!(
-            "its version {own} (viewer/Cargo.toml) is not the crate's {version} (Cargo.toml): make them equal"
-        ));
-    }
-    version.to_string()
 }
 
 fn fail(message: &str) -> ! {

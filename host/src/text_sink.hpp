@@ -1,7 +1,6 @@
-// The core's text rules that write (core/src/text.cpp), for the host
-// library: the core writes into its own String, handed on to a std::string.
-// They live here, not in the core, so that the macro's build compiles none
-// of this; the rules that only look are in tolvane/text_rules.hpp.
+// The core's text rules that write (tolvane/detail/text_writing.hpp), for
+// the host library: what the core writes, handed on to a std::string. The
+// rules that only look are in tolvane/text_rules.hpp.
 #pragma once
 
 #include <string>

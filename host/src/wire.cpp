@@ -2,14 +2,12 @@
 // ABI (tolvane/wire.hpp). It moves token trees across the boundary and
 // checks them; it knows nothing of items.
 //
-// The input decoder and the result encoder (with its text runs) do what the
-// core's tape.cpp and encode.cpp do, over the host's tokens, written apart
-// from them on purpose: they are the independent check that the tests and
-// the fuzzers hold the core to (fuzz/fuzz_abi.cpp predicts the core's
-// answer with decode_input; fuzz/invariants.hpp re-encodes every result with
-// encode_outcome and wants the core's bytes back). What both sides must
-// agree on, the layout's constants, the nesting limit and the text rules, is
-// the contract's (tolvane/wire.hpp, tolvane/text_rules.hpp), used from there.
+// The stream codec here (wire_stream.hpp) also serves the core's two
+// directions, which tests/support/wire_oracle.cpp writes apart from the
+// core's own on purpose, as a check on it: what the text runs of a result
+// are, for one. What both sides must agree on, the layout's constants, the
+// nesting limit and the text rules, is the contract's (tolvane/wire.hpp,
+// tolvane/text_rules.hpp), used from there.
 #include "tolvane/host/wire.hpp"
 
 #include <algorithm>
@@ -20,6 +18,7 @@
 
 #include "text_sink.hpp"
 #include "tolvane/host/failure.hpp"
+#include "wire_stream.hpp"
 
 namespace tolvane::host::wire {
 namespace {
@@ -45,6 +44,8 @@ bool is_plain_ascii(std::string_view text) {
 bool is_plain_string_literal(std::string_view repr) {
   return contract::is_plain_string_literal(repr.data(), repr.size());
 }
+
+}  // namespace
 
 std::string to_valid_utf8(std::string_view text) {
   std::string out;
@@ -81,9 +82,8 @@ void put_magic(std::vector<std::uint8_t>& out) {
 
 // ---- call-site text runs (tolvane/text_rules.hpp has the rule)
 
-// Whether an encoder may write text runs: the result may, the input (which
-// the bridge encodes token by token) never has them.
-enum class TextRuns : std::uint8_t { No, Yes };
+namespace {
+
 
 constexpr bool is_text_ident_start(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
@@ -209,6 +209,8 @@ std::size_t count_entries(const TokenStream& stream, Place at, const std::vector
   return count;
 }
 
+}  // namespace
+
 // Iterative, like every walk over a stream: the stack holds one frame per
 // open group.
 void put_stream(std::vector<std::uint8_t>& out, const TokenStream& root, TextRuns runs) {
@@ -269,48 +271,8 @@ void put_stream(std::vector<std::uint8_t>& out, const TokenStream& root, TextRun
 
 // ---- decoding
 
-class Reader {
- public:
-  explicit Reader(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
+namespace {
 
-  [[nodiscard]] bool at_end() const { return pos_ == bytes_.size(); }
-  [[nodiscard]] std::size_t remaining() const { return bytes_.size() - pos_; }
-
-  [[nodiscard]] bool take_u8(std::uint8_t& v) {
-    if (remaining() < 1) return false;
-    v = bytes_[pos_++];
-    return true;
-  }
-
-  [[nodiscard]] bool take_u32(std::uint32_t& v) {
-    if (remaining() < 4) return false;
-    v = 0;
-    for (int k = 3; k >= 0; --k) v = (v << 8) | bytes_[pos_ + static_cast<std::size_t>(k)];
-    pos_ += 4;
-    return true;
-  }
-
-  [[nodiscard]] bool take_text(std::string& text) {
-    std::uint32_t len = 0;
-    if (!take_u32(len) || remaining() < len) return false;
-    const auto* first = bytes_.data() + pos_;
-    text.assign(first, first + len);
-    pos_ += len;
-    return true;
-  }
-
-  [[nodiscard]] bool take_magic() {
-    for (char c : magic) {
-      std::uint8_t b = 0;
-      if (!take_u8(b) || b != static_cast<std::uint8_t>(c)) return false;
-    }
-    return true;
-  }
-
- private:
-  std::span<const std::uint8_t> bytes_;
-  std::size_t pos_ = 0;
-};
 
 void reserve_for(TokenStream& stream, std::uint32_t count, const Reader& in) {
   stream.reserve(std::min<std::size_t>(count, in.remaining() / min_tree_size));
@@ -387,6 +349,8 @@ bool take_text_run(std::string_view text, std::size_t depth, TokenStream& out, R
   }
   return open.empty();
 }
+
+}  // namespace
 
 // Reads one stream and everything nested in it. Iterative: each open group
 // is a frame, and none past the nesting limit is opened.
@@ -469,14 +433,6 @@ std::optional<TokenStream> take_stream(Reader& in, std::uint32_t span_count, Tex
   }
 }
 
-template <class T>
-std::optional<T> reject(Rejection reason, Rejection* why) {
-  if (why != nullptr) *why = reason;
-  return std::nullopt;
-}
-
-}  // namespace
-
 std::vector<std::uint8_t> encode_input(const TokenStream& stream, std::uint32_t span_count) {
   std::vector<std::uint8_t> out;
   put_magic(out);
@@ -485,48 +441,7 @@ std::vector<std::uint8_t> encode_input(const TokenStream& stream, std::uint32_t 
   return out;
 }
 
-std::optional<Input> decode_input(std::span<const std::uint8_t> bytes, Rejection* why) {
-  Reader in(bytes);
-  Input input;
-  if (!in.take_magic() || !in.take_u32(input.span_count))
-    return reject<Input>(Rejection::Malformed, why);
-  Rejection reason = Rejection::Malformed;
-  auto stream = take_stream(in, input.span_count, TextRuns::No, reason);
-  if (!stream) return reject<Input>(reason, why);
-  // Ids 0 and 1 are always in the bridge's table; a count without them
-  // would make every call-site token of the output out of range.
-  if (!in.at_end() || input.span_count < first_input_span_id ||
-      input.span_count > max_input_span_count)
-    return reject<Input>(Rejection::Malformed, why);
-  input.stream = std::move(*stream);
-  return input;
-}
 
-std::vector<std::uint8_t> encode_outcome(const Outcome& outcome) {
-  std::vector<std::uint8_t> out;
-  // A typical implementation encodes to one or two kilobytes: one allocation
-  // instead of a dozen regrowths.
-  out.reserve(2048);
-  put_magic(out);
-  if (outcome.failure) {
-    put_u8(out, status_failure);
-    put_u32(out, outcome.failure_first.id);
-    put_u32(out, outcome.failure_last.id);
-    put_text(out, to_valid_utf8(*outcome.failure));
-  } else if (outcome.derived.empty()) {
-    put_u8(out, status_tokens);
-    put_stream(out, outcome.tokens, TextRuns::Yes);
-  } else {
-    put_u8(out, status_derived_spans);
-    put_len(out, outcome.derived.size());
-    for (const DerivedSpan& d : outcome.derived) {
-      put_u32(out, d.located.id);
-      put_u32(out, d.resolved.id);
-    }
-    put_stream(out, outcome.tokens, TextRuns::Yes);
-  }
-  return out;
-}
 
 std::optional<Outcome> decode_outcome(std::span<const std::uint8_t> bytes,
                                       std::uint32_t span_count, Rejection* why) {

@@ -24,6 +24,7 @@
 #include "tolvane/host/derive.hpp"
 #include "tolvane/host/lex.hpp"
 #include "tolvane/host/wire.hpp"
+#include "wire_oracle.hpp"
 
 // ---- allocation failure on demand
 //

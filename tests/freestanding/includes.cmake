@@ -4,7 +4,9 @@
 # also compiled with -nostdinc, where not even the compiler's own headers can
 # be found, so a system header reached some other way fails as well.
 #
-#   cmake -DSOURCES="a.cpp;b.hpp" -DINCLUDE=core/include [-DCOMPILER=c++] -P includes.cmake
+# FLAGS are the core's (core/flags.txt).
+#
+#   cmake -DSOURCES="a.cpp;b.hpp" -DINCLUDE=core/include [-DCOMPILER=c++ -DFLAGS="..."] -P includes.cmake
 set(found)
 foreach(file IN LISTS SOURCES)
   file(STRINGS ${file} lines REGEX "^[ \t]*#[ \t]*include[ \t]*<")
@@ -24,7 +26,7 @@ if(COMPILER)
     if(NOT file MATCHES "\\.cpp$")
       continue()
     endif()
-    execute_process(COMMAND ${COMPILER} -std=c++17 -fno-exceptions -fno-rtti -nostdinc
+    execute_process(COMMAND ${COMPILER} ${FLAGS} -nostdinc
                             -fsyntax-only -I${INCLUDE} ${file}
                     RESULT_VARIABLE status ERROR_VARIABLE errors)
     if(NOT status EQUAL 0)

@@ -1,6 +1,7 @@
 // The host's token buffer codec: round trips of streams and outcomes, and
 // the malformed buffers that the decoders must refuse.
 #include "tolvane/host/wire.hpp"
+#include "wire_oracle.hpp"
 
 #include <gtest/gtest.h>
 

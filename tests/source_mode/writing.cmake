@@ -7,7 +7,7 @@ set(dir ${OUT}/source-writing)
 file(REMOVE_RECURSE ${dir})
 file(MAKE_DIRECTORY ${dir})
 
-include(${FIXTURES}/expect_same.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../support/fixtures.cmake)
 
 # Through a link, permissions kept.
 file(COPY_FILE ${FIXTURES}/missing.before.rs ${dir}/real.rs)

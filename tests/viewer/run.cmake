@@ -11,6 +11,8 @@
 # Windows' separator (my-crate\src\lib.rs), so every .rs file under the
 # fixtures' folders is expected spelled that way. Paths given as arguments
 # are printed as given, on every system.
+include(${CMAKE_CURRENT_LIST_DIR}/../support/fixtures.cmake)
+
 set(args ${CASE}.rs)
 if(EXISTS ${FIXTURES}/${CASE}.args)
   file(READ ${FIXTURES}/${CASE}.args line)
@@ -41,7 +43,7 @@ endif()
 file(REMOVE ${part}.status ${part}.stdout ${part}.between ${part}.stderr)
 
 set(expected_file ${FIXTURES}/${CASE}.expected)
-if("$ENV{TOLVANE_RECORD}" STREQUAL "1")
+if(record)
   if(WINDOWS_PATHS)
     message(FATAL_ERROR "record ${CASE}.expected with a native build, not a Windows one")
   endif()
@@ -64,13 +66,5 @@ if(WINDOWS_PATHS)
   set(expected_file ${OUT}/${CASE}.windows-expected)
   file(WRITE ${expected_file} "${expected}")
 endif()
-execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${expected_file} ${actual_file}
-                RESULT_VARIABLE differs)
-if(differs)
-  find_program(DIFF diff)
-  if(DIFF)
-    execute_process(COMMAND ${DIFF} -u ${expected_file} ${actual_file})
-  endif()
-  message(FATAL_ERROR "viewer output differs from ${CASE}.expected (actual: ${actual_file})")
-endif()
+expect_same(${expected_file} ${actual_file} "viewer output differs from ${CASE}.expected")
 file(REMOVE ${actual_file})

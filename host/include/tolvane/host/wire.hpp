@@ -3,10 +3,9 @@
 // the core (core/include/tolvane/abi.h), as codec/src/encode.rs and
 // codec/src/decode.rs do for the Rust bridge. The layout, its constants and
 // what a decoder refuses are tolvane/wire.hpp's, the text rules
-// tolvane/text_rules.hpp's. Both directions are here, the core's as well, so
-// that tests can write what the core reads and read what it writes; the
-// core's two (decoding an input, encoding a result) are written apart from
-// the core's code on purpose (host/src/wire.cpp says why).
+// tolvane/text_rules.hpp's. The core's two directions (decoding an input,
+// encoding a result), which only tests and fuzzers need, are test support:
+// tests/support/wire_oracle.hpp.
 #pragma once
 
 #include <cstdint>
@@ -65,26 +64,10 @@ using tolvane::wire::status_tokens;
 /// Why a decoder refused a buffer.
 enum class Rejection : std::uint8_t { Malformed = 0, TooDeep = 1 };
 
-struct Input {
-  std::uint32_t span_count = 0;
-  TokenStream stream;
-};
-
 /// Encodes an input buffer. Throws Failure(nesting_limit_message) when the
 /// stream nests deeper than max_nesting_depth, so every buffer made decodes.
 [[nodiscard]] std::vector<std::uint8_t> encode_input(const TokenStream& stream,
                                                      std::uint32_t span_count);
-
-/// Decodes and validates an input buffer; on rejection, `why` (if given)
-/// says whether it was malformed or nested too deep. The core's direction,
-/// written apart from its decoder as a check on it.
-[[nodiscard]] std::optional<Input> decode_input(std::span<const std::uint8_t> bytes,
-                                                Rejection* why = nullptr);
-
-/// Encodes an outcome. A failure message that is not valid UTF-8 is written
-/// with U+FFFD in place of each bad sequence. Throws like encode_input. The
-/// core's direction, written apart from its encoder as a check on it.
-[[nodiscard]] std::vector<std::uint8_t> encode_outcome(const Outcome& outcome);
 
 /// Decodes and validates an outcome buffer whose span ids (a failure's
 /// too) must be below `span_count` (the input's); the check that tests and
