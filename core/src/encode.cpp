@@ -14,9 +14,15 @@ namespace tolvane {
 
 namespace {
 
+// A token's entry is tagged with its kind.
+static_assert(static_cast<u8>(Kind::Group) == wire::tag_group &&
+                  static_cast<u8>(Kind::Ident) == wire::tag_ident &&
+                  static_cast<u8>(Kind::Punct) == wire::tag_punct &&
+                  static_cast<u8>(Kind::Literal) == wire::tag_literal,
+              "kinds are tags");
+
 struct Encoder {
   Writer& w;  // failed when the output cannot be encoded
-  Buf<u8>& out;
   // Per token: how many trees its subtree has when the subtree can stand in
   // a text run at its place, else 0.
   Buf<u32> text_size;
@@ -195,14 +201,8 @@ struct Encoder {
         continue;
       }
       const OutToken& t = w.tokens[i];
-      top.pos = after(i);
-      switch (t.kind) {
-        case Kind::Ident: u8_(wire::tag_ident); break;
-        case Kind::Literal: u8_(wire::tag_literal); break;
-        case Kind::Punct: u8_(wire::tag_punct); break;
-        case Kind::Group: u8_(wire::tag_group); break;
-        case Kind::End: break;  // after() steps over a group's End
-      }
+      top.pos = after(i);  // over a group's End: a stream never meets one
+      u8_(static_cast<u8>(t.kind));
       u32_(t.span.id);
       if (t.kind == Kind::Punct) {
         u8_(static_cast<u8>(t.ch));
@@ -235,7 +235,7 @@ struct Encoder {
 
 bool encode_result(Writer& w, Buf<u8>& out) {
   out.clear();
-  Encoder e{w, out, {}};
+  Encoder e{w, {}};
   if (!out.reserve(2048) || !put_magic(out, wire::status_tokens)) return e.no_room();
   if (!e.plan()) return false;
   const u32 start = out.size();

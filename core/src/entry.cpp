@@ -23,22 +23,23 @@ void append_compile_error(Writer& w, const Problem& error) {
 // The output tokens into `out`; false with a failure in `problem`.
 bool derive_tokens(const u8* input, usize len, Which which, Buf<u8>& out, Problem& problem) {
   Tape tape;
-  switch (decode_tape(input, len, tape)) {
-    case Rejection::Accepted: break;
-    case Rejection::Malformed: return fail(problem, wire::malformed_input_message, {});
-    case Rejection::TooDeep: return fail(problem, wire::nesting_limit_message, {});
-    case Rejection::OutOfMemory: return out_of_memory(problem);
-  }
+  const Rejection rejection = decode_tape(input, len, tape);
+  if (rejection == Rejection::OutOfMemory) return out_of_memory(problem);
+  if (rejection != Rejection::Accepted)
+    return fail(problem,
+                rejection == Rejection::TooDeep ? Text(wire::nesting_limit_message)
+                                                : Text(wire::malformed_input_message),
+                {});
   Parser p(tape, problem);
   Writer w(tape, problem);
+  Item item;
   // The output repeats much of the input around a fixed frame: room for
   // both at once saves the regrowths.
-  if (!w.tokens.reserve(tape.tokens.size() * 2 + 256) || !p.refs.reserve(tape.tokens.size()))
-    return out_of_memory(problem);
-  Item item;
-  if (!(parse_item(p, item) &&
-        (which == Which::Error ? derive_std_error(p, item, w) : derive(p, item, w)))) {
-    if (problem.is_failure()) return false;
+  if (!w.tokens.reserve(tape.tokens.size() * 2 + 256) || !p.refs.reserve(tape.tokens.size())) {
+    out_of_memory(problem);
+  } else if (!(parse_item(p, item) &&
+               (which == Which::Error ? derive_std_error(p, item, w) : derive(p, item, w))) &&
+             !problem.is_failure()) {
     TOLVANE_ASSERT(problem.kind == ProblemKind::Error);
     w.clear();
     append_compile_error(w, problem);

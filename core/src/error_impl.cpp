@@ -173,9 +173,10 @@ bool impl_std_error(Parser& p, const Item& item, Writer& w) {
   append_where_clause(w, p, own, params.empty() ? 0 : 1);
   if (!params.empty()) w.text("Self : :: core :: fmt :: Debug + :: core :: fmt :: Display ,");
   for (u32 k = 0; k < cases.size(); ++k) {
-    if (cases[k].source == none) continue;
+    const ErrorCase& c = cases[k];
+    if (c.source == none) continue;
     // What a source needs bounded to be one: an Option's argument, or the type.
-    const Piece ty = source_field(p, cases[k]).ty;
+    const Piece ty = source_field(p, c).ty;
     const Piece argument = option_argument(p, ty);
     const Piece bounded = argument.count > 0 ? argument : ty;
     if (!names_param(p, bounded, item.generics)) continue;
@@ -188,9 +189,10 @@ bool impl_std_error(Parser& p, const Item& item, Writer& w) {
         "{ fn source ( & self ) -> :: core :: option :: Option < & ( dyn 'static + :: std :: "
         "error :: Error ) > { match self {");
     for (u32 k = 0; k < cases.size(); ++k) {
-      append_case(w, p, cases[k], true);
+      const ErrorCase& c = cases[k];
+      append_case(w, p, c, true);
       w.text("=>");
-      append_source(w, p, cases[k]);
+      append_source(w, p, c);
       w.text(",");
     }
   }
@@ -198,14 +200,15 @@ bool impl_std_error(Parser& p, const Item& item, Writer& w) {
   // `impl ... From < TYPE > for NAME ... { fn from ( source : TYPE ) -> Self
   // { Self :: V ( source ) } }`
   for (u32 k = 0; k < cases.size(); ++k) {
-    if (!cases[k].from) continue;
-    const Piece ty = source_field(p, cases[k]).ty;
+    const ErrorCase& c = cases[k];
+    if (!c.from) continue;
+    const Piece ty = source_field(p, c).ty;
     append_impl_header(w, p, item, ":: core :: convert :: From", &ty);
     append_where_clause(w, p, own);
     w.text("{ fn from ( @source :");
     w.copy(p, ty);
     w.text(") -> Self {");
-    append_case(w, p, cases[k], false);
+    append_case(w, p, c, false);
     w.text("} }");
   }
   return true;

@@ -101,10 +101,9 @@ bool AttrsHelper::display(Parser& p, Slice attrs, Messages& m, Display& out) con
     }
     out.span = p.tape[out.literal].span;
   } else {
-    if (find_attribute(p, attrs, "doc") == nullptr) return true;
     // Each doc attribute's literal read, cleaned and joined with a blank;
     // the first blank one ends the reading.
-    bool first = true;
+    u32 docs = 0;
     String doc;
     const u32 lines_mark = m.lines.size();
     for (u32 i = 0; i < attrs.count; ++i) {
@@ -118,9 +117,9 @@ bool AttrsHelper::display(Parser& p, Slice attrs, Messages& m, Display& out) con
       if (read == StringValue::OutOfMemory) return out_of_memory(p.problem);
       if (read != StringValue::Read)
         return fail(p.problem, doc_form_failure, attribute_range(p, attr));
-      if (first) out.span = p.tape[lit].span;
+      if (docs++ == 0) out.span = p.tape[lit].span;
       const u32 mark = m.text.bytes.size();
-      if (!first && !m.text.add(' ')) return out_of_memory(p.problem);
+      if (docs > 1 && !m.text.add(' ')) return out_of_memory(p.problem);
       const u32 cleaned = m.text.bytes.size();
       if (!clean_doc_text(doc.text(), m.text)) return out_of_memory(p.problem);
       if (m.text.bytes.size() == cleaned) {
@@ -129,10 +128,10 @@ bool AttrsHelper::display(Parser& p, Slice attrs, Messages& m, Display& out) con
         m.text.bytes.shrink(mark);
         break;
       }
-      if (!first && !m.lines.push(DocLine{cleaned - out.value.offset, p.tape[lit].span}))
+      if (docs > 1 && !m.lines.push(DocLine{cleaned - out.value.offset, p.tape[lit].span}))
         return out_of_memory(p.problem);
-      first = false;
     }
+    if (docs == 0) return true;
     out.lines = Slice{lines_mark, m.lines.size() - lines_mark};
   }
   out.value.size = m.text.bytes.size() - out.value.offset;
@@ -199,28 +198,28 @@ void append_write_call(Writer& w, const Parser& p, const Fields& fields, const M
     w.string_literal(m.at(display.value), display.span);
   // The span each argument's binding is at: named fields bind under their
   // own identifiers (the first field of a name, found by halving the names
-  // sorted at the first lookup), the positional field N under `_N` at the
-  // call site, written without leading zeros.
+  // sorted once), the positional field N under `_N` at the call site,
+  // written without leading zeros.
   Buf<u32> order;
   Buf<Text> names;
   const u32 count = fields.list.count;
+  for (u32 i = 0; fields.kind == FieldsKind::Named && display.args.count > 0 && i < count; ++i)
+    if (!names.push(p.tape.text(p.fields[fields.list.first + i].ident)) || !order.push(i))
+      return w.out_of_memory();
+  if (!sort_by_text(order, names)) return w.out_of_memory();
   for (u32 k = 0; k < display.args.count; ++k) {
     const Argument& arg = m.args[display.args.first + k];
     const Text name = m.at(arg.name);
     u32 bound = none;
     if (fields.kind == FieldsKind::Unnamed) {
-      bool digits = name.size >= 2 && name[0] == '_' && !(name[1] == '0' && name.size > 2);
       usize index = 0;
-      for (usize i = 1; digits && i < name.size; ++i) {
-        digits = is_digit(name[i]) && index <= count;
-        index = index * 10 + static_cast<usize>(name[i] - '0');
-      }
-      if (digits && index < count) bound = Span::call_site().id;
-    } else if (fields.kind == FieldsKind::Named && count > 0) {
-      for (u32 i = 0; names.size() < count && i < count; ++i)
-        if (!names.push(p.tape.text(p.fields[fields.list.first + i].ident)) || !order.push(i))
-          return w.out_of_memory();
-      if (k == 0 && !sort_by_text(order, names)) return w.out_of_memory();
+      usize i = 1;
+      while (i < name.size && is_digit(name[i]) && index <= count)
+        index = index * 10 + static_cast<usize>(name[i++] - '0');
+      if (name.size >= 2 && name[0] == '_' && i == name.size && index < count &&
+          !(name[1] == '0' && name.size > 2))
+        bound = Span::call_site().id;
+    } else {
       u32 lo = 0;
       u32 hi = order.size();
       while (lo < hi) {
