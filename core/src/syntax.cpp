@@ -1,13 +1,13 @@
-// The item parser: a cursor over the tape, the few functions that look at
+// The item parser: a reader over the tape, the few functions that look at
 // tokens, and the grammar of structs, enums and unions, their attributes,
 // visibility, generics, where clauses, fields and variants.
 //
 // The compiler hands a derive only items that parse, so types, bounds and
 // expressions are not modelled: each is a run of trees up to where it ends.
-// Each parse function takes the parser and a cursor, moves the cursor past
-// what it read and returns true, or sets the parser's error and returns
-// false; backtracking is keeping a copy of the old cursor. The parser is
-// compiled unoptimised: few functions, each doing much, cost the least code.
+// Each parse function moves the reader past what it read and returns true,
+// or sets the parser's error and returns false; backtracking is keeping the
+// old position. The parser is compiled unoptimised, where every call and
+// every argument is code: few functions, with few arguments, cost the least.
 #include "syntax.hpp"
 
 #include "invariant.hpp"
@@ -27,27 +27,34 @@ constexpr Text keywords[] = {
     "self",    "Self",     "static",   "struct", "super",  "trait",  "true",   "type",
     "typeof",  "unsafe",   "unsized",  "use",    "virtual", "where", "while",  "yield"};
 
-// A position on the tape, bounded by the End entry of one group (its scope).
+// The parser and a position on the tape, bounded by the End entry of one
+// group (the scope), whose span is what the end of the scope reads as.
 // None-delimited groups (macro_rules! fragments) are transparent to look()
 // and the functions built on it, and opaque to the walk of a run, which sees
 // one as one tree; an empty one (an empty `vis` fragment) is not seen at all.
-// Inside the scope the only End entries a cursor meets are those of None
+// Inside the scope the only End entries the reader meets are those of None
 // groups it looked through; leaving one is stepping over its End.
-struct Cursor {
+struct Reader {
+  Parser& p;
   const Token* t;  // the tape's entries, indexed directly
   u32 pos;         // always settled (settle())
-  u32 scope;       // the End entry of the group the cursor walks
-  Span end_span;   // what the end of the scope reads as
+  u32 scope;
 };
+
+// What peek() and take() match besides a punctuation character: a class of
+// token. Letters, which no punctuation is.
+constexpr char an_ident = 'i';
+constexpr char a_literal = 'l';
+constexpr char a_group = 'g';  // delimited: looking through leaves no None group
 
 bool is_none_group(const Token& t) {
   return t.kind == Kind::Group && t.delimiter == Delimiter::None;
 }
 
 // `i`, or past the End entries and empty None groups there.
-u32 settle(const Cursor& c, u32 i) {
-  while (i != c.scope) {
-    const Token& here = c.t[i];
+u32 settle(const Reader& r, u32 i) {
+  while (i != r.scope) {
+    const Token& here = r.t[i];
     if (here.kind == Kind::End)
       ++i;
     else if (is_none_group(here) && here.end == i + 1)
@@ -59,90 +66,108 @@ u32 settle(const Cursor& c, u32 i) {
 }
 
 // Past the tree at `i`.
-void step_over(Cursor& c, u32 i) {
-  c.pos = settle(c, c.t[i].kind == Kind::Group ? c.t[i].end + 1 : i + 1);
+void step_over(Reader& r, u32 i) {
+  r.pos = settle(r, r.t[i].kind == Kind::Group ? r.t[i].end + 1 : i + 1);
 }
 
-// The contents of the group at `group`.
-Cursor enter(const Token* t, u32 group) {
-  Cursor c{t, group + 1, t[group].end, t[group].span};
-  c.pos = settle(c, c.pos);
-  return c;
+// Into the group at `group`; returns the scope to leave() to.
+u32 enter(Reader& r, u32 group) {
+  const u32 outer = r.scope;
+  r.scope = r.t[group].end;
+  r.pos = settle(r, group + 1);
+  return outer;
 }
 
-// The token at `c`, every None group there looked through; `none` at the end.
-u32 look(const Cursor& c) {
-  u32 i = c.pos;
-  while (i != c.scope && is_none_group(c.t[i])) i = settle(c, i + 1);
-  return i == c.scope ? none : i;
+// Back out of the group entered, past it.
+void leave(Reader& r, u32 group, u32 outer) {
+  r.scope = outer;
+  step_over(r, group);
 }
 
-// The looked-through token at `c` when it is of `kind`: the punctuation `ch`,
-// or a group delimited other than by None; `none` otherwise.
-u32 peek(const Cursor& c, Kind kind, char ch = 0) {
-  const u32 i = look(c);
-  if (i == none || c.t[i].kind != kind || (kind == Kind::Punct && c.t[i].ch != ch)) return none;
+// The token here, every None group there looked through; `none` at the end.
+u32 look(const Reader& r) {
+  u32 i = r.pos;
+  while (i != r.scope && is_none_group(r.t[i])) i = settle(r, i + 1);
+  return i == r.scope ? none : i;
+}
+
+bool at_end(const Reader& r) { return look(r) == none; }
+
+// The looked-through token here when it is `what` (a punctuation character,
+// or one of the classes above), or `none`.
+u32 peek(const Reader& r, char what) {
+  const u32 i = look(r);
+  if (i == none) return none;
+  const Token& t = r.t[i];
+  const char is = t.kind == Kind::Punct     ? t.ch
+                  : t.kind == Kind::Ident   ? an_ident
+                  : t.kind == Kind::Literal ? a_literal
+                                            : a_group;
+  return is == what ? i : none;
+}
+
+// As peek(), and past the token when there is one.
+u32 take(Reader& r, char what) {
+  const u32 i = peek(r, what);
+  if (i != none) step_over(r, i);
   return i;
 }
 
-// As peek(), and past the token when there is one: its index, or `none` with
-// `c` where it was.
-u32 take(Cursor& c, Kind kind, char ch = 0) {
-  const u32 i = peek(c, kind, ch);
-  if (i != none) step_over(c, i);
-  return i;
+// A group with this delimiter, not entered.
+u32 peek_group(const Reader& r, Delimiter delimiter) {
+  const u32 i = peek(r, a_group);
+  return i != none && r.t[i].delimiter == delimiter ? i : none;
 }
 
-// A group with this delimiter: its index, `inner` its contents.
-u32 take_group(Cursor& c, Delimiter delimiter, Cursor& inner) {
-  const u32 i = peek(c, Kind::Group);
-  if (i == none || c.t[i].delimiter != delimiter) return none;
-  inner = enter(c.t, i);
-  step_over(c, i);
-  return i;
-}
-
-// The identifier `word` (any identifier, keywords included).
-u32 take_word(const Parser& p, Cursor& c, Text word) {
-  const u32 i = peek(c, Kind::Ident);
-  if (i == none || !(p.tape.text(i) == word)) return none;
-  step_over(c, i);
+// The identifier `word` (keywords are identifiers), and past it.
+u32 take_word(Reader& r, const char* word) {
+  const u32 i = peek(r, an_ident);
+  if (i == none) return none;
+  const Text text = r.p.tape.text(i);
+  usize k = 0;
+  while (k < text.size && word[k] == text[k]) ++k;
+  if (k != text.size || word[k] != 0) return none;
+  step_over(r, i);
   return i;
 }
 
 // The punctuation `first` joint with a `second` after it (`->`, `::`), or a
 // lifetime (`'` and an identifier, with `second` 0): the index of the first.
-u32 peek_pair(const Cursor& c, char first, char second) {
-  const u32 i = peek(c, Kind::Punct, first);
+u32 peek_pair(const Reader& r, char first, char second) {
+  const u32 i = peek(r, first);
   if (i == none) return none;
-  Cursor rest = c;
+  Reader rest = r;
   step_over(rest, i);
-  if (second == 0) return peek(rest, Kind::Ident) != none ? i : none;
-  return c.t[i].spacing == Spacing::Joint && peek(rest, Kind::Punct, second) != none ? i : none;
+  if (second == 0) return peek(rest, an_ident) != none ? i : none;
+  return r.t[i].spacing == Spacing::Joint && peek(rest, second) != none ? i : none;
 }
 
-u32 peek_lifetime(const Cursor& c) { return peek_pair(c, '\'', 0); }
-
 // `::`, whose two tokens are dropped.
-bool take_path_sep(Cursor& c) {
-  if (peek_pair(c, ':', ':') == none) return false;
-  step_over(c, look(c));
-  step_over(c, look(c));
+bool take_path_sep(Reader& r) {
+  if (peek_pair(r, ':', ':') == none) return false;
+  step_over(r, look(r));
+  step_over(r, look(r));
   return true;
 }
 
 // "expected WHAT" at the token here, or "unexpected end of input, expected
-// WHAT" at the end of the scope; with no WHAT, "unexpected token".
-bool expected(Parser& p, const Cursor& c, Text what) {
-  const u32 i = look(c);
-  const Span s = i == none ? c.end_span : c.t[i].span;
-  const Text first = what.empty()      ? Text(unexpected_token_message)
-                     : i == none      ? end_of_input_prefix
-                                      : expected_prefix;
-  return set_error(p.problem, first, what, {s, s});
+// WHAT" at the end of the scope; with WHAT null, "unexpected token".
+bool expected(Reader& r, const char* what) {
+  const u32 i = look(r);
+  const Span s = r.t[i == none ? r.scope : i].span;
+  usize n = 0;
+  while (what != nullptr && what[n] != 0) ++n;
+  const Text first = what == nullptr ? Text(unexpected_token_message)
+                     : i == none     ? end_of_input_prefix
+                                     : expected_prefix;
+  return set_error(r.p.problem, first, Text(what, n), {s, s});
 }
 
-bool at_end(const Cursor& c) { return look(c) == none; }
+// take(), or "expected WHAT".
+bool expect(Reader& r, char ch, u32& out, const char* what) {
+  out = take(r, ch);
+  return out != none || expected(r, what);
+}
 
 // Pushes a tree as a ref of the piece being read; false, with the
 // out-of-memory failure, when there is no room.
@@ -152,9 +177,10 @@ Piece piece_from(const Parser& p, u32 first) { return Piece{first, p.refs.size()
 
 // An identifier that is not a keyword: the name of an item, a field, a
 // variant or a generic parameter. With `name`, it is pushed as that piece.
-bool parse_ident(Parser& p, Cursor& c, u32& ident, Piece* name = nullptr) {
-  ident = take(c, Kind::Ident);
-  if (ident == none) return expected(p, c, "identifier");
+bool parse_ident(Reader& r, u32& ident, Piece* name = nullptr) {
+  Parser& p = r.p;
+  ident = take(r, an_ident);
+  if (ident == none) return expected(r, "identifier");
   const Text text = p.tape.text(ident);
   for (Text k : keywords) {
     // Lengths first: most keywords are not the length of the name.
@@ -168,6 +194,12 @@ bool parse_ident(Parser& p, Cursor& c, u32& ident, Piece* name = nullptr) {
   if (name == nullptr) return true;
   *name = Piece{p.refs.size(), 1};
   return keep(p, ident);
+}
+
+// A lifetime's two tokens, pushed as refs; only where peek_pair(r, '\'', 0).
+bool take_lifetime(Reader& r, Piece& out) {
+  out = Piece{r.p.refs.size(), 2};
+  return keep(r.p, take(r, '\'')) && keep(r.p, take(r, an_ident));
 }
 
 // ---- runs: types, bounds, expressions
@@ -186,50 +218,42 @@ enum class Run : u8 { Type, Bound, Expr, ParamDefault, ForLifetimes };
 // The trees are pushed as refs. A type, bound or expression is copied to
 // other places (an impl header, a where clause): its last punctuation is
 // alone there.
-bool parse_run(Parser& p, Cursor& c, Run run, Piece& out) {
+bool parse_run(Reader& r, Run run, Piece& out) {
+  Parser& p = r.p;
   const u32 first = p.refs.size();
   const bool expr = run == Run::Expr || run == Run::ParamDefault;
+  const bool lifetimes = run == Run::ForLifetimes;
   u32 depth = 0;
   bool after_path_sep = false;
-  while (!at_end(c)) {
-    const Token& t = c.t[c.pos];
+  while (!at_end(r)) {
+    const Token& t = r.t[r.pos];
     const bool opens_path = after_path_sep || p.refs.size() == first;
     after_path_sep = false;
-    if (t.kind == Kind::Punct) {
-      if (run != Run::ForLifetimes &&
-          (peek_pair(c, '-', '>') != none || peek_pair(c, ':', ':') != none)) {
-        // Both characters, as one step.
-        after_path_sep = t.ch == ':';
-        if (!keep(p, c.pos)) return false;
-        step_over(c, c.pos);
-        if (!keep(p, c.pos)) return false;
-        step_over(c, c.pos);
-        continue;
-      }
-      const char ch = t.ch;
-      if (ch == '<' && (!expr || depth > 0 || opens_path)) {
-        ++depth;
-      } else if (ch == '>' && depth > 0) {
-        --depth;
-      } else if (depth == 0 && !expr && run != Run::ForLifetimes &&
-                 (ch == '>' || ch == ',' || ch == ';' || ch == '=' || ch == ':' ||
-                  (run == Run::Bound && ch == '+'))) {
-        break;
-      } else if (depth == 0 && expr && (ch == ',' || (ch == '>' && run == Run::ParamDefault))) {
-        break;
-      }
-    } else if (t.kind == Kind::Group && t.delimiter == Delimiter::Brace && depth == 0 && !expr &&
-               run != Run::ForLifetimes) {
+    const char ch = t.kind == Kind::Punct ? t.ch : 0;
+    if (ch != 0 && !lifetimes && (peek_pair(r, '-', '>') != none || peek_pair(r, ':', ':') != none)) {
+      // Both characters, as one step.
+      after_path_sep = ch == ':';
+      if (!keep(p, r.pos)) return false;
+      step_over(r, r.pos);
+    } else if (ch == '<' && (!expr || depth > 0 || opens_path)) {
+      ++depth;
+    } else if (ch == '>' && depth > 0) {
+      --depth;
+    } else if (depth == 0 && !lifetimes &&
+               (expr ? ch == ',' || (ch == '>' && run == Run::ParamDefault)
+                     : ch == '>' || ch == ',' || ch == ';' || ch == '=' || ch == ':' ||
+                           (ch == '+' && run == Run::Bound) ||
+                           (t.kind == Kind::Group && t.delimiter == Delimiter::Brace))) {
       break;
     }
-    if (!keep(p, c.pos)) return false;
-    step_over(c, c.pos);
-    if (run == Run::ForLifetimes && depth == 0) break;
+    if (!keep(p, r.pos)) return false;
+    step_over(r, r.pos);
+    if (lifetimes && depth == 0) break;
   }
-  if (depth > 0) return expected(p, c, "`>`");
+  if (depth > 0) return expected(r, "`>`");
   if (p.refs.size() == first && run != Run::Bound)
-    return expected(p, c, run == Run::Type ? Text("type") : Text("expression"));
-  if (run != Run::ForLifetimes && p.refs.size() > first) {
+    return expected(r, run == Run::Type ? "type" : "expression");
+  if (!lifetimes && p.refs.size() > first) {
     TreeRef& last = p.refs.back();
     if (p.tape[last.index()].kind == Kind::Punct) last = TreeRef::alone(last.index());
   }
@@ -238,26 +262,25 @@ bool parse_run(Parser& p, Cursor& c, Run run, Piece& out) {
 }
 
 // bounds: (bound ('+' bound)* '+'?)?
-// lifetime-bounds: (lifetime ('+' lifetime)* '+'?)?, each `+` pushed too, so
-// that a lifetime predicate's refs are its tokens as written.
-bool parse_bounds(Parser& p, Cursor& c, bool lifetimes, Slice& out) {
+// lifetime-bounds: (lifetime ('+' lifetime)* '+'?)?
+bool parse_bounds(Reader& r, bool lifetimes, Slice& out) {
+  Parser& p = r.p;
   // Runs are pushed to refs while bounds are pushed to their own array, so
   // the slice stays contiguous.
   out.first = p.bounds.size();
   while (true) {
     Bound bound;
-    if (!parse_run(p, c, Run::Bound, bound.tokens)) return false;
+    if (!parse_run(r, Run::Bound, bound.tokens)) return false;
     if (bound.tokens.count == 0) {
-      if (peek(c, Kind::Punct, '+') != none) return expected(p, c, "bound");
+      if (peek(r, '+') != none) return expected(r, "bound");
       break;
     }
     // A lifetime, a None group of one looked into.
     u32 i = p.index(bound.tokens, 0);
     while (is_none_group(p.tape[i]) && p.tape[i].end != i + 1) ++i;
     bound.is_trait = !(p.tape[i].kind == Kind::Punct && p.tape[i].ch == '\'');
-    bound.plus = take(c, Kind::Punct, '+');
+    bound.plus = take(r, '+');
     if (!p.bounds.push(bound)) return out_of_memory(p.problem);
-    if (lifetimes && bound.plus != none && !keep(p, bound.plus)) return false;
     if (bound.plus == none) break;
   }
   out.count = p.bounds.size() - out.first;
@@ -274,15 +297,15 @@ bool parse_bounds(Parser& p, Cursor& c, bool lifetimes, Slice& out) {
 // ---- attributes and visibility
 
 // mod-path: '::'? identifier ('::' identifier)*
-bool parse_mod_path(Parser& p, Cursor& c, bool& leading_colon, Piece& path) {
-  leading_colon = take_path_sep(c);
-  const u32 first = p.refs.size();
+bool parse_mod_path(Reader& r, bool& leading_colon, Piece& path) {
+  leading_colon = take_path_sep(r);
+  const u32 first = r.p.refs.size();
   do {
-    const u32 ident = take(c, Kind::Ident);
-    if (ident == none) return expected(p, c, "identifier");
-    if (!keep(p, ident)) return false;
-  } while (take_path_sep(c));
-  path = piece_from(p, first);
+    const u32 ident = take(r, an_ident);
+    if (ident == none) return expected(r, "identifier");
+    if (!keep(r.p, ident)) return false;
+  } while (take_path_sep(r));
+  path = piece_from(r.p, first);
   return true;
 }
 
@@ -290,38 +313,39 @@ bool parse_mod_path(Parser& p, Cursor& c, bool& leading_colon, Piece& path) {
 // meta: path (delimited-group | '=' expression)?
 // With `tokens`, the attributes are read for their tokens only, which are
 // pushed as that one piece, and kept nowhere else.
-bool parse_attributes(Parser& p, Cursor& c, Slice& out, Piece* tokens = nullptr) {
+bool parse_attributes(Reader& r, Slice& out, Piece* tokens = nullptr) {
+  Parser& p = r.p;
   out.first = p.attrs.size();
   const u32 all = p.refs.size();
   u32 pound = none;
-  while ((pound = take(c, Kind::Punct, '#')) != none) {
+  while ((pound = take(r, '#')) != none) {
     Attribute attr;
-    const u32 bang = take(c, Kind::Punct, '!');
+    const u32 bang = take(r, '!');
     if (bang != none) attr.style = AttrStyle::Inner;
-    Cursor m = c;
-    const u32 bracket = take_group(c, Delimiter::Bracket, m);
-    if (bracket == none) return expected(p, c, "`[`");
+    const u32 bracket = peek_group(r, Delimiter::Bracket);
+    if (bracket == none) return expected(r, "`[`");
+    const u32 outer = enter(r, bracket);
     const u32 mark = p.refs.size();
-    if (!parse_mod_path(p, m, attr.leading_colon, attr.path)) return false;
-    if (!at_end(m)) {
-      const u32 group = look(m);
-      attr.eq = take(m, Kind::Punct, '=');
-      if (p.tape[group].kind == Kind::Group) {
-        step_over(m, group);
-        if (!at_end(m)) return expected(p, m, {});
+    if (!parse_mod_path(r, attr.leading_colon, attr.path)) return false;
+    if (!at_end(r)) {
+      const u32 group = take(r, a_group);
+      attr.eq = group == none ? take(r, '=') : none;
+      if (group != none) {
+        if (!at_end(r)) return expected(r, nullptr);
         attr.kind = MetaKind::List;
         attr.args = group;
       } else if (attr.eq != none) {
-        if (at_end(m)) return expected(p, m, "expression");
+        if (at_end(r)) return expected(r, "expression");
         attr.kind = MetaKind::NameValue;
         const u32 first = p.refs.size();
-        for (; !at_end(m); step_over(m, m.pos))
-          if (!keep(p, m.pos)) return false;
+        for (; !at_end(r); step_over(r, r.pos))
+          if (!keep(p, r.pos)) return false;
         attr.value = piece_from(p, first);
       } else {
-        return expected(p, m, {});
+        return expected(r, nullptr);
       }
     }
+    leave(r, bracket, outer);
     if (tokens != nullptr) p.refs.shrink(mark);
     const u32 first = p.refs.size();
     if (!keep(p, pound) || (bang != none && !keep(p, bang)) || !keep(p, bracket)) return false;
@@ -338,33 +362,37 @@ bool parse_attributes(Parser& p, Cursor& c, Slice& out, Piece* tokens = nullptr)
 // Anything else inside the parentheses is no restriction: in `pub (u8, u8)`
 // they are a tuple field's type. `first` is the visibility's first token, or
 // `none` when there is none.
-bool parse_visibility(Parser& p, Cursor& c, u32& first) {
-  first = take_word(p, c, "pub");
+bool parse_visibility(Reader& r, u32& first) {
+  u32 back = r.pos;
+  first = take_word(r, "pub");
   if (first == none) {
-    Cursor rest = c;
-    first = take_word(p, rest, "crate");
-    if (first != none && peek_pair(rest, ':', ':') != none) first = none;
-    if (first != none) c = rest;
+    first = take_word(r, "crate");
+    if (first != none && peek_pair(r, ':', ':') != none) {
+      first = none;
+      r.pos = back;
+    }
     return true;
   }
-  Cursor rest = c;
-  Cursor inner = c;
-  if (take_group(rest, Delimiter::Parenthesis, inner) == none) return true;
-  if (take_word(p, inner, "in") != none) {
+  back = r.pos;
+  const u32 group = peek_group(r, Delimiter::Parenthesis);
+  if (group == none) return true;
+  const u32 outer = enter(r, group);
+  bool restricted = false;
+  if (take_word(r, "in") != none) {
     bool leading = false;
     Piece path;
-    const u32 mark = p.refs.size();
-    if (!parse_mod_path(p, inner, leading, path)) return false;
-    p.refs.shrink(mark);
-    if (!at_end(inner)) return expected(p, inner, {});
-    c = rest;
-    return true;
+    const u32 mark = r.p.refs.size();
+    if (!parse_mod_path(r, leading, path)) return false;
+    r.p.refs.shrink(mark);
+    if (!at_end(r)) return expected(r, nullptr);
+    restricted = true;
+  } else {
+    restricted = (take_word(r, "crate") != none || take_word(r, "self") != none ||
+                  take_word(r, "super") != none) &&
+                 at_end(r);
   }
-  const u32 word = take(inner, Kind::Ident);
-  if (word != none && at_end(inner)) {
-    const Text text = p.tape.text(word);
-    if (text == "crate" || text == "self" || text == "super") c = rest;
-  }
+  leave(r, group, outer);
+  if (!restricted) r.pos = back;
   return true;
 }
 
@@ -374,43 +402,40 @@ bool parse_visibility(Parser& p, Cursor& c, u32& first) {
 // lifetime-param: lifetime (':' lifetime-bounds)?
 // const-param: 'const' identifier ':' type ('=' expression)?
 // type-param: identifier (':' bounds)? ('=' type)?
-bool parse_generic_param(Parser& p, Cursor& c, GenericParam& param) {
+bool parse_generic_param(Reader& r, GenericParam& param) {
   Slice attrs;
-  if (!parse_attributes(p, c, attrs, &param.attrs)) return false;
-  const u32 lifetime = peek_lifetime(c);
-  if (lifetime != none) {
+  if (!parse_attributes(r, attrs, &param.attrs)) return false;
+  if (peek_pair(r, '\'', 0) != none) {
     param.kind = GenericParamKind::Lifetime;
-    param.name = Piece{p.refs.size(), 2};
-    if (!keep(p, take(c, Kind::Punct, '\'')) || !keep(p, take(c, Kind::Ident))) return false;
-    param.colon = take(c, Kind::Punct, ':');
-    return param.colon == none || parse_bounds(p, c, true, param.bounds);
+    if (!take_lifetime(r, param.name)) return false;
+    param.colon = take(r, ':');
+    return param.colon == none || parse_bounds(r, true, param.bounds);
   }
-  param.const_token = take_word(p, c, "const");
+  param.const_token = take_word(r, "const");
   param.kind = param.const_token != none ? GenericParamKind::Const : GenericParamKind::Type;
-  if (!parse_ident(p, c, param.ident, &param.name)) return false;
-  param.colon = take(c, Kind::Punct, ':');
+  if (!parse_ident(r, param.ident, &param.name)) return false;
   Piece unused;
   if (param.const_token != none) {
-    if (param.colon == none) return expected(p, c, "`:`");
-    if (!parse_run(p, c, Run::Type, param.ty)) return false;
-    return take(c, Kind::Punct, '=') == none || parse_run(p, c, Run::ParamDefault, unused);
+    if (!expect(r, ':', param.colon, "`:`") || !parse_run(r, Run::Type, param.ty)) return false;
+    return take(r, '=') == none || parse_run(r, Run::ParamDefault, unused);
   }
-  if (param.colon != none && !parse_bounds(p, c, false, param.bounds)) return false;
-  return take(c, Kind::Punct, '=') == none || parse_run(p, c, Run::Type, unused);
+  param.colon = take(r, ':');
+  if (param.colon != none && !parse_bounds(r, false, param.bounds)) return false;
+  return take(r, '=') == none || parse_run(r, Run::Type, unused);
 }
 
 // generics: ('<' (generic-param (',' generic-param)* ','?)? '>')?
-bool parse_generics(Parser& p, Cursor& c, Generics& generics) {
-  generics.lt = take(c, Kind::Punct, '<');
+bool parse_generics(Reader& r, Generics& generics) {
+  Parser& p = r.p;
+  generics.lt = take(r, '<');
   if (generics.lt == none) return true;
   generics.params.first = p.params.size();
-  while ((generics.gt = take(c, Kind::Punct, '>')) == none) {
+  while ((generics.gt = take(r, '>')) == none) {
     GenericParam param;
-    if (!parse_generic_param(p, c, param)) return false;
-    param.comma = take(c, Kind::Punct, ',');
+    if (!parse_generic_param(r, param)) return false;
+    param.comma = take(r, ',');
     if (!p.params.push(param)) return out_of_memory(p.problem);
-    if (param.comma == none && peek(c, Kind::Punct, '>') == none)
-      return expected(p, c, "`,` or `>`");
+    if (param.comma == none && peek(r, '>') == none) return expected(r, "`,` or `>`");
   }
   generics.params.count = p.params.size() - generics.params.first;
   return true;
@@ -418,50 +443,45 @@ bool parse_generics(Parser& p, Cursor& c, Generics& generics) {
 
 // The body that follows a where clause: `{...}`, or `;` after a unit or
 // tuple struct.
-bool at_where_end(const Cursor& c) {
-  const u32 i = look(c);
-  return i == none || (c.t[i].kind == Kind::Punct && c.t[i].ch == ';') ||
-         (c.t[i].kind == Kind::Group && c.t[i].delimiter == Delimiter::Brace);
+bool at_where_end(const Reader& r) {
+  return at_end(r) || peek(r, ';') != none || peek_group(r, Delimiter::Brace) != none;
 }
 
 // where-clause: 'where' (where-predicate (',' where-predicate)* ','?)?
 // lifetime-predicate: lifetime ':' lifetime-bounds
 // type-predicate: ('for' '<' ... '>')? type ':' bounds
-bool parse_where_clause(Parser& p, Cursor& c, Generics& generics) {
-  generics.where_token = take_word(p, c, "where");
+bool parse_where_clause(Reader& r, Generics& generics) {
+  Parser& p = r.p;
+  generics.where_token = take_word(r, "where");
   if (generics.where_token == none) return true;
   generics.predicates.first = p.predicates.size();
-  while (!at_where_end(c)) {
+  while (!at_where_end(r)) {
     WherePredicate pred;
-    const u32 first = p.refs.size();
-    pred.is_lifetime = peek_lifetime(c) != none;
+    pred.is_lifetime = peek_pair(r, '\'', 0) != none;
     if (pred.is_lifetime) {
-      if (!keep(p, take(c, Kind::Punct, '\'')) || !keep(p, take(c, Kind::Ident))) return false;
+      if (!take_lifetime(r, pred.bounded_ty)) return false;
     } else {
+      const u32 first = p.refs.size();
       pred.for_lifetimes = Piece{first, 0};
-      Cursor rest = c;
-      const u32 for_token = take_word(p, rest, "for");
-      if (for_token != none && peek(rest, Kind::Punct, '<') != none) {
-        c = rest;
-        if (!keep(p, for_token) || !parse_run(p, c, Run::ForLifetimes, pred.for_lifetimes))
+      const u32 back = r.pos;
+      const u32 for_token = take_word(r, "for");
+      if (for_token != none && peek(r, '<') != none) {
+        if (!keep(p, for_token) || !parse_run(r, Run::ForLifetimes, pred.for_lifetimes))
           return false;
         pred.for_lifetimes = piece_from(p, first);
+      } else {
+        r.pos = back;
       }
-      if (!parse_run(p, c, Run::Type, pred.bounded_ty)) return false;
+      if (!parse_run(r, Run::Type, pred.bounded_ty)) return false;
       // A None group is a fragment of any type, so never a bare identifier.
       if (pred.bounded_ty.count == 1 && p.tape[p.index(pred.bounded_ty, 0)].kind == Kind::Ident)
         pred.bare_ident = p.index(pred.bounded_ty, 0);
     }
-    pred.colon = take(c, Kind::Punct, ':');
-    if (pred.colon == none) return expected(p, c, "`:`");
-    if (pred.is_lifetime && !keep(p, pred.colon)) return false;
-    if (!parse_bounds(p, c, pred.is_lifetime, pred.bounds)) return false;
-    // A lifetime predicate as written: the lifetime, the colon, each bound
-    // and `+`.
-    if (pred.is_lifetime) pred.tokens = piece_from(p, first);
-    pred.comma = take(c, Kind::Punct, ',');
+    if (!expect(r, ':', pred.colon, "`:`") || !parse_bounds(r, pred.is_lifetime, pred.bounds))
+      return false;
+    pred.comma = take(r, ',');
     if (!p.predicates.push(pred)) return out_of_memory(p.problem);
-    if (pred.comma == none && !at_where_end(c)) return expected(p, c, "`,`");
+    if (pred.comma == none && !at_where_end(r)) return expected(r, "`,`");
   }
   generics.predicates.count = p.predicates.size() - generics.predicates.first;
   return true;
@@ -478,6 +498,7 @@ Span first_span(const Parser& p, Slice attrs, Span otherwise) {
 // What a comma-separated list holds.
 enum class Element : u8 { NamedField, TupleField, Variant };
 
+// The list in the group at `group`:
 // named-fields: '{' (field (',' field)* ','?)? '}', the field named
 // tuple-fields: '(' (field (',' field)* ','?)? ')'
 // variants: '{' (variant (',' variant)* ','?)? '}'
@@ -486,34 +507,35 @@ enum class Element : u8 { NamedField, TupleField, Variant };
 // A variant's visibility is accepted and dropped, as the compiler rejects it
 // later. The fields of each variant are read before the variant is kept, so
 // that the fields of one variant are one slice.
-bool parse_list(Parser& p, Cursor c, Element element, Slice& list) {
+bool parse_list(Reader& r, u32 group, Element element, Slice& list) {
+  Parser& p = r.p;
+  const u32 outer = enter(r, group);
   list.first = element == Element::Variant ? p.variants.size() : p.fields.size();
-  while (!at_end(c)) {
+  while (!at_end(r)) {
     Slice attrs;
     u32 vis = none;
     u32 ident = none;
-    if (!parse_attributes(p, c, attrs) || !parse_visibility(p, c, vis)) return false;
-    if (element != Element::TupleField && !parse_ident(p, c, ident)) return false;
+    if (!parse_attributes(r, attrs) || !parse_visibility(r, vis)) return false;
+    if (element != Element::TupleField && !parse_ident(r, ident)) return false;
     if (element == Element::Variant) {
       Variant variant;
       variant.attrs = attrs;
       variant.ident = ident;
       const Span ident_span = p.tape[ident].span;
       variant.range = {first_span(p, attrs, ident_span), ident_span};
-      Cursor inner = c;
-      u32 group = take_group(c, Delimiter::Brace, inner);
-      if (group == none) group = take_group(c, Delimiter::Parenthesis, inner);
-      if (group != none) {
-        const bool named = p.tape[group].delimiter == Delimiter::Brace;
+      u32 fields = peek_group(r, Delimiter::Brace);
+      const bool named = fields != none;
+      if (!named) fields = peek_group(r, Delimiter::Parenthesis);
+      if (fields != none) {
         variant.fields.kind = named ? FieldsKind::Named : FieldsKind::Unnamed;
-        if (!parse_list(p, inner, named ? Element::NamedField : Element::TupleField,
+        if (!parse_list(r, fields, named ? Element::NamedField : Element::TupleField,
                         variant.fields.list))
           return false;
-        variant.range.last = p.tape[group].span;
+        variant.range.last = p.tape[fields].span;
       }
-      if (take(c, Kind::Punct, '=') != none) {
+      if (take(r, '=') != none) {
         Piece value;
-        if (!parse_run(p, c, Run::Expr, value)) return false;
+        if (!parse_run(r, Run::Expr, value)) return false;
         variant.range.last = p.tape[p.index(value, value.count - 1)].span;
       }
       if (!p.variants.push(variant)) return out_of_memory(p.problem);
@@ -521,15 +543,16 @@ bool parse_list(Parser& p, Cursor c, Element element, Slice& list) {
       Field field;
       field.attrs = attrs;
       field.ident = ident;
-      if (element == Element::NamedField && take(c, Kind::Punct, ':') == none)
-        return expected(p, c, "`:`");
-      if (!parse_run(p, c, Run::Type, field.ty)) return false;
+      u32 colon = none;
+      if (element == Element::NamedField && !expect(r, ':', colon, "`:`")) return false;
+      if (!parse_run(r, Run::Type, field.ty)) return false;
       if (!p.fields.push(field)) return out_of_memory(p.problem);
     }
-    if (at_end(c)) break;
-    if (take(c, Kind::Punct, ',') == none) return expected(p, c, "`,`");
+    u32 comma = none;
+    if (!at_end(r) && !expect(r, ',', comma, "`,`")) return false;
   }
   list.count = (element == Element::Variant ? p.variants.size() : p.fields.size()) - list.first;
+  leave(r, group, outer);
   return true;
 }
 
@@ -538,42 +561,40 @@ bool parse_list(Parser& p, Cursor c, Element element, Slice& list) {
 //            | where-clause? (';' | named-fields)
 // enum-body: where-clause? variants
 // union-body: where-clause? named-fields
-bool parse_item_at(Parser& p, Cursor& c, Item& item) {
+bool parse_item_at(Reader& r, Item& item) {
+  Parser& p = r.p;
   u32 vis = none;
-  if (!parse_attributes(p, c, item.attrs) || !parse_visibility(p, c, vis)) return false;
-  constexpr Text kinds[] = {"struct", "enum", "union"};
+  if (!parse_attributes(r, item.attrs) || !parse_visibility(r, vis)) return false;
+  const char* const kinds[] = {"struct", "enum", "union"};
   u32 keyword = none;
   for (u32 k = 0; k < 3 && keyword == none; ++k) {
-    keyword = take_word(p, c, kinds[k]);
+    keyword = take_word(r, kinds[k]);
     item.kind = static_cast<ItemKind>(k);
   }
-  if (keyword == none) return expected(p, c, "`struct`, `enum` or `union`");
+  if (keyword == none) return expected(r, "`struct`, `enum` or `union`");
   item.range.first = first_span(p, item.attrs, p.tape[vis != none ? vis : keyword].span);
-  if (!parse_ident(p, c, item.ident) || !parse_generics(p, c, item.generics)) return false;
-  Cursor inner = c;
-  u32 body = none;
-  if (item.kind == ItemKind::Struct &&
-      (body = take_group(c, Delimiter::Parenthesis, inner)) != none) {
+  if (!parse_ident(r, item.ident) || !parse_generics(r, item.generics)) return false;
+  const bool is_struct = item.kind == ItemKind::Struct;
+  u32 body = is_struct ? peek_group(r, Delimiter::Parenthesis) : none;
+  if (body != none) {
     item.fields.kind = FieldsKind::Unnamed;
-    if (!parse_list(p, inner, Element::TupleField, item.fields.list)) return false;
-    if (!parse_where_clause(p, c, item.generics)) return false;
-    body = take(c, Kind::Punct, ';');
-    if (body == none) return expected(p, c, "`;`");
+    if (!parse_list(r, body, Element::TupleField, item.fields.list) ||
+        !parse_where_clause(r, item.generics) || !expect(r, ';', body, "`;`"))
+      return false;
   } else {
-    if (!parse_where_clause(p, c, item.generics)) return false;
-    if (item.kind == ItemKind::Struct) body = take(c, Kind::Punct, ';');
+    if (!parse_where_clause(r, item.generics)) return false;
+    if (is_struct) body = take(r, ';');
     if (body == none) {
-      body = take_group(c, Delimiter::Brace, inner);
+      body = peek_group(r, Delimiter::Brace);
       if (body == none) {
-        return expected(p, c,
-                        item.kind != ItemKind::Struct        ? Text("`{`")
-                        : item.generics.where_token != none ? Text("`{` or `;`")
-                                                            : Text("`where`, `{`, `(` or `;`"));
+        return expected(r, !is_struct                           ? "`{`"
+                           : item.generics.where_token != none ? "`{` or `;`"
+                                                               : "`where`, `{`, `(` or `;`");
       }
-      if (item.kind != ItemKind::Enum) item.fields.kind = FieldsKind::Named;
-      if (!parse_list(p, inner,
-                      item.kind == ItemKind::Enum ? Element::Variant : Element::NamedField,
-                      item.kind == ItemKind::Enum ? item.variants : item.fields.list))
+      const bool is_enum = item.kind == ItemKind::Enum;
+      if (!is_enum) item.fields.kind = FieldsKind::Named;
+      if (!parse_list(r, body, is_enum ? Element::Variant : Element::NamedField,
+                      is_enum ? item.variants : item.fields.list))
         return false;
     }
   }
@@ -584,11 +605,10 @@ bool parse_item_at(Parser& p, Cursor& c, Item& item) {
 }  // namespace
 
 bool parse_item(Parser& p, Item& item) {
-  Cursor c{p.tape.tokens.data(), 0, p.tape.tokens.size() - 1, Span::call_site()};
-  c.pos = settle(c, 0);
-  if (!parse_item_at(p, c, item)) return false;
-  if (!at_end(c)) return expected(p, c, {});
-  return true;
+  Reader r{p, p.tape.tokens.data(), 0, p.tape.tokens.size() - 1};
+  r.pos = settle(r, 0);
+  if (!parse_item_at(r, item)) return false;
+  return at_end(r) || expected(r, nullptr);
 }
 
 bool error_spanned(Parser& p, const SpanRange& range, Text message) {
@@ -617,23 +637,21 @@ const Attribute* find_attribute(const Parser& p, Slice attrs, Text name) {
 // `#[tolvane(...)]`, the path as written.
 bool parse_string_argument(Parser& p, const Attribute& attr, u32& literal, String& value) {
   if (attr.kind == MetaKind::List) {
-    Cursor c = enter(p.tape.tokens.data(), attr.args);
-    const Cursor at = c;
-    literal = take(c, Kind::Literal);
+    Reader r{p, p.tape.tokens.data(), 0, 0};
+    enter(r, attr.args);
+    literal = peek(r, a_literal);
     const StringValue read =
         literal == none ? StringValue::NotAString : string_value(p.tape.text(literal), value);
     if (read == StringValue::OutOfMemory) return out_of_memory(p.problem);
-    if (read == StringValue::NotAString) return expected(p, at, "string literal");
-    if (!at_end(c)) return expected(p, c, {});
-    return true;
+    if (read == StringValue::NotAString) return expected(r, "string literal");
+    step_over(r, literal);
+    return at_end(r) || expected(r, nullptr);
   }
   const bool path = attr.kind == MetaKind::Path;
-  const SpanRange range =
-      path ? SpanRange{p.tape[p.index(attr.path, 0)].span,
-                       p.tape[p.index(attr.path, attr.path.count - 1)].span}
-           : SpanRange{p.tape[attr.eq].span, p.tape[attr.eq].span};
+  const Span first = p.tape[path ? p.index(attr.path, 0) : attr.eq].span;
+  const Span last = p.tape[path ? p.index(attr.path, attr.path.count - 1) : attr.eq].span;
   set_error(p.problem, path ? no_arguments_prefix : no_parentheses_prefix,
-            attr.style == AttrStyle::Inner ? Text("#![") : Text("#["), range);
+            attr.style == AttrStyle::Inner ? Text("#![") : Text("#["), {first, last});
   if (p.problem.is_failure()) return false;
   String& out = p.problem.message;
   if (attr.leading_colon && !out.add("::")) return out_of_memory(p.problem);

@@ -91,12 +91,12 @@ struct GenericParam {
   u32 comma = none;          // the `,` written after the parameter
 };
 
+/// `for<...>? type : bounds` or `'a : lifetimes`, each printed as its parts.
 struct WherePredicate {
   bool is_lifetime = false;
-  Piece tokens;              // Lifetime predicates: as written
-  Piece for_lifetimes;       // Type: `for < ... >` or empty
-  Piece bounded_ty;          // Type: the bounded type
-  u32 bare_ident = none;     // Type: set when bounded_ty is one identifier
+  Piece for_lifetimes;       // `for < ... >` or empty
+  Piece bounded_ty;          // the bounded type, or the lifetime
+  u32 bare_ident = none;     // set when bounded_ty is one identifier
   u32 colon = none;
   Slice bounds;              // of Parser::bounds; may be empty, may end with `+`
   u32 comma = none;

@@ -29,11 +29,12 @@ u32 find(const ConstraintTable& table, Text name) {
 
 constexpr Text display_path[] = {"core", "fmt", "Display"};
 
-// The Display bound after a predicate's own bounds: after a `+` unless the
+// A predicate as written, and with `display` the Display bound after its own
+// bounds (never on a lifetime predicate's): after a `+` unless the
 // list is empty or already ends with one. A colon copied from `A:,` is joint
 // with the comma after it; before the path's `::` it would glue into `:::`,
 // which the compiler cannot parse, so with no bounds it is alone.
-void append_type_predicate(Writer& w, const Parser& p, const WherePredicate& pred, bool display) {
+void append_predicate(Writer& w, const Parser& p, const WherePredicate& pred, bool display) {
   w.copy(p, pred.for_lifetimes);
   w.copy(p, pred.bounded_ty);
   w.copy(display && pred.bounds.count == 0 ? TreeRef::alone(pred.colon) : TreeRef(pred.colon));
@@ -135,10 +136,7 @@ void append_where_clause(Writer& w, const Parser& p, const WhereClause& clause, 
     w.text("where");
   for (u32 i = 0; i < own; ++i) {
     const WherePredicate& pred = p.predicates[clause.predicates.first + i];
-    if (pred.is_lifetime)
-      w.copy(p, pred.tokens);
-    else
-      append_type_predicate(w, p, pred, clause.add_display[i] != 0);
+    append_predicate(w, p, pred, clause.add_display[i] != 0);
     // A new predicate after the last one needs a comma before it.
     if (pred.comma != none)
       w.copy(pred.comma);
