@@ -185,7 +185,7 @@ bool parse_ident(Reader& r, u32& ident, Piece* name = nullptr) {
   for (Text k : keywords) {
     // Lengths first: most keywords are not the length of the name.
     if (k.size != text.size || !(k == text)) continue;
-    const Span s = p.tape[ident].span;
+    const Span s = r.t[ident].span;
     set_error(p.problem, found_keyword_prefix, "`", {s, s});
     if (!p.problem.is_failure() && (!p.problem.message.add(text) || !p.problem.message.add('`')))
       return out_of_memory(p.problem);
@@ -255,15 +255,18 @@ bool parse_run(Reader& r, Run run, Piece& out) {
     return expected(r, run == Run::Type ? "type" : "expression");
   if (!lifetimes && p.refs.size() > first) {
     TreeRef& last = p.refs.back();
-    if (p.tape[last.index()].kind == Kind::Punct) last = TreeRef::alone(last.index());
+    if (r.t[last.index()].kind == Kind::Punct) last = TreeRef::alone(last.index());
   }
   out = piece_from(p, first);
   return true;
 }
 
+// What a list of bounds may hold.
+enum class Bounds : u8 { Any, Lifetimes };
+
 // bounds: (bound ('+' bound)* '+'?)?
 // lifetime-bounds: (lifetime ('+' lifetime)* '+'?)?
-bool parse_bounds(Reader& r, bool lifetimes, Slice& out) {
+bool parse_bounds(Reader& r, Bounds kind, Slice& out) {
   Parser& p = r.p;
   // Runs are pushed to refs while bounds are pushed to their own array, so
   // the slice stays contiguous.
@@ -277,17 +280,17 @@ bool parse_bounds(Reader& r, bool lifetimes, Slice& out) {
     }
     // A lifetime, a None group of one looked into.
     u32 i = p.index(bound.tokens, 0);
-    while (is_none_group(p.tape[i]) && p.tape[i].end != i + 1) ++i;
-    bound.is_trait = !(p.tape[i].kind == Kind::Punct && p.tape[i].ch == '\'');
+    while (is_none_group(r.t[i]) && r.t[i].end != i + 1) ++i;
+    bound.is_trait = !(r.t[i].kind == Kind::Punct && r.t[i].ch == '\'');
     bound.plus = take(r, '+');
     if (!p.bounds.push(bound)) return out_of_memory(p.problem);
     if (bound.plus == none) break;
   }
   out.count = p.bounds.size() - out.first;
-  for (u32 i = 0; lifetimes && i < out.count; ++i) {
+  for (u32 i = 0; kind == Bounds::Lifetimes && i < out.count; ++i) {
     const Bound& bound = p.bounds[out.first + i];
     if (bound.is_trait) {
-      const Span s = p.tape[p.index(bound.tokens, 0)].span;
+      const Span s = r.t[p.index(bound.tokens, 0)].span;
       return set_error(p.problem, expected_prefix, "lifetime", {s, s});
     }
   }
@@ -409,7 +412,7 @@ bool parse_generic_param(Reader& r, GenericParam& param) {
     param.kind = GenericParamKind::Lifetime;
     if (!take_lifetime(r, param.name)) return false;
     param.colon = take(r, ':');
-    return param.colon == none || parse_bounds(r, true, param.bounds);
+    return param.colon == none || parse_bounds(r, Bounds::Lifetimes, param.bounds);
   }
   param.const_token = take_word(r, "const");
   param.kind = param.const_token != none ? GenericParamKind::Const : GenericParamKind::Type;
@@ -420,7 +423,7 @@ bool parse_generic_param(Reader& r, GenericParam& param) {
     return take(r, '=') == none || parse_run(r, Run::ParamDefault, unused);
   }
   param.colon = take(r, ':');
-  if (param.colon != none && !parse_bounds(r, false, param.bounds)) return false;
+  if (param.colon != none && !parse_bounds(r, Bounds::Any, param.bounds)) return false;
   return take(r, '=') == none || parse_run(r, Run::Type, unused);
 }
 
@@ -474,11 +477,11 @@ bool parse_where_clause(Reader& r, Generics& generics) {
       }
       if (!parse_run(r, Run::Type, pred.bounded_ty)) return false;
       // A None group is a fragment of any type, so never a bare identifier.
-      if (pred.bounded_ty.count == 1 && p.tape[p.index(pred.bounded_ty, 0)].kind == Kind::Ident)
+      if (pred.bounded_ty.count == 1 && r.t[p.index(pred.bounded_ty, 0)].kind == Kind::Ident)
         pred.bare_ident = p.index(pred.bounded_ty, 0);
     }
-    if (!expect(r, ':', pred.colon, "`:`") || !parse_bounds(r, pred.is_lifetime, pred.bounds))
-      return false;
+    const Bounds kind = pred.is_lifetime ? Bounds::Lifetimes : Bounds::Any;
+    if (!expect(r, ':', pred.colon, "`:`") || !parse_bounds(r, kind, pred.bounds)) return false;
     pred.comma = take(r, ',');
     if (!p.predicates.push(pred)) return out_of_memory(p.problem);
     if (pred.comma == none && !at_where_end(r)) return expected(r, "`,`");
@@ -521,7 +524,7 @@ bool parse_list(Reader& r, u32 group, Element element, Slice& list) {
       Variant variant;
       variant.attrs = attrs;
       variant.ident = ident;
-      const Span ident_span = p.tape[ident].span;
+      const Span ident_span = r.t[ident].span;
       variant.range = {first_span(p, attrs, ident_span), ident_span};
       u32 fields = peek_group(r, Delimiter::Brace);
       const bool named = fields != none;
@@ -531,12 +534,12 @@ bool parse_list(Reader& r, u32 group, Element element, Slice& list) {
         if (!parse_list(r, fields, named ? Element::NamedField : Element::TupleField,
                         variant.fields.list))
           return false;
-        variant.range.last = p.tape[fields].span;
+        variant.range.last = r.t[fields].span;
       }
       if (take(r, '=') != none) {
         Piece value;
         if (!parse_run(r, Run::Expr, value)) return false;
-        variant.range.last = p.tape[p.index(value, value.count - 1)].span;
+        variant.range.last = r.t[p.index(value, value.count - 1)].span;
       }
       if (!p.variants.push(variant)) return out_of_memory(p.problem);
     } else {
@@ -572,7 +575,7 @@ bool parse_item_at(Reader& r, Item& item) {
     item.kind = static_cast<ItemKind>(k);
   }
   if (keyword == none) return expected(r, "`struct`, `enum` or `union`");
-  item.range.first = first_span(p, item.attrs, p.tape[vis != none ? vis : keyword].span);
+  item.range.first = first_span(p, item.attrs, r.t[vis != none ? vis : keyword].span);
   if (!parse_ident(r, item.ident) || !parse_generics(r, item.generics)) return false;
   const bool is_struct = item.kind == ItemKind::Struct;
   u32 body = is_struct ? peek_group(r, Delimiter::Parenthesis) : none;
@@ -598,7 +601,7 @@ bool parse_item_at(Reader& r, Item& item) {
         return false;
     }
   }
-  item.range.last = p.tape[body].span;
+  item.range.last = r.t[body].span;
   return true;
 }
 
@@ -653,14 +656,15 @@ bool parse_string_argument(Parser& p, const Attribute& attr, u32& literal, Strin
   set_error(p.problem, path ? no_arguments_prefix : no_parentheses_prefix,
             attr.style == AttrStyle::Inner ? Text("#![") : Text("#["), {first, last});
   if (p.problem.is_failure()) return false;
+  // `::` before every segment but a first written without one, then `(...)]`.
   String& out = p.problem.message;
-  if (attr.leading_colon && !out.add("::")) return out_of_memory(p.problem);
-  for (u32 i = 0; i < attr.path.count; ++i) {
-    if ((i > 0 && !out.add("::")) || !out.add(p.tape.text(p.index(attr.path, i))))
-      return out_of_memory(p.problem);
+  bool ok = true;
+  for (u32 i = 0; ok && i <= attr.path.count; ++i) {
+    const Text segment = i < attr.path.count ? p.tape.text(p.index(attr.path, i)) : "(...)]";
+    ok = (i == attr.path.count || (i == 0 && !attr.leading_colon) || out.add("::")) &&
+         out.add(segment);
   }
-  if (!out.add("(...)]")) return out_of_memory(p.problem);
-  return false;
+  return ok ? false : out_of_memory(p.problem);
 }
 
 StringValue as_string_literal(const Parser& p, const Piece& piece, u32& literal, String& value) {
