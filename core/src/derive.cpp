@@ -31,7 +31,7 @@ void append_param(Writer& w, const Parser& p, const GenericParam& param, Renderi
     w.copy(p, param.ty);
   } else if (param.bounds.count > 0) {
     copy_or_make(w, param.colon, ':');
-    copy_bounds(w, p, param.bounds);
+    w.copy(p, param.bounds);
   }
 }
 

@@ -266,33 +266,33 @@ enum class Bounds : u8 { Any, Lifetimes };
 
 // bounds: (bound ('+' bound)* '+'?)?
 // lifetime-bounds: (lifetime ('+' lifetime)* '+'?)?
-bool parse_bounds(Reader& r, Bounds kind, Slice& out) {
+// Each bound's run and each `+` are pushed, so that the piece is the bounds
+// as written; `trait_bound` says whether one is not a lifetime.
+bool parse_bounds(Reader& r, Bounds kind, Piece& out, bool& trait_bound) {
   Parser& p = r.p;
-  // Runs are pushed to refs while bounds are pushed to their own array, so
-  // the slice stays contiguous.
-  out.first = p.bounds.size();
+  const u32 first = p.refs.size();
+  u32 trait = none;  // the first tree of the first trait bound
   while (true) {
-    Bound bound;
-    if (!parse_run(r, Run::Bound, bound.tokens)) return false;
-    if (bound.tokens.count == 0) {
+    Piece bound;
+    if (!parse_run(r, Run::Bound, bound)) return false;
+    if (bound.count == 0) {
       if (peek(r, '+') != none) return expected(r, "bound");
       break;
     }
     // A lifetime, a None group of one looked into.
-    u32 i = p.index(bound.tokens, 0);
+    u32 i = p.index(bound, 0);
     while (is_none_group(r.t[i]) && r.t[i].end != i + 1) ++i;
-    bound.is_trait = !(r.t[i].kind == Kind::Punct && r.t[i].ch == '\'');
-    bound.plus = take(r, '+');
-    if (!p.bounds.push(bound)) return out_of_memory(p.problem);
-    if (bound.plus == none) break;
+    if (trait == none && !(r.t[i].kind == Kind::Punct && r.t[i].ch == '\''))
+      trait = p.index(bound, 0);
+    const u32 plus = take(r, '+');
+    if (plus == none) break;
+    if (!keep(p, plus)) return false;
   }
-  out.count = p.bounds.size() - out.first;
-  for (u32 i = 0; kind == Bounds::Lifetimes && i < out.count; ++i) {
-    const Bound& bound = p.bounds[out.first + i];
-    if (bound.is_trait) {
-      const Span s = r.t[p.index(bound.tokens, 0)].span;
-      return set_error(p.problem, expected_prefix, "lifetime", {s, s});
-    }
+  out = piece_from(p, first);
+  trait_bound = trait != none;
+  if (kind == Bounds::Lifetimes && trait != none) {
+    const Span s = r.t[trait].span;
+    return set_error(p.problem, expected_prefix, "lifetime", {s, s});
   }
   return true;
 }
@@ -412,7 +412,7 @@ bool parse_generic_param(Reader& r, GenericParam& param) {
     param.kind = GenericParamKind::Lifetime;
     if (!take_lifetime(r, param.name)) return false;
     param.colon = take(r, ':');
-    return param.colon == none || parse_bounds(r, Bounds::Lifetimes, param.bounds);
+    return param.colon == none || parse_bounds(r, Bounds::Lifetimes, param.bounds, param.trait_bound);
   }
   param.const_token = take_word(r, "const");
   param.kind = param.const_token != none ? GenericParamKind::Const : GenericParamKind::Type;
@@ -423,7 +423,7 @@ bool parse_generic_param(Reader& r, GenericParam& param) {
     return take(r, '=') == none || parse_run(r, Run::ParamDefault, unused);
   }
   param.colon = take(r, ':');
-  if (param.colon != none && !parse_bounds(r, Bounds::Any, param.bounds)) return false;
+  if (param.colon != none && !parse_bounds(r, Bounds::Any, param.bounds, param.trait_bound)) return false;
   return take(r, '=') == none || parse_run(r, Run::Type, unused);
 }
 
@@ -481,7 +481,7 @@ bool parse_where_clause(Reader& r, Generics& generics) {
         pred.bare_ident = p.index(pred.bounded_ty, 0);
     }
     const Bounds kind = pred.is_lifetime ? Bounds::Lifetimes : Bounds::Any;
-    if (!expect(r, ':', pred.colon, "`:`") || !parse_bounds(r, kind, pred.bounds)) return false;
+    if (!expect(r, ':', pred.colon, "`:`") || !parse_bounds(r, kind, pred.bounds, pred.trait_bound)) return false;
     pred.comma = take(r, ',');
     if (!p.predicates.push(pred)) return out_of_memory(p.problem);
     if (pred.comma == none && !at_where_end(r)) return expected(r, "`,`");

@@ -48,7 +48,7 @@ struct Piece {
   u32 count = 0;
 };
 
-/// A slice of one of the parser's arrays (attributes, bounds, ...).
+/// A slice of one of the parser's arrays (attributes, fields, ...).
 struct Slice {
   u32 first = 0;
   u32 count = 0;
@@ -70,13 +70,6 @@ struct Attribute {
   Piece tokens;      // the whole attribute as written: `#`, `!`?, `[...]`
 };
 
-/// A bound of a type parameter or a type predicate, and the `+` after it.
-struct Bound {
-  bool is_trait = false;  // false for lifetimes (`'a`)
-  Piece tokens;
-  u32 plus = none;
-};
-
 enum class GenericParamKind : u8 { Lifetime, Type, Const };
 
 struct GenericParam {
@@ -85,7 +78,8 @@ struct GenericParam {
   Piece name;                // `T`, `'a` (two tokens) or `N`
   u32 ident = none;          // Type and Const: the identifier
   u32 colon = none;
-  Slice bounds;              // of Parser::bounds; Lifetime and Type
+  Piece bounds;              // Lifetime and Type: the bounds and their `+`s, as written
+  bool trait_bound = false;  // whether a bound is a trait's (not a lifetime)
   u32 const_token = none;    // Const: `const`
   Piece ty;                  // Const: the type
   u32 comma = none;          // the `,` written after the parameter
@@ -98,7 +92,8 @@ struct WherePredicate {
   Piece bounded_ty;          // the bounded type, or the lifetime
   u32 bare_ident = none;     // set when bounded_ty is one identifier
   u32 colon = none;
-  Slice bounds;              // of Parser::bounds; may be empty, may end with `+`
+  Piece bounds;              // as written; may be empty, may end with `+`
+  bool trait_bound = false;  // whether a bound is a trait's (not a lifetime)
   u32 comma = none;
 };
 
@@ -153,7 +148,6 @@ struct Parser {
   Problem& problem;
   Buf<TreeRef> refs;
   Buf<Attribute> attrs;
-  Buf<Bound> bounds;
   Buf<GenericParam> params;
   Buf<WherePredicate> predicates;
   Buf<Field> fields;

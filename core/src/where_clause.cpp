@@ -5,12 +5,6 @@
 namespace tolvane {
 namespace {
 
-u32 count_trait_bounds(const Parser& p, Slice bounds) {
-  u32 n = 0;
-  for (u32 i = 0; i < bounds.count; ++i) n += p.bounds[bounds.first + i].is_trait ? 1u : 0u;
-  return n;
-}
-
 constexpr Text display_path[] = {"core", "fmt", "Display"};
 
 // A predicate as written, and with `display` the Display bound after its own
@@ -22,9 +16,11 @@ void append_predicate(Writer& w, const Parser& p, const WherePredicate& pred, bo
   w.copy(p, pred.for_lifetimes);
   w.copy(p, pred.bounded_ty);
   w.copy(display && pred.bounds.count == 0 ? TreeRef::alone(pred.colon) : TreeRef(pred.colon));
-  copy_bounds(w, p, pred.bounds);
+  w.copy(p, pred.bounds);
   if (!display) return;
-  if (pred.bounds.count > 0 && p.bounds[pred.bounds.first + pred.bounds.count - 1].plus == none)
+  // The last tree is a `+` only when it is one (`ch` is 0 but in punctuation).
+  const Piece& b = pred.bounds;
+  if (b.count > 0 && p.tape[p.index(b, b.count - 1)].ch != '+')
     w.punct('+', Spacing::Alone, Span::call_site());
   join_paths(w, display_path, 3, PathStart::Absolute);
 }
@@ -79,22 +75,21 @@ bool generate_where_clause(const Parser& p, const Generics& generics, WhereClaus
   for (u32 run = 0; run < order.size();) {
     u32 param = none;
     u32 pred = none;
-    u32 trait_bounds = 0;
+    bool trait_bound = false;
     u32 k = run;
     for (; k < order.size() && names[order[k]] == names[order[run]]; ++k) {
       const u32 entry = order[k];
       if (entry < params) {
         param = generics.params.first + entry;
-        trait_bounds = count_trait_bounds(p, p.params[param].bounds);
+        trait_bound = p.params[param].trait_bound;
       } else {
         if (pred == none) pred = entry - params;
-        const WherePredicate& on_name = p.predicates[out.predicates.first + entry - params];
-        trait_bounds += count_trait_bounds(p, on_name.bounds);
+        trait_bound = trait_bound || p.predicates[out.predicates.first + entry - params].trait_bound;
       }
     }
     run = k;
     // A name that no parameter has (`Self`, a type) is no entry.
-    if (param == none || trait_bounds != 0) continue;
+    if (param == none || trait_bound) continue;
     if (pred != none)
       out.add_display[pred] = 1;
     else if (!out.new_params.push(p.params[param].ident))
