@@ -331,22 +331,16 @@ bool parse_attributes(Reader& r, Slice& out, Piece* tokens = nullptr) {
     const u32 mark = p.refs.size();
     if (!parse_mod_path(r, attr.leading_colon, attr.path)) return false;
     if (!at_end(r)) {
-      const u32 group = take(r, a_group);
-      attr.eq = group == none ? take(r, '=') : none;
-      if (group != none) {
-        if (!at_end(r)) return expected(r, nullptr);
-        attr.kind = MetaKind::List;
-        attr.args = group;
-      } else if (attr.eq != none) {
-        if (at_end(r)) return expected(r, "expression");
-        attr.kind = MetaKind::NameValue;
-        const u32 first = p.refs.size();
-        for (; !at_end(r); step_over(r, r.pos))
-          if (!keep(p, r.pos)) return false;
-        attr.value = piece_from(p, first);
-      } else {
-        return expected(r, nullptr);
-      }
+      // A group, or `=` and every tree after it; nothing else, nothing more.
+      attr.args = take(r, a_group);
+      attr.eq = attr.args == none ? take(r, '=') : none;
+      attr.kind = attr.args != none ? MetaKind::List : MetaKind::NameValue;
+      const u32 first = p.refs.size();
+      for (; attr.eq != none && !at_end(r); step_over(r, r.pos))
+        if (!keep(p, r.pos)) return false;
+      attr.value = piece_from(p, first);
+      if (attr.eq != none && attr.value.count == 0) return expected(r, "expression");
+      if (!at_end(r)) return expected(r, nullptr);
     }
     leave(r, bracket, outer);
     if (tokens != nullptr) p.refs.shrink(mark);
