@@ -65,13 +65,15 @@ u32 settle(const Reader& r, u32 i) {
   return i;
 }
 
-// Past the tree at `i`.
+// Past the tree at `i`, a tree of the scope.
 void step_over(Reader& r, u32 i) {
+  TOLVANE_ASSERT(i != r.scope && r.t[i].kind != Kind::End);
   r.pos = settle(r, r.t[i].kind == Kind::Group ? r.t[i].end + 1 : i + 1);
 }
 
 // Into the group at `group`; returns the scope to leave() to.
 u32 enter(Reader& r, u32 group) {
+  TOLVANE_ASSERT(r.t[group].kind == Kind::Group);
   const u32 outer = r.scope;
   r.scope = r.t[group].end;
   r.pos = settle(r, group + 1);
@@ -230,7 +232,8 @@ bool parse_run(Reader& r, Run run, Piece& out) {
     const bool opens_path = after_path_sep || p.refs.size() == first;
     after_path_sep = false;
     const char ch = t.kind == Kind::Punct ? t.ch : 0;
-    if (ch != 0 && !lifetimes && (peek_pair(r, '-', '>') != none || peek_pair(r, ':', ':') != none)) {
+    if (ch != 0 && !lifetimes &&
+        (peek_pair(r, '-', '>') != none || peek_pair(r, ':', ':') != none)) {
       // Both characters, as one step.
       after_path_sep = ch == ':';
       if (!keep(p, r.pos)) return false;
@@ -395,33 +398,11 @@ bool parse_visibility(Reader& r, u32& first) {
 
 // ---- generics and where clauses
 
+// generics: ('<' (generic-param (',' generic-param)* ','?)? '>')?
 // generic-param: outer-attrs (lifetime-param | const-param | type-param)
 // lifetime-param: lifetime (':' lifetime-bounds)?
 // const-param: 'const' identifier ':' type ('=' expression)?
 // type-param: identifier (':' bounds)? ('=' type)?
-bool parse_generic_param(Reader& r, GenericParam& param) {
-  Slice attrs;
-  if (!parse_attributes(r, attrs, &param.attrs)) return false;
-  if (peek_pair(r, '\'', 0) != none) {
-    param.kind = GenericParamKind::Lifetime;
-    if (!take_lifetime(r, param.name)) return false;
-    param.colon = take(r, ':');
-    return param.colon == none || parse_bounds(r, Bounds::Lifetimes, param.bounds, param.trait_bound);
-  }
-  param.const_token = take_word(r, "const");
-  param.kind = param.const_token != none ? GenericParamKind::Const : GenericParamKind::Type;
-  if (!parse_ident(r, param.ident, &param.name)) return false;
-  Piece unused;
-  if (param.const_token != none) {
-    if (!expect(r, ':', param.colon, "`:`") || !parse_run(r, Run::Type, param.ty)) return false;
-    return take(r, '=') == none || parse_run(r, Run::ParamDefault, unused);
-  }
-  param.colon = take(r, ':');
-  if (param.colon != none && !parse_bounds(r, Bounds::Any, param.bounds, param.trait_bound)) return false;
-  return take(r, '=') == none || parse_run(r, Run::Type, unused);
-}
-
-// generics: ('<' (generic-param (',' generic-param)* ','?)? '>')?
 bool parse_generics(Reader& r, Generics& generics) {
   Parser& p = r.p;
   generics.lt = take(r, '<');
@@ -429,7 +410,28 @@ bool parse_generics(Reader& r, Generics& generics) {
   generics.params.first = p.params.size();
   while ((generics.gt = take(r, '>')) == none) {
     GenericParam param;
-    if (!parse_generic_param(r, param)) return false;
+    Slice attrs;
+    if (!parse_attributes(r, attrs, &param.attrs)) return false;
+    const bool lifetime = peek_pair(r, '\'', 0) != none;
+    if (lifetime) {
+      param.kind = GenericParamKind::Lifetime;
+      if (!take_lifetime(r, param.name)) return false;
+    } else {
+      param.const_token = take_word(r, "const");
+      param.kind = param.const_token != none ? GenericParamKind::Const : GenericParamKind::Type;
+      if (!parse_ident(r, param.ident, &param.name)) return false;
+    }
+    param.colon = take(r, ':');
+    Piece unused;  // a default
+    const bool ok =
+        param.kind == GenericParamKind::Const
+            ? (param.colon != none || expected(r, "`:`")) && parse_run(r, Run::Type, param.ty) &&
+                  (take(r, '=') == none || parse_run(r, Run::ParamDefault, unused))
+            : (param.colon == none ||
+               parse_bounds(r, lifetime ? Bounds::Lifetimes : Bounds::Any, param.bounds,
+                            param.trait_bound)) &&
+                  (lifetime || take(r, '=') == none || parse_run(r, Run::Type, unused));
+    if (!ok) return false;
     param.comma = take(r, ',');
     if (!p.params.push(param)) return out_of_memory(p.problem);
     if (param.comma == none && peek(r, '>') == none) return expected(r, "`,` or `>`");
@@ -475,7 +477,9 @@ bool parse_where_clause(Reader& r, Generics& generics) {
         pred.bare_ident = p.index(pred.bounded_ty, 0);
     }
     const Bounds kind = pred.is_lifetime ? Bounds::Lifetimes : Bounds::Any;
-    if (!expect(r, ':', pred.colon, "`:`") || !parse_bounds(r, kind, pred.bounds, pred.trait_bound)) return false;
+    if (!expect(r, ':', pred.colon, "`:`") ||
+        !parse_bounds(r, kind, pred.bounds, pred.trait_bound))
+      return false;
     pred.comma = take(r, ',');
     if (!p.predicates.push(pred)) return out_of_memory(p.problem);
     if (pred.comma == none && !at_where_end(r)) return expected(r, "`,`");
@@ -553,13 +557,16 @@ bool parse_list(Reader& r, u32 group, Element element, Slice& list) {
   return true;
 }
 
+}  // namespace
+
 // item: outer-attrs visibility ('struct' | 'enum' | 'union') identifier generics body
 // struct-body: tuple-fields where-clause? ';'
 //            | where-clause? (';' | named-fields)
 // enum-body: where-clause? variants
 // union-body: where-clause? named-fields
-bool parse_item_at(Reader& r, Item& item) {
-  Parser& p = r.p;
+bool parse_item(Parser& p, Item& item) {
+  Reader r{p, p.tape.tokens.data(), 0, p.tape.tokens.size() - 1};
+  r.pos = settle(r, 0);
   u32 vis = none;
   if (!parse_attributes(r, item.attrs) || !parse_visibility(r, vis)) return false;
   const char* const kinds[] = {"struct", "enum", "union"};
@@ -596,15 +603,7 @@ bool parse_item_at(Reader& r, Item& item) {
     }
   }
   item.range.last = r.t[body].span;
-  return true;
-}
-
-}  // namespace
-
-bool parse_item(Parser& p, Item& item) {
-  Reader r{p, p.tape.tokens.data(), 0, p.tape.tokens.size() - 1};
-  r.pos = settle(r, 0);
-  if (!parse_item_at(r, item)) return false;
+  // Nothing after the item.
   return at_end(r) || expected(r, nullptr);
 }
 

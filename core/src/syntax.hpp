@@ -1,6 +1,10 @@
 // Item model and parser: one struct, enum or union definition as the compiler
 // hands it to a derive, read off the tape.
 //
+// The compiler hands a derive only items that parse, so the model holds what
+// the derives use and no more: a type, a bound or an expression is not
+// modelled but kept as the run of trees it was written with.
+//
 // Nothing is copied: the model holds tape indices. Types, expressions,
 // bounds and attributes that the output repeats are Pieces: lists of the
 // tape indices of the trees they were written with, each copied whole (a

@@ -84,7 +84,8 @@ bool generate_where_clause(const Parser& p, const Generics& generics, WhereClaus
         trait_bound = p.params[param].trait_bound;
       } else {
         if (pred == none) pred = entry - params;
-        trait_bound = trait_bound || p.predicates[out.predicates.first + entry - params].trait_bound;
+        const WherePredicate& on_name = p.predicates[out.predicates.first + entry - params];
+        trait_bound = trait_bound || on_name.trait_bound;
       }
     }
     run = k;
