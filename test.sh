@@ -23,7 +23,7 @@ cpp-gcc       the C++ unit tests and the viewer's fixtures with g++, warnings as
 cpp-clang     the same with clang++
 fuzz          the unit tests and bounded fuzz runs under ASan and UBSan (fuzz/check.sh)
 rust          the Rust tests through the compiler: integration, compile-fail, examples built
-doc           the doctests
+doc           the doctests, and the documents' links (tests/doc_links.sh)
 examples      each example prints what examples/NAME.stdout records
 build-script  the build script's dialects and messages (tests/build_script.sh)
 msrv          the oldest supported Rust (tests/msrv.sh)
@@ -46,7 +46,7 @@ stage_fuzz() { fuzz/check.sh; }
 
 # Rust: integration tests, compile-fail fixtures, doctests, examples.
 stage_rust() { TOLVANE_WERROR=1 cargo test --offline --all-targets; }
-stage_doc() { TOLVANE_WERROR=1 cargo test --offline --doc; }
+stage_doc() { TOLVANE_WERROR=1 cargo test --offline --doc; tests/doc_links.sh; }
 stage_examples() { check_examples env TOLVANE_WERROR=1 cargo; }
 
 stage_build_script() { tests/build_script.sh; }

@@ -20,19 +20,53 @@ void copy_bytes(void* to, const void* from, usize n) { memcpy(to, from, n); }
 void move_bytes(void* to, const void* from, usize n) { memmove(to, from, n); }
 int compare_bytes(const void* a, const void* b, usize n) { return memcmp(a, b, n); }
 
-bool grow_block(void*& block, u32& capacity, u32 size, u32 base, u32 extra, usize width,
-                void*& old) {
-  if (extra > 0xFFFFFFFFu - base) return false;
-  const u32 need = base + extra;
-  u32 cap = capacity < 16 ? 16 : capacity;
+namespace {
+
+// Moves the block's values to new memory with room for at least `need`,
+// doubling; `old` is the old memory, for the caller to free once nothing
+// reads it. False, nothing changed, when the size overflows or no memory
+// can be had.
+bool grow(Block& b, u32 need, usize width, void*& old) {
+  u32 cap = b.capacity < 16 ? 16 : b.capacity;
   while (cap < need) cap = cap > 0x7FFFFFFFu ? need : cap * 2;
   if (cap > static_cast<usize>(-1) / width) return false;
   void* fresh = allocate(width * cap);
   if (fresh == nullptr) return false;
-  if (size > 0) copy_bytes(fresh, block, width * size);
-  old = block;
-  block = fresh;
-  capacity = cap;
+  if (b.size > 0) copy_bytes(fresh, b.data, width * b.size);
+  old = b.data;
+  b.data = fresh;
+  b.capacity = cap;
+  return true;
+}
+
+}  // namespace
+
+void* extend_block(Block& b, u32 n, usize width) {
+  if (n > b.capacity - b.size || b.data == nullptr) {
+    void* old = nullptr;
+    if (n > 0xFFFFFFFFu - b.size || !grow(b, b.size + n, width, old)) return nullptr;
+    release(old);
+  }
+  b.size += n;
+  return static_cast<char*>(b.data) + width * (b.size - n);
+}
+
+bool append_block(Block& b, const void* values, u32 n, usize width) {
+  if (n == 0) return true;
+  void* old = nullptr;
+  if (n > b.capacity - b.size && (n > 0xFFFFFFFFu - b.size || !grow(b, b.size + n, width, old)))
+    return false;
+  copy_bytes(static_cast<char*>(b.data) + width * b.size, values, width * n);
+  b.size += n;
+  release(old);
+  return true;
+}
+
+bool reserve_block(Block& b, u32 n, usize width) {
+  if (n <= b.capacity) return true;
+  void* old = nullptr;
+  if (!grow(b, n, width, old)) return false;
+  release(old);
   return true;
 }
 

@@ -66,13 +66,24 @@ struct Text {
 template <class T>
 class Buf;
 
-/// Buf's growing, once for every element type: moves the `size` values of
-/// `width` bytes in `block` (of room for `capacity`) to a new block with room
-/// for at least `base + extra`, doubling; `old` is the old block, for the
-/// caller to free. False, nothing changed, when the size overflows or no
-/// block can be had.
-[[nodiscard]] bool grow_block(void*& block, u32& capacity, u32 size, u32 base, u32 extra,
-                              usize width, void*& old);
+/// Buf's storage, the same for every element type: what grows, copies and
+/// frees is compiled once, not once per type.
+struct Block {
+  void* data = nullptr;
+  u32 size = 0;
+  u32 capacity = 0;
+};
+
+/// Makes room for `n` more values of `width` bytes and counts them in;
+/// returns the first, or null, the block unchanged, when out of memory (never
+/// else: a block without memory gets some, even for no values). Grows by
+/// doubling.
+[[nodiscard]] void* extend_block(Block& b, u32 n, usize width);
+/// Appends `n` values copied from `values`, which may point into the block:
+/// its old memory is freed only after they are copied.
+[[nodiscard]] bool append_block(Block& b, const void* values, u32 n, usize width);
+/// Room for `n` values in all.
+[[nodiscard]] bool reserve_block(Block& b, u32 n, usize width);
 
 /// Sorts `order` (indices into `keys`) by the bytes of their keys, equal
 /// keys kept in their order: a merge sort, since name lists may be long.
@@ -82,114 +93,69 @@ class Buf;
 /// A growable array of trivially copyable values. An operation that needs
 /// more room returns false (or null) when it cannot get it, the array
 /// unchanged: the caller stops there and reports running out of memory.
+/// What grows is a Block function behind an always inlined typed call, so
+/// that no element type has a copy of it where the core is compiled
+/// unoptimised; the accessors stay calls, which cost less there than their
+/// inlined bodies (measured).
 template <class T>
 class Buf {
  public:
   Buf() = default;
   Buf(const Buf&) = delete;
   Buf& operator=(const Buf&) = delete;
-  Buf(Buf&& other) noexcept : data_(other.data_), size_(other.size_), capacity_(other.capacity_) {
-    other.data_ = nullptr;
-    other.size_ = other.capacity_ = 0;
-  }
-  Buf& operator=(Buf&& other) noexcept {
-    if (this != &other) {
-      release(data_);
-      data_ = other.data_;
-      size_ = other.size_;
-      capacity_ = other.capacity_;
-      other.data_ = nullptr;
-      other.size_ = other.capacity_ = 0;
-    }
-    return *this;
-  }
-  ~Buf() { release(data_); }
+  TOLVANE_ALWAYS_INLINE ~Buf() { release(b_.data); }
 
-  [[nodiscard]] u32 size() const { return size_; }
-  [[nodiscard]] bool empty() const { return size_ == 0; }
-  [[nodiscard]] T* data() { return data_; }
-  [[nodiscard]] const T* data() const { return data_; }
+  [[nodiscard]] u32 size() const { return b_.size; }
+  [[nodiscard]] bool empty() const { return b_.size == 0; }
+  [[nodiscard]] T* data() { return static_cast<T*>(b_.data); }
+  [[nodiscard]] const T* data() const { return static_cast<const T*>(b_.data); }
   T& operator[](u32 i) {
-    TOLVANE_ASSERT(i < size_);
-    return data_[i];
+    TOLVANE_ASSERT(i < b_.size);
+    return static_cast<T*>(b_.data)[i];
   }
   const T& operator[](u32 i) const {
-    TOLVANE_ASSERT(i < size_);
-    return data_[i];
+    TOLVANE_ASSERT(i < b_.size);
+    return static_cast<const T*>(b_.data)[i];
   }
   T& back() {
-    TOLVANE_ASSERT(size_ > 0);
-    return data_[size_ - 1];
+    TOLVANE_ASSERT(b_.size > 0);
+    return static_cast<T*>(b_.data)[b_.size - 1];
   }
 
-  // `value` and `values` may point into this array: the old block is freed
-  // only after they are copied.
-  [[nodiscard]] bool push(const T& value) {
-    const T copy = value;
-    if (size_ == capacity_) {
-      void* old = nullptr;
-      if (!grow(size_, 1, old)) return false;
-      release(old);
-    }
-    data_[size_++] = copy;
-    return true;
+  /// `value` may be an element of this array.
+  [[nodiscard]] TOLVANE_ALWAYS_INLINE bool push(const T& value) {
+    return append_block(b_, &value, 1, sizeof(T));
   }
   /// Appends `n` values copied from `values`.
-  [[nodiscard]] bool append(const T* values, u32 n) {
-    if (n == 0) return true;
-    void* old = nullptr;
-    if (n > capacity_ - size_ && !grow(size_, n, old)) return false;
-    copy_bytes(static_cast<void*>(data_ + size_), values, sizeof(T) * n);
-    size_ += n;
-    release(old);
-    return true;
+  [[nodiscard]] TOLVANE_ALWAYS_INLINE bool append(const T* values, u32 n) {
+    return append_block(b_, values, n, sizeof(T));
   }
   /// Room for `n` values in all.
-  [[nodiscard]] bool reserve(u32 n) {
-    if (n <= capacity_) return true;
-    void* old = nullptr;
-    if (!grow(n, 0, old)) return false;
-    release(old);
-    return true;
+  [[nodiscard]] TOLVANE_ALWAYS_INLINE bool reserve(u32 n) {
+    return reserve_block(b_, n, sizeof(T));
   }
   /// Makes room for `n` more values and counts them in; returns the first,
   /// for the caller to write, or null when out of memory (never else: an
   /// array without a block gets one, even for no values).
-  [[nodiscard]] T* extend(u32 n) {
-    if (n > capacity_ - size_ || data_ == nullptr) {
-      void* old = nullptr;
-      if (!grow(size_, n, old)) return nullptr;
-      release(old);
-    }
-    size_ += n;
-    return data_ + size_ - n;
+  [[nodiscard]] TOLVANE_ALWAYS_INLINE T* extend(u32 n) {
+    return static_cast<T*>(extend_block(b_, n, sizeof(T)));
   }
-  void clear() { size_ = 0; }
+  void clear() { b_.size = 0; }
   void shrink(u32 n) {
-    TOLVANE_ASSERT(n <= size_);
-    size_ = n;
+    TOLVANE_ASSERT(n <= b_.size);
+    b_.size = n;
   }
 
   /// Hands the block to the caller, who frees it with release(); the array
   /// is empty after.
   [[nodiscard]] T* take() {
-    T* block = data_;
-    data_ = nullptr;
-    size_ = capacity_ = 0;
+    T* block = static_cast<T*>(b_.data);
+    b_ = Block{};
     return block;
   }
 
  private:
-  [[nodiscard]] bool grow(u32 base, u32 extra, void*& old) {
-    void* block = data_;
-    if (!grow_block(block, capacity_, size_, base, extra, sizeof(T), old)) return false;
-    data_ = static_cast<T*>(block);
-    return true;
-  }
-
-  T* data_ = nullptr;
-  u32 size_ = 0;
-  u32 capacity_ = 0;
+  Block b_;
 };
 
 /// Owned text: bytes appended one piece at a time.

@@ -22,34 +22,28 @@ using Derive = bool (*)(Parser& p, const Item& item, Writer& w);
 /// `#[error]` the error read_transparent() reports for it.
 [[nodiscard]] bool wrapped(Parser& p, const Item& item, Writer& w, Derive impl);
 
-/// The struct's implementation, or nothing when it has no message.
-[[nodiscard]] bool impl_struct(Parser& p, const Item& item, Writer& w);
+/// The struct itself or one variant of the enum: what each derive reads
+/// and binds.
+struct Case {
+  Slice attrs;
+  const Fields* fields = nullptr;
+  u32 variant = none;  // the variant's identifier; `none` for a struct
+};
 
-/// The enum's implementation: one match arm per variant.
-[[nodiscard]] bool impl_enum(Parser& p, const Item& item, Writer& w);
+/// How many cases the item has: 1 for a struct, one per variant for an enum.
+[[nodiscard]] u32 case_count(const Item& item);
+/// Case `k` of the item.
+[[nodiscard]] Case case_at(const Parser& p, const Item& item, u32 k);
 
 /// The names a pattern binds the fields to, separated by `,`: each named
 /// field under its own identifier, the positional field N under `_N`.
 void field_bindings(Writer& w, const Parser& p, const Fields& fields);
 
-/// `impl GENERICS TRAIT for NAME TY_GENERICS`, or with `TRAIT < ARGUMENT >`.
-void append_impl_header(Writer& w, const Parser& p, const Item& item, Text trait,
+/// `impl GENERICS TRAIT for NAME TY_GENERICS`, or with `TRAIT < ARGUMENT >`;
+/// the generics for the header are `< 'a , T : Bound , const N : usize >`,
+/// lifetimes first, without defaults, and for the type `< 'a , T , N >`;
+/// nothing when there are no parameters.
+void append_impl_header(Writer& w, const Parser& p, const Item& item, const char* trait,
                         const Piece* argument);
-
-/// `impl GENERICS :: core :: fmt :: Display for NAME TY_GENERICS WHERE
-/// { fn fmt ( & self , formatter : ... ) -> ... {`; the caller writes the
-/// body and close_display_impl() ends it.
-void open_display_impl(Writer& w, const Parser& p, const Item& item);
-void close_display_impl(Writer& w);
-
-/// Generics for an impl header: `< 'a , T : Bound , const N : usize >`,
-/// lifetimes first, without defaults; nothing when there are no parameters.
-void append_impl_generics(Writer& w, const Parser& p, const Generics& generics);
-
-/// Generics for the type: `< 'a , T , N >`; nothing when there are none.
-void append_ty_generics(Writer& w, const Parser& p, const Generics& generics);
-
-/// `:: core :: compile_error ! { "message" }` with the error's spans.
-void append_compile_error(Writer& w, const Problem& error);
 
 }  // namespace tolvane

@@ -138,16 +138,6 @@ struct Encoder {
     return count >= wire::min_text_run ? j : i;
   }
 
-  [[nodiscard]] u32 count_entries(u32 i, u32 end) const {
-    u32 count = 0;
-    while (i < end) {
-      const u32 run = run_end(i, end);
-      i = run != i ? run : after(i);
-      ++count;
-    }
-    return count;
-  }
-
   // The text goes straight into the result, its length patched in after.
   void put_text(u32 i, u32 end) {
     u8_(wire::tag_text);
@@ -177,36 +167,26 @@ struct Encoder {
     for (u32 k = 0; k < 4; ++k) length_at[k] = static_cast<u8>(n >> (8 * k));
   }
 
-  void put_token(const OutToken& t) {
-    switch (t.kind) {
-      case Kind::Ident: u8_(wire::tag_ident); u32_(t.span.id); bytes(text_of(t)); break;
-      case Kind::Literal: u8_(wire::tag_literal); u32_(t.span.id); bytes(text_of(t)); break;
-      case Kind::Punct:
-        u8_(wire::tag_punct);
-        u32_(t.span.id);
-        u8_(static_cast<u8>(t.ch));
-        u8_(static_cast<u8>(t.spacing));
-        break;
-      case Kind::Group:  // put_stream writes groups
-      case Kind::End: break;
-    }
-  }
-
-  // Iterative, like every walk over tokens: one frame per open group.
+  // Iterative, like every walk over tokens: one frame per open stream, with
+  // the place of its entry count, patched in when the stream ends.
   [[nodiscard]] bool put_stream() {
     struct Frame {
       u32 pos;
       u32 end;
+      u8* count_at;
+      u32 count;
     };
     Buf<Frame> stack;
-    if (!stack.push(Frame{0, w.tokens.size()})) return no_room();
-    u32_(count_entries(0, w.tokens.size()));
+    if (!stack.push(Frame{0, w.tokens.size(), at, 0})) return no_room();
+    u32_(0);
     while (!stack.empty()) {
       Frame& top = stack.back();
       if (top.pos >= top.end) {
+        for (u32 k = 0; k < 4; ++k) top.count_at[k] = static_cast<u8>(top.count >> (8 * k));
         stack.shrink(stack.size() - 1);
         continue;
       }
+      ++top.count;
       const u32 i = top.pos;
       const u32 run = run_end(i, top.end);
       if (run != i) {
@@ -216,15 +196,25 @@ struct Encoder {
       }
       const OutToken& t = w.tokens[i];
       top.pos = after(i);
-      if (t.kind != Kind::Group) {
-        put_token(t);
-        continue;
+      switch (t.kind) {
+        case Kind::Ident: u8_(wire::tag_ident); break;
+        case Kind::Literal: u8_(wire::tag_literal); break;
+        case Kind::Punct: u8_(wire::tag_punct); break;
+        case Kind::Group: u8_(wire::tag_group); break;
+        case Kind::End: break;  // after() steps over a group's End
       }
-      u8_(wire::tag_group);
       u32_(t.span.id);
-      u8_(static_cast<u8>(t.delimiter));
-      u32_(count_entries(i + 1, t.end));
-      if (!stack.push(Frame{i + 1, t.end})) return no_room();
+      if (t.kind == Kind::Punct) {
+        u8_(static_cast<u8>(t.ch));
+        u8_(static_cast<u8>(t.spacing));
+      } else if (t.kind != Kind::Group) {
+        bytes(text_of(t));
+      } else {
+        u8_(static_cast<u8>(t.delimiter));
+        u8* const count_at = at;
+        u32_(0);
+        if (!stack.push(Frame{i + 1, t.end, count_at, 0})) return no_room();
+      }
     }
     return true;
   }

@@ -12,6 +12,14 @@
 namespace tolvane {
 namespace {
 
+// `:: core :: compile_error ! { "message" }` with the error's spans.
+void append_compile_error(Writer& w, const Problem& error) {
+  w.text(":: core :: compile_error !", error.range.first);
+  w.open_group(Delimiter::Brace, error.range.last);
+  w.string_literal(error.message.text(), error.range.last);
+  w.close_group();
+}
+
 // The output tokens into `out`; false with a failure in `problem`.
 bool derive_tokens(const u8* input, usize len, Which which, Buf<u8>& out, Problem& problem) {
   Tape tape;

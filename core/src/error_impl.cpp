@@ -12,58 +12,47 @@ namespace {
 
 // One struct or variant, and its source field if it has one. A transparent
 // one's source field is its one field, whose source() is handed on.
-struct Case {
-  const Fields* fields = nullptr;
-  u32 variant = none;  // the variant's identifier; `none` for a struct
+struct ErrorCase {
+  Case at;
   bool transparent = false;
   bool from = false;
-  u32 source = none;  // index in `fields`
+  u32 source = none;  // index in `at.fields`
 };
 
-// Case `k` of the item (the struct, or its k-th variant), read and checked
-// into `c`, whatever it held before.
-bool read_case(Parser& p, const Item& item, u32 k, Case& c) {
-  c = Case{};
-  Slice attrs = item.attrs;
-  c.fields = &item.fields;
-  if (item.kind == ItemKind::Enum) {
-    const Variant& variant = p.variants[item.variants.first + k];
-    attrs = variant.attrs;
-    c.fields = &variant.fields;
-    c.variant = variant.ident;
-  }
-  if (!read_transparent(p, attrs, c.fields, c.transparent)) return false;
-  const Slice fields = c.fields->list;
+// Case `k` of the item (the struct, or its k-th variant), read and checked.
+bool read_case(Parser& p, const Item& item, u32 k, ErrorCase& c) {
+  c.at = case_at(p, item, k);
+  if (!read_transparent(p, c.at.attrs, c.at.fields, c.transparent)) return false;
+  const Slice fields = c.at.fields->list;
   for (u32 i = 0; i < fields.count; ++i) {
     const Slice field_attrs = p.fields[fields.first + i].attrs;
     for (u32 j = 0; j < field_attrs.count; ++j) {
       const Attribute& attr = p.attrs[field_attrs.first + j];
       const bool from = is_ident_path(p, attr, "from");
       const bool marks = from || is_ident_path(p, attr, "source");
-      const Text misuse = is_ident_path(p, attr, "backtrace")   ? backtrace_error
-                          : !marks                              ? Text()
-                          : attr.kind != MetaKind::Path && from ? from_arguments_error
-                          : attr.kind != MetaKind::Path         ? source_arguments_error
-                          : from && fields.count != 1           ? from_alone_error
-                          : !from && c.transparent              ? transparent_source_error
-                          : c.source != none && c.source != i   ? second_source_error
-                                                                : Text();
-      if (!misuse.empty()) return error_spanned(p, attribute_range(p, attr), misuse);
+      const Text* misuse = is_ident_path(p, attr, "backtrace")   ? &backtrace_error
+                           : !marks                              ? nullptr
+                           : attr.kind != MetaKind::Path && from ? &from_arguments_error
+                           : attr.kind != MetaKind::Path         ? &source_arguments_error
+                           : from && fields.count != 1           ? &from_alone_error
+                           : !from && c.transparent              ? &transparent_source_error
+                           : c.source != none && c.source != i   ? &second_source_error
+                                                                 : nullptr;
+      if (misuse != nullptr) return error_spanned(p, attribute_range(p, attr), *misuse);
       if (marks) c.source = i;
       c.from = c.from || from;
     }
   }
   // Else a field named `source` is the source.
-  for (u32 i = 0; c.source == none && c.fields->kind == FieldsKind::Named && i < fields.count; ++i)
+  for (u32 i = 0; c.source == none && c.at.fields->kind == FieldsKind::Named && i < fields.count;
+       ++i)
     if (p.tape.text(p.fields[fields.first + i].ident) == "source") c.source = i;
   if (c.transparent) c.source = 0;
   return true;
 }
 
-u32 case_count(const Item& item) { return item.kind == ItemKind::Enum ? item.variants.count : 1; }
-
-const Field& source_field(const Parser& p, const Case& c) {
-  return p.fields[c.fields->list.first + c.source];
+const Field& source_field(const Parser& p, const ErrorCase& c) {
+  return p.fields[c.at.fields->list.first + c.source];
 }
 
 // The argument of a type written `... Option < T >` (the last segment
@@ -108,7 +97,7 @@ bool names_param(const Parser& p, const Piece& piece, const Generics& generics) 
 // error, a `dyn Error` with the auto traits a box of one names, and through
 // autoderef their boxes and whatever derefs to them. A proc-macro crate
 // exports no trait for this, so each derive with a source has its own.
-constexpr Text as_dyn_error =
+constexpr char as_dyn_error[] =
     "trait TolvaneAsDynError { fn as_dyn_error ( & self ) -> & ( dyn 'static + :: std :: error "
     ":: Error ) ; } impl < T : :: std :: error :: Error + 'static > TolvaneAsDynError for T { fn "
     "as_dyn_error ( & self ) -> & ( dyn 'static + :: std :: error :: Error ) { self } } impl "
@@ -127,22 +116,17 @@ constexpr Text as_dyn_error =
 // `Self ( source )` as an expression (`rest` false: the field is the only
 // one). The source is bound at the mixed site, as `formatter` is, where no
 // field's binding is seen.
-void append_case(Writer& w, const Parser& p, const Case& c, bool rest) {
-  w.text("Self");
-  if (c.variant != none) {
-    w.text("::");
-    w.copy(c.variant);
-  }
-  const bool named = c.fields->kind == FieldsKind::Named || c.source == none;
-  w.text(named ? Text("{") : Text("("));
+void append_case(Writer& w, const Parser& p, const ErrorCase& c, bool rest) {
+  if (c.at.variant != none)
+    w.text("Self :: $", c.at.variant);
+  else
+    w.text("Self");
+  const bool named = c.at.fields->kind == FieldsKind::Named || c.source == none;
+  w.text(named ? "{" : "(");
   if (c.source != none) {
-    if (named) {
-      w.copy(source_field(p, c).ident);
-      w.text(":");
-    }
+    if (named) w.text("$ :", source_field(p, c).ident);
     for (u32 i = 0; !named && i < c.source; ++i) w.text("_ ,");
-    w.ident("source", Span::mixed_site());
-    if (rest) w.text(",");
+    w.text(rest ? "@source ," : "@source");
   }
   if (rest) w.text("..");
   w.close_group();
@@ -150,7 +134,7 @@ void append_case(Writer& w, const Parser& p, const Case& c, bool rest) {
 
 // What source() returns for a case. The expression on the field is at the
 // field's type, where the compiler then reports a source that is no error.
-void append_source(Writer& w, const Parser& p, const Case& c) {
+void append_source(Writer& w, const Parser& p, const ErrorCase& c) {
   if (c.source == none) return w.text(":: core :: option :: Option :: None");
   const Piece ty = source_field(p, c).ty;
   const Span at = p.tape[p.index(ty, 0)].span;
@@ -160,9 +144,7 @@ void append_source(Writer& w, const Parser& p, const Case& c) {
   } else if (option_argument(p, ty).count > 0) {
     w.text(":: core :: option :: Option :: map ( :: core :: option :: Option :: as_ref (");
     w.ident("source", binding);
-    w.text(") , |");
-    w.ident("source", Span::mixed_site());
-    w.text("|");
+    w.text(") , | @source |");
   } else {
     w.text(":: core :: option :: Option :: Some (");
   }
@@ -171,60 +153,59 @@ void append_source(Writer& w, const Parser& p, const Case& c) {
 }
 
 bool impl_std_error(Parser& p, const Item& item, Writer& w) {
-  Case c;
+  Buf<ErrorCase> cases;
   bool sources = false;
   for (u32 k = 0; k < case_count(item); ++k) {
+    ErrorCase c;
     if (!read_case(p, item, k, c)) return false;
+    if (!cases.push(c)) return out_of_memory(p.problem);
     sources = sources || c.source != none;
   }
   WhereClause own;
-  if (!own_where_clause(item.generics, own)) return out_of_memory(p.problem);
+  Buf<u32> params;
+  if (!own_where_clause(item.generics, own) || !type_params_of(p, item.generics, params))
+    return out_of_memory(p.problem);
   if (sources) w.text(as_dyn_error);
   append_impl_header(w, p, item, ":: std :: error :: Error", nullptr);
   // With type parameters, Self must be Debug and Display whatever their
   // bounds, and a source that names one gets its bound here, not on the
   // type.
-  Buf<u32> params;
-  if (!type_params_of(p, item.generics, params)) return out_of_memory(p.problem);
   append_where_clause(w, p, own, params.empty() ? 0 : 1);
   if (!params.empty()) w.text("Self : :: core :: fmt :: Debug + :: core :: fmt :: Display ,");
-  for (u32 k = 0; sources && k < case_count(item); ++k) {
-    if (!read_case(p, item, k, c) || c.source == none) continue;
+  for (u32 k = 0; k < cases.size(); ++k) {
+    if (cases[k].source == none) continue;
     // What a source needs bounded to be one: an Option's argument, or the type.
-    const Piece ty = source_field(p, c).ty;
+    const Piece ty = source_field(p, cases[k]).ty;
     const Piece argument = option_argument(p, ty);
     const Piece bounded = argument.count > 0 ? argument : ty;
     if (!names_param(p, bounded, item.generics)) continue;
     for (u32 i = 0; i + 1 < bounded.count; ++i) w.copy(p.ref(bounded, i));
-    w.copy(TreeRef::alone(p.index(bounded, bounded.count - 1)));
-    w.text(": :: std :: error :: Error + 'static ,");
+    w.text("$ : :: std :: error :: Error + 'static ,",
+           TreeRef::alone(p.index(bounded, bounded.count - 1)));
   }
-  w.text("{");
-  if (sources)
+  if (sources) {
     w.text(
-        "fn source ( & self ) -> :: core :: option :: Option < & ( dyn 'static + :: std :: "
+        "{ fn source ( & self ) -> :: core :: option :: Option < & ( dyn 'static + :: std :: "
         "error :: Error ) > { match self {");
-  for (u32 k = 0; sources && k < case_count(item); ++k) {
-    if (!read_case(p, item, k, c)) return false;
-    append_case(w, p, c, true);
-    w.text("=>");
-    append_source(w, p, c);
-    w.text(",");
+    for (u32 k = 0; k < cases.size(); ++k) {
+      append_case(w, p, cases[k], true);
+      w.text("=>");
+      append_source(w, p, cases[k]);
+      w.text(",");
+    }
   }
-  w.text(sources ? Text("} } }") : Text("}"));
+  w.text(sources ? "} } }" : "{ }");
   // `impl ... From < TYPE > for NAME ... { fn from ( source : TYPE ) -> Self
   // { Self :: V ( source ) } }`
-  for (u32 k = 0; k < case_count(item); ++k) {
-    if (!read_case(p, item, k, c) || !c.from) continue;
-    const Piece ty = source_field(p, c).ty;
+  for (u32 k = 0; k < cases.size(); ++k) {
+    if (!cases[k].from) continue;
+    const Piece ty = source_field(p, cases[k]).ty;
     append_impl_header(w, p, item, ":: core :: convert :: From", &ty);
     append_where_clause(w, p, own);
-    w.text("{ fn from (");
-    w.ident("source", Span::mixed_site());
-    w.text(":");
+    w.text("{ fn from ( @source :");
     w.copy(p, ty);
     w.text(") -> Self {");
-    append_case(w, p, c, false);
+    append_case(w, p, cases[k], false);
     w.text("} }");
   }
   return true;

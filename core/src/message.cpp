@@ -5,125 +5,42 @@
 namespace tolvane {
 namespace {
 
-// Unicode White_Space, as Rust's `str::trim` uses it.
-constexpr bool is_white_space(u32 c) {
-  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F ||
-         c == 0x205F || c == 0x3000;
+// The length of the Unicode White_Space character (as Rust's `str::trim`
+// has it) that starts at `s[i]`, or 0 for any other. Doc values are valid
+// UTF-8, as the tape's literals are.
+usize white_space_at(Text s, usize i) {
+  const auto b = [&](usize k) -> u32 {
+    return i + k < s.size ? static_cast<unsigned char>(s[i + k]) : 0u;
+  };
+  const u32 lead = b(0);
+  if (lead < 0x80) return (lead >= 0x09 && lead <= 0x0D) || lead == 0x20 ? 1 : 0;
+  if (lead == 0xC2) return b(1) == 0x85 || b(1) == 0xA0 ? 2 : 0;
+  const u32 mid = b(1);
+  const u32 last = b(2);
+  const bool three = (lead == 0xE1 && mid == 0x9A && last == 0x80) ||
+                     (lead == 0xE2 && mid == 0x80 &&
+                      ((last >= 0x80 && last <= 0x8A) || last == 0xA8 || last == 0xA9 ||
+                       last == 0xAF)) ||
+                     (lead == 0xE2 && mid == 0x81 && last == 0x9F) ||
+                     (lead == 0xE3 && mid == 0x80 && last == 0x80);
+  return three ? 3 : 0;
 }
 
-// Length of the UTF-8 sequence led by `lead`; 1 for a stray byte, so that
-// malformed text is stepped over rather than misread.
-usize sequence_length(unsigned char lead) {
-  if (lead < 0x80) return 1;
-  if ((lead >> 5) == 0x6) return 2;
-  if ((lead >> 4) == 0xE) return 3;
-  if ((lead >> 3) == 0x1E) return 4;
-  return 1;
-}
-
-u32 decode_at(Text s, usize i, usize len) {
-  const auto b = [&](usize k) { return static_cast<u32>(static_cast<unsigned char>(s[k])); };
-  switch (len) {
-    case 2: return ((b(i) & 0x1F) << 6) | (b(i + 1) & 0x3F);
-    case 3: return ((b(i) & 0x0F) << 12) | ((b(i + 1) & 0x3F) << 6) | (b(i + 2) & 0x3F);
-    case 4:
-      return ((b(i) & 0x07) << 18) | ((b(i + 1) & 0x3F) << 12) | ((b(i + 2) & 0x3F) << 6) |
-             (b(i + 3) & 0x3F);
-    default: return b(i) < 0x80 ? b(i) : 0xFFFD;  // a stray byte is no white space
+Text trim(Text s) {
+  usize start = 0;
+  while (start < s.size) {
+    const usize n = white_space_at(s, start);
+    if (n == 0) break;
+    start += n;
   }
-}
-
-Text trim_start(Text s) {
-  usize i = 0;
-  while (i < s.size) {
-    const usize len = sequence_length(static_cast<unsigned char>(s[i]));
-    if (len > s.size - i || !is_white_space(decode_at(s, i, len))) break;
-    i += len;
-  }
-  return s.from(i);
-}
-
-Text trim_end(Text s) {
   usize end = s.size;
-  while (end > 0) {
-    // Step back over continuation bytes to the start of the last character.
-    usize start = end - 1;
-    while (start > 0 && end - start < 4 && (static_cast<unsigned char>(s[start]) & 0xC0) == 0x80)
-      --start;
-    const usize len = sequence_length(static_cast<unsigned char>(s[start]));
-    if (start + len != end) start = end - 1;  // not a well-formed character: judge the byte alone
-    if (!is_white_space(decode_at(s, start, end - start))) break;
-    end = start;
+  while (end > start) {
+    usize n = 1;
+    while (n <= 3 && n <= end - start && white_space_at(s, end - n) != n) ++n;
+    if (n > 3 || n > end - start) break;
+    end -= n;
   }
-  return s.sub(0, end);
-}
-
-Text trim(Text s) { return trim_end(trim_start(s)); }
-
-// The string literal of a doc attribute (its tape index), its value
-// appended to `value`; or false with the "not implemented" failure at the
-// attribute.
-bool doc_literal(Parser& p, const Attribute& attr, String& value, u32& literal) {
-  if (attr.kind == MetaKind::NameValue) {
-    switch (as_string_literal(p, attr.value, literal, value)) {
-      case StringValue::Read: return true;
-      case StringValue::NotAString: break;
-      case StringValue::OutOfMemory: return out_of_memory(p.problem);
-    }
-  }
-  return fail(p.problem, doc_form_failure, attribute_range(p, attr));
-}
-
-bool read_tolvane_attribute(Parser& p, const Attribute& attr, Messages& m, Display& out) {
-  u32 lit = none;
-  out.value.offset = m.text.bytes.size();
-  if (!parse_string_argument(p, attr, lit, m.text)) {
-    if (p.problem.is_failure()) return false;
-    // The error's text, as a string literal writes it: Error("...").
-    String message;
-    if (!message.add(tolvane_argument_failure) || !message.add(": Error(") ||
-        !append_string_literal(message, p.problem.message.text()) || !message.add(')'))
-      return out_of_memory(p.problem);
-    return fail(p.problem, message.text(), attribute_range(p, attr));
-  }
-  out.literal = lit;
-  out.span = p.tape[lit].span;
-  out.value.size = m.text.bytes.size() - out.value.offset;
-  return true;
-}
-
-bool read_doc_attributes(Parser& p, const AttrsHelper& reader, Slice attrs, Messages& m,
-                         Display& out) {
-  bool first = true;
-  String doc;
-  out.value.offset = m.text.bytes.size();
-  const u32 lines_mark = m.lines.size();
-  for (u32 i = 0; i < attrs.count; ++i) {
-    const Attribute& attr = p.attrs[attrs.first + i];
-    if (!is_ident_path(p, attr, "doc")) continue;
-    doc.bytes.clear();
-    u32 lit = none;
-    if (!doc_literal(p, attr, doc, lit)) return false;
-    if (first) out.span = p.tape[lit].span;
-    const u32 mark = m.text.bytes.size();
-    if (!first && !m.text.add(' ')) return out_of_memory(p.problem);
-    const u32 cleaned = m.text.bytes.size();
-    if (!clean_doc_text(doc.text(), m.text)) return out_of_memory(p.problem);
-    if (m.text.bytes.size() == cleaned) {
-      if (!reader.ignore_extra_doc_attributes)
-        return fail(p.problem, paragraph_failure, attribute_range(p, attr));
-      m.text.bytes.shrink(mark);
-      break;
-    }
-    if (!first && !m.lines.push(DocLine{cleaned - out.value.offset, p.tape[lit].span}))
-      return out_of_memory(p.problem);
-    first = false;
-  }
-  out.value.size = m.text.bytes.size() - out.value.offset;
-  out.lines = Slice{lines_mark, m.lines.size() - lines_mark};
-  out.literal = none;
-  return true;
+  return s.sub(start, end - start);
 }
 
 // Plain ASCII ranges on the byte: a UTF-8 lead or continuation byte is never
@@ -171,167 +88,152 @@ AttrsHelper AttrsHelper::make(const Parser& p, Slice attrs) {
 
 bool AttrsHelper::display(Parser& p, Slice attrs, Messages& m, Display& out) const {
   out = Display{};
+  out.value.offset = m.text.bytes.size();
   if (const Attribute* explicit_attr = find_attribute(p, attrs, "tolvane")) {
-    if (!read_tolvane_attribute(p, *explicit_attr, m, out)) return false;
+    if (!parse_string_argument(p, *explicit_attr, out.literal, m.text)) {
+      if (p.problem.is_failure()) return false;
+      // The error's text, as a string literal writes it: Error("...").
+      String message;
+      if (!message.add(tolvane_argument_failure) || !message.add(": Error(") ||
+          !append_string_literal(message, p.problem.message.text()) || !message.add(')'))
+        return out_of_memory(p.problem);
+      return fail(p.problem, message.text(), attribute_range(p, *explicit_attr));
+    }
+    out.span = p.tape[out.literal].span;
   } else {
     if (find_attribute(p, attrs, "doc") == nullptr) return true;
-    if (!read_doc_attributes(p, *this, attrs, m, out)) return false;
+    // Each doc attribute's literal read, cleaned and joined with a blank;
+    // the first blank one ends the reading.
+    bool first = true;
+    String doc;
+    const u32 lines_mark = m.lines.size();
+    for (u32 i = 0; i < attrs.count; ++i) {
+      const Attribute& attr = p.attrs[attrs.first + i];
+      if (!is_ident_path(p, attr, "doc")) continue;
+      doc.bytes.clear();
+      u32 lit = none;
+      const StringValue read = attr.kind == MetaKind::NameValue
+                                   ? as_string_literal(p, attr.value, lit, doc)
+                                   : StringValue::NotAString;
+      if (read == StringValue::OutOfMemory) return out_of_memory(p.problem);
+      if (read != StringValue::Read)
+        return fail(p.problem, doc_form_failure, attribute_range(p, attr));
+      if (first) out.span = p.tape[lit].span;
+      const u32 mark = m.text.bytes.size();
+      if (!first && !m.text.add(' ')) return out_of_memory(p.problem);
+      const u32 cleaned = m.text.bytes.size();
+      if (!clean_doc_text(doc.text(), m.text)) return out_of_memory(p.problem);
+      if (m.text.bytes.size() == cleaned) {
+        if (!ignore_extra_doc_attributes)
+          return fail(p.problem, paragraph_failure, attribute_range(p, attr));
+        m.text.bytes.shrink(mark);
+        break;
+      }
+      if (!first && !m.lines.push(DocLine{cleaned - out.value.offset, p.tape[lit].span}))
+        return out_of_memory(p.problem);
+      first = false;
+    }
+    out.lines = Slice{lines_mark, m.lines.size() - lines_mark};
   }
+  out.value.size = m.text.bytes.size() - out.value.offset;
   out.present = true;
   return expand_shorthand(m, out) || out_of_memory(p.problem);
 }
 
 bool expand_shorthand(Messages& m, Display& display) {
-  // The rewritten text and the names go to the end of the arena; when one
-  // placeholder cannot be rewritten, or memory runs out, both are dropped
-  // again.
+  // The rewritten text and then the names go to the end of the arena, in room
+  // made once: the text is no longer than the value, the names with their
+  // `_`s no longer than it either, and every name follows a `{`. When one
+  // placeholder cannot be rewritten, both are dropped again.
+  const Stretch value = display.value;
   const u32 text_mark = m.text.bytes.size();
   const u32 args_mark = m.args.size();
-  const auto drop = [&](bool result) {
-    m.text.bytes.shrink(text_mark);
-    m.args.shrink(args_mark);
-    return result;
-  };
-  const auto give_up = [&] { return drop(true); };
-  const auto no_room = [&] { return drop(false); };
-  // The value is read by offset: the arena may move while it grows.
-  const Stretch value = display.value;
-  if (!m.text.bytes.reserve(text_mark + value.size * 2 + 16)) return false;
-  const Stretch rewritten{text_mark, 0};
-  // Names are collected as places in the value, then copied after the text.
-  struct Name {
-    u32 offset;
-    u32 size;
-    bool positional;  // `_` and the digits as written (`{007}` names `_007`)
-  };
-  Buf<Name> names;
-  usize i = 0;
-  const auto at = [&](usize k) { return m.text.bytes[value.offset + static_cast<u32>(k)]; };
-  const auto value_text = [&](usize from, usize n) {
-    return Text(m.text.bytes.data() + value.offset + from, n);
-  };
-  while (true) {
-    usize brace = i;
-    while (brace < value.size && at(brace) != '{') ++brace;
-    if (brace == value.size) {
-      if (!m.text.add(value_text(i, value.size - i))) return no_room();
-      break;
-    }
-    if (!m.text.add(value_text(i, brace + 1 - i))) return no_room();
-    i = brace + 1;
-    if (i < value.size && at(i) == '{') {
-      if (!m.text.add('{')) return no_room();
-      ++i;
-      continue;
-    }
-    if (i == value.size) return give_up();
-    usize n = i;
-    const bool positional = is_digit(at(i));
-    if (positional) {
-      while (n < value.size && is_digit(at(n))) ++n;
-    } else if (is_ident_start(at(i))) {
-      while (n < value.size && is_ident_continue(at(n))) ++n;
-    } else {
-      return give_up();
-    }
-    if (!names.push(Name{static_cast<u32>(i), static_cast<u32>(n - i), positional}))
-      return no_room();
-    i = n;
-    if (i == value.size) return give_up();
-  }
-  const u32 rewritten_size = m.text.bytes.size() - rewritten.offset;
-  // Names come in the order of the value, and so do its lines.
+  if (value.size > 0x3FFFFFFFu || !m.args.reserve(args_mark + value.size / 2 + 1)) return false;
+  char* const out = m.text.bytes.extend(2 * value.size + 16);
+  if (out == nullptr) return false;
+  const char* const in = m.text.bytes.data() + value.offset;
+  u32 o = 0;
+  u32 names = value.size + 8;
   u32 line = 0;
   Span span = display.span;
-  for (u32 k = 0; k < names.size(); ++k) {
-    while (line < display.lines.count &&
-           m.lines[display.lines.first + line].offset <= names[k].offset)
+  bool whole = true;
+  for (u32 i = 0; whole && i < value.size;) {
+    const char c = in[i++];
+    out[o++] = c;
+    if (c != '{') continue;
+    if (i < value.size && in[i] == '{') {
+      out[o++] = in[i++];
+      continue;
+    }
+    const bool positional = i < value.size && is_digit(in[i]);
+    u32 n = i;
+    while (n < value.size && (positional ? is_digit(in[n]) : is_ident_continue(in[n]))) ++n;
+    whole = n < value.size && (positional || is_ident_start(in[i]));
+    // Names come in the order of the value, and so do its lines.
+    while (line < display.lines.count && m.lines[display.lines.first + line].offset <= i)
       span = m.lines[display.lines.first + line++].span;
-    const u32 start = m.text.bytes.size();
-    if ((names[k].positional && !m.text.add('_')) ||
-        !m.text.add(value_text(names[k].offset, names[k].size)) ||
-        !m.args.push(Argument{Stretch{start, m.text.bytes.size() - start}, span}))
-      return no_room();
+    const u32 start = names;
+    if (positional) out[names++] = '_';
+    while (i < n) out[names++] = in[i++];
+    if (whole && !m.args.push(Argument{Stretch{text_mark + start, names - start}, span}))
+      return false;
   }
+  if (!whole) {
+    m.text.bytes.shrink(text_mark);
+    m.args.shrink(args_mark);
+    return true;
+  }
+  m.text.bytes.shrink(text_mark + names);
   display.literal = none;
-  display.value = Stretch{rewritten.offset, rewritten_size};
+  display.value = Stretch{text_mark, o};
   display.args = Slice{args_mark, m.args.size() - args_mark};
   return true;
 }
 
-namespace {
-
-// The span a pattern binds a name at. Named fields bind under their own
-// identifiers; the positional field N under `_N` at the call site, written
-// without leading zeros.
-struct Bindings {
-  const Parser& p;
-  const Fields& fields;
-  Buf<u32> order;  // named fields by name, made at the first lookup
-  Buf<Text> names;
-
-  // The span id `name` is bound at, or `none` when no field binds it; false
-  // when out of memory.
-  [[nodiscard]] bool span_of(Text name, u32& span) {
-    span = none;
-    if (fields.kind == FieldsKind::Unnamed) {
-      span = positional(name);
-      return true;
-    }
-    if (fields.kind != FieldsKind::Named || fields.list.count == 0) return true;
-    if (order.empty()) {
-      for (u32 i = 0; i < fields.list.count; ++i) {
-        if (!names.push(p.tape.text(p.fields[fields.list.first + i].ident)) || !order.push(i))
-          return false;
-      }
-      if (!sort_by_text(order, names)) return false;
-    }
-    // The first field of that name: the lowest one at or after it.
-    u32 lo = 0;
-    u32 hi = order.size();
-    while (lo < hi) {
-      const u32 mid = lo + (hi - lo) / 2;
-      if (compare(names[order[mid]], name) < 0)
-        lo = mid + 1;
-      else
-        hi = mid;
-    }
-    if (lo < order.size() && names[order[lo]] == name)
-      span = p.tape[p.fields[fields.list.first + order[lo]].ident].span.id;
-    return true;
-  }
-
-  [[nodiscard]] u32 positional(Text name) const {
-    if (name.size < 2 || name[0] != '_' || (name[1] == '0' && name.size > 2)) return none;
-    usize index = 0;
-    for (usize i = 1; i < name.size; ++i) {
-      if (!is_digit(name[i]) || index > fields.list.count) return none;
-      index = index * 10 + static_cast<usize>(name[i] - '0');
-    }
-    return index < fields.list.count ? Span::call_site().id : none;
-  }
-};
-
-}  // namespace
-
-void append_formatter(Writer& w) { w.text("formatter", Span::mixed_site()); }
-
 void append_write_call(Writer& w, const Parser& p, const Fields& fields, const Messages& m,
                        const Display& display) {
-  w.text(":: core :: write ! (");
-  append_formatter(w);
-  w.text(",");
+  w.text(":: core :: write ! ( @formatter ,");
   if (display.literal != none)
     w.copy(display.literal);
   else
     w.string_literal(m.at(display.value), display.span);
-  Bindings bindings{p, fields, {}, {}};
+  // The span each argument's binding is at: named fields bind under their
+  // own identifiers (the first field of a name, found by halving the names
+  // sorted at the first lookup), the positional field N under `_N` at the
+  // call site, written without leading zeros.
+  Buf<u32> order;
+  Buf<Text> names;
+  const u32 count = fields.list.count;
   for (u32 k = 0; k < display.args.count; ++k) {
     const Argument& arg = m.args[display.args.first + k];
     const Text name = m.at(arg.name);
     u32 bound = none;
-    if (!bindings.span_of(name, bound)) return w.out_of_memory();
-    w.punct(',', Spacing::Alone, display.span);
+    if (fields.kind == FieldsKind::Unnamed) {
+      bool digits = name.size >= 2 && name[0] == '_' && !(name[1] == '0' && name.size > 2);
+      usize index = 0;
+      for (usize i = 1; digits && i < name.size; ++i) {
+        digits = is_digit(name[i]) && index <= count;
+        index = index * 10 + static_cast<usize>(name[i] - '0');
+      }
+      if (digits && index < count) bound = Span::call_site().id;
+    } else if (fields.kind == FieldsKind::Named && count > 0) {
+      for (u32 i = 0; names.size() < count && i < count; ++i)
+        if (!names.push(p.tape.text(p.fields[fields.list.first + i].ident)) || !order.push(i))
+          return w.out_of_memory();
+      if (k == 0 && !sort_by_text(order, names)) return w.out_of_memory();
+      u32 lo = 0;
+      u32 hi = order.size();
+      while (lo < hi) {
+        const u32 mid = lo + (hi - lo) / 2;
+        if (compare(names[order[mid]], name) < 0)
+          lo = mid + 1;
+        else
+          hi = mid;
+      }
+      if (lo < order.size() && names[order[lo]] == name)
+        bound = p.tape[p.fields[fields.list.first + order[lo]].ident].span.id;
+    }
+    w.text(",", display.span);
     w.ident(name, bound == none ? arg.span : w.located_resolved(arg.span, Span{bound}));
   }
   w.text(")");

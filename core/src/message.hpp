@@ -81,14 +81,12 @@ struct AttrsHelper {
 ///   value {x:?}  →  value {:?}  with the argument  x
 [[nodiscard]] bool expand_shorthand(Messages& m, Display& display);
 
-/// Appends `formatter`, the `fmt` method's parameter, as its declaration and
-/// every write call name it: at the mixed site, so that no binding of the
-/// user's (a field named `formatter`) can shadow it.
-void append_formatter(Writer& w);
-
-/// Appends `:: core :: write ! ( formatter , FMT ARGS )` for a message written where
-/// `fields` are bound. An argument that names a binding (a named field, or
-/// `_N` for the positional field N) is located at the message but resolves
+/// Appends `:: core :: write ! ( formatter , FMT ARGS )` for a message
+/// written where `fields` are bound. `formatter`, the `fmt` method's
+/// parameter, is at the mixed site wherever it is declared and named, so that
+/// no binding of the user's (a field named `formatter`) can shadow it. An
+/// argument that names a binding (a named field, or `_N` for the positional
+/// field N) is located at the message but resolves
 /// as the binding does, so a message and fields written on different sides
 /// of a macro_rules! boundary still meet; any other name keeps the message's
 /// span, and so its scope (a `const` there, or the compiler's error).

@@ -63,10 +63,6 @@ inline constexpr Text second_source_error =
 inline constexpr Text backtrace_error =
     "#[backtrace] is not supported: tolvane's Error derive builds no backtrace and no provide()";
 
-/// Not a problem: the text an empty enum's implementation panics with.
-inline constexpr char empty_enum_message[] =
-    "empty enums cannot be instantiated and thus cannot be printed";
-
 // ---- failures of reading messages (message.cpp)
 
 /// Followed by `: Error("...")` with the parser's error inside.

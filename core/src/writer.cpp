@@ -25,47 +25,60 @@ void Writer::fail(Text message) { tolvane::fail(problem, message, {}); }
 
 void Writer::out_of_memory() { tolvane::out_of_memory(problem); }
 
-void Writer::text(Text t, Span span) {
-  for (usize i = 0; i < t.size;) {
-    const char c = t[i];
+namespace {
+
+// A template's tokens, every one at `span` but `@word`s; each `$` copies the
+// next of the `left` trees at `holes`.
+void run(Writer& w, const char* t, Span span, const TreeRef* holes, u32 left) {
+  for (const char* at = t; *at != 0;) {
+    const char c = *at;
     if (c == ' ') {
-      ++i;
+      ++at;
       continue;
     }
-    if (failed()) return;
-    if (c == '(' || c == '[' || c == '{') {
-      open_group(delimiter_of(c), span);
-      ++i;
+    if (w.failed()) return;
+    if (c == '$') {
+      TOLVANE_ASSERT(left > 0);
+      if (left-- > 0) w.copy(*holes++);
+      ++at;
+    } else if (c == '(' || c == '[' || c == '{') {
+      w.open_group(delimiter_of(c), span);
+      ++at;
     } else if (c == ')' || c == ']' || c == '}') {
-      close_group();
-      ++i;
-    } else if (c == '"') {
-      usize end = i + 1;
-      while (end < t.size && t[end] != '"') ++end;
-      OutToken lit;
-      lit.kind = Kind::Literal;
-      lit.span = span;
-      lit.stable = t.data + i;
-      lit.len = static_cast<u32>(end + 1 - i);
-      if (!tokens.push(lit)) return out_of_memory();
-      i = end + 1;
-    } else if (is_word_char(c)) {
-      usize end = i;
-      while (end < t.size && is_word_char(t[end])) ++end;
-      OutToken id;
-      id.kind = Kind::Ident;
-      id.span = span;
-      id.stable = t.data + i;
-      id.len = static_cast<u32>(end - i);
-      if (!tokens.push(id)) return out_of_memory();
-      i = end;
+      w.close_group();
+      ++at;
+    } else if (c == '"' || c == '@' || is_word_char(c)) {
+      const char* end = at + 1;
+      if (c == '"') {
+        while (*end != '"') ++end;
+        ++end;
+      } else {
+        while (is_word_char(*end)) ++end;
+      }
+      OutToken* token = w.add(c == '"' ? Kind::Literal : Kind::Ident,
+                              c == '@' ? Span::mixed_site() : span);
+      if (token == nullptr) return;
+      token->stable = c == '@' ? at + 1 : at;
+      token->len = static_cast<u32>(end - token->stable);
+      at = end;
     } else {
-      const bool joint = i + 1 < t.size && (wire::is_rust_punct(t[i + 1]) || c == '\'');
-      punct(c, joint ? Spacing::Joint : Spacing::Alone, span);
-      ++i;
+      const bool joint = at[1] != 0 && (wire::is_rust_punct(at[1]) || c == '\'');
+      w.punct(c, joint ? Spacing::Joint : Spacing::Alone, span);
+      ++at;
     }
   }
 }
+
+}  // namespace
+
+void Writer::text(const char* t) { run(*this, t, Span::call_site(), nullptr, 0); }
+
+void Writer::text(const char* t, TreeRef a, TreeRef b) {
+  const TreeRef holes[2] = {a, b};
+  run(*this, t, Span::call_site(), holes, 2);
+}
+
+void Writer::text(const char* t, Span span) { run(*this, t, span, nullptr, 0); }
 
 void Writer::copy(TreeRef ref) {
   if (failed()) return;
@@ -76,17 +89,10 @@ void Writer::copy(TreeRef ref) {
   OutToken* out = tokens.extend(last - index + 1);
   if (out == nullptr) return out_of_memory();
   for (u32 i = index; i <= last; ++i) {
-    const Token& t = tape[i];
     OutToken& o = out[i - index];
-    o = OutToken{};
-    o.kind = t.kind;
-    o.ch = t.ch;
-    o.spacing = t.spacing;
-    o.delimiter = t.delimiter;
-    o.span = t.span;
-    o.stable = tape.source + t.text;
-    o.len = t.len;
-    o.end = t.kind == Kind::Group ? base + (t.end - index) : 0;
+    static_cast<Token&>(o) = tape[i];
+    o.stable = tape.source + o.text;
+    if (o.kind == Kind::Group) o.end = base + (o.end - index);
   }
   if (ref.is_alone() && first.kind == Kind::Punct) out[0].spacing = Spacing::Alone;
 }
@@ -95,44 +101,46 @@ void Writer::copy(const Parser& p, const Piece& piece) {
   for (u32 k = 0; k < piece.count; ++k) copy(p.ref(piece, k));
 }
 
+OutToken* Writer::add(Kind kind, Span span) {
+  OutToken* token = failed() ? nullptr : tokens.extend(1);
+  if (token == nullptr) {
+    out_of_memory();
+    return nullptr;
+  }
+  *token = OutToken{};
+  token->kind = kind;
+  token->span = span;
+  return token;
+}
+
 void Writer::ident(Text name, Span span) {
-  if (failed()) return;
-  OutToken id;
-  id.kind = Kind::Ident;
-  id.span = span;
-  id.text = arena.bytes.size();
-  id.len = static_cast<u32>(name.size);
-  if (!arena.add(name) || !tokens.push(id)) return out_of_memory();
+  const u32 at = arena.bytes.size();
+  if (failed() || !arena.add(name)) return out_of_memory();
+  if (OutToken* id = add(Kind::Ident, span)) {
+    id->text = at;
+    id->len = static_cast<u32>(name.size);
+  }
 }
 
 void Writer::punct(char ch, Spacing spacing, Span span) {
-  if (failed()) return;
-  OutToken p;
-  p.kind = Kind::Punct;
-  p.ch = ch;
-  p.spacing = spacing;
-  p.span = span;
-  if (!tokens.push(p)) return out_of_memory();
+  if (OutToken* p = add(Kind::Punct, span)) {
+    p->ch = ch;
+    p->spacing = spacing;
+  }
 }
 
 void Writer::string_literal(Text value, Span span) {
-  if (failed()) return;
-  OutToken lit;
-  lit.kind = Kind::Literal;
-  lit.span = span;
-  lit.text = arena.bytes.size();
-  if (!append_string_literal(arena, value)) return out_of_memory();
-  lit.len = arena.bytes.size() - lit.text;
-  if (!tokens.push(lit)) return out_of_memory();
+  const u32 at = arena.bytes.size();
+  if (failed() || !append_string_literal(arena, value)) return out_of_memory();
+  if (OutToken* lit = add(Kind::Literal, span)) {
+    lit->text = at;
+    lit->len = arena.bytes.size() - at;
+  }
 }
 
 void Writer::open_group(Delimiter delimiter, Span span) {
-  if (failed()) return;
-  OutToken g;
-  g.kind = Kind::Group;
-  g.delimiter = delimiter;
-  g.span = span;
-  if (!open.push(tokens.size()) || !tokens.push(g)) return out_of_memory();
+  if (failed() || !open.push(tokens.size())) return out_of_memory();
+  if (OutToken* g = add(Kind::Group, span)) g->delimiter = delimiter;
 }
 
 void Writer::close_group() {
@@ -141,9 +149,8 @@ void Writer::close_group() {
   const u32 group = open.back();
   open.shrink(open.size() - 1);
   tokens[group].end = tokens.size();
-  OutToken end;
-  end.delimiter = tokens[group].delimiter;
-  if (!tokens.push(end)) return out_of_memory();
+  const Delimiter delimiter = tokens[group].delimiter;
+  if (OutToken* end = add(Kind::End, Span{})) end->delimiter = delimiter;
 }
 
 Span Writer::located_resolved(Span located, Span resolved) {

@@ -2,16 +2,20 @@
 // into the result buffer.
 //
 // Generators write fixed parts as templates in token notation, so they read
-// like the code they produce:
+// like the code they produce, and so that the tokens are data, not code:
 //
-//   w.text("impl");  write_impl_generics(w, ...);  w.text(":: core :: fmt :: Display for");
+//   w.text("impl");  append_generics(w, ...);
+//   w.text(":: core :: fmt :: Display for $", item.ident);
 //
-// A template is tokens separated by blanks: a word is an identifier, a run of
+// A template is a string constant (NUL-terminated) of tokens separated by blanks: a word is an identifier, a run of
 // punctuation is one token per character, all joint but the last (`::`,
-// `->`), a `'` joint with the word after it (`'static`), `(`, `[` and `{` open a group that a later `)`, `]` or `}` closes
-// (in the same template or a later one), and `"..."` is a string literal
-// written as it stands. Input trees are copied from the tape by index, with
-// everything inside them; new identifiers and literals go to an arena.
+// `->`), a `'` joint with the word after it (`'static`), `(`, `[` and `{`
+// open a group that a later `)`, `]` or `}` closes (in the same template or
+// a later one), and `"..."` is a string literal written as it stands. Every
+// token is at the template's span (the call site unless given), but a word
+// written `@word` is at the mixed site. A `$` copies the next tree handed to
+// the template, a TreeRef. Input trees are copied from the tape by index,
+// with everything inside them; new identifiers and literals go to an arena.
 //
 // Writing cannot fail where it is called: a write that runs out of memory
 // makes the derive's problem a failure, every later write is a no-op, and
@@ -24,20 +28,13 @@
 
 namespace tolvane {
 
-/// One output token; a group is followed by its contents and an End entry
-/// (which repeats the group's delimiter), as on the tape. A text is either
-/// stable bytes (the input buffer, a template) at `stable`, or at offset
-/// `text` in the writer's arena, which may move while it grows.
-struct OutToken {
-  Kind kind = Kind::End;
-  char ch = 0;
-  Spacing spacing = Spacing::Alone;
-  Delimiter delimiter = Delimiter::None;
-  Span span;
+/// One output token, a token as on the tape (a group is followed by its
+/// contents and an End entry, `end` the index of that entry among the
+/// output's), whose text is either stable bytes (the input buffer, a
+/// template) at `stable`, or at offset `text` in the writer's arena, which
+/// may move while it grows.
+struct OutToken : Token {
   const char* stable = nullptr;
-  u32 text = 0;
-  u32 len = 0;
-  u32 end = 0;
 };
 
 struct Writer {
@@ -67,12 +64,18 @@ struct Writer {
   /// another id).
   [[nodiscard]] Span located_resolved(Span located, Span resolved);
 
-  /// Appends a template's tokens, every one at `span`.
-  void text(Text tmpl, Span span = Span::call_site());
+  /// Appends a template's tokens, at the call site or at `span`; each `$`
+  /// copies the next of `a` and `b`.
+  void text(const char* tmpl);
+  void text(const char* tmpl, TreeRef a, TreeRef b = TreeRef(none));
+  void text(const char* tmpl, Span span);
   /// Copies the tape's tree at `ref`.
   void copy(TreeRef ref);
   /// Copies every tree of a piece.
   void copy(const Parser& p, const Piece& piece);
+  /// A new token at the end, all but its kind and span zero; null, the
+  /// writer failed, when it has failed already or there is no room.
+  [[nodiscard]] OutToken* add(Kind kind, Span span);
   void ident(Text name, Span span);
   void punct(char ch, Spacing spacing, Span span);
   /// A new ordinary string literal whose value is `value`.

@@ -1,10 +1,8 @@
 // A unit of the build script's compile of the core (build.rs), optimised:
-// the tokens out, the problems, and the C ABI. README.md says why the
-// sources are grouped.
+// the tokens out (the writer and the result encoder), the buffer, and the C
+// ABI. README.md says why the sources are grouped.
 #include "machine.hpp"
 #include "../src/abi.cpp"
-#include "../src/entry.cpp"
-#include "../src/problem.cpp"
 #include "../src/writer.cpp"
 #include "../src/encode.cpp"
 #include "../src/buffer.cpp"
