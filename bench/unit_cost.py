@@ -158,6 +158,7 @@ def main():
     parser.add_argument("--instructions", action="store_true", help="count instructions with callgrind too")
     parser.add_argument("--out", default=os.path.join(HERE, "target", "unit-cost"))
     args = parser.parse_args()
+    args.out = os.path.abspath(args.out)
 
     checkouts = [("after", os.path.abspath(args.tolvane))]
     if args.before:
@@ -207,7 +208,8 @@ def main():
                     c.instructions = instructions(cmd, c.checkout, os.path.join(args.out, "callgrind"))
 
     print(f"{args.rounds} rounds, interleaved; CPU: best (worst) of the rounds, seconds; code: the object's "
-          f"code sections, KB; after: {checkouts[-1][1]}" + (f", before: {checkouts[0][1]}" if args.before else ""))
+          f"code sections, KB; " + (f"after: {checkouts[1][1]}, before: {checkouts[0][1]}" if args.before
+                                    else f"checkout: {checkouts[0][1]}"))
     print("flags: " + " ".join(builds["after"].command("CXX", "FILE", "-O…", "FILE.o")[1:]))
     for compiler in compilers:
         version = run.version([compiler, "--version"]).splitlines()[0]
@@ -225,7 +227,7 @@ def print_table(compiler, rows, builds, compiles, compare, counted):
         figures.append(("instructions (M)", lambda c: c.instructions / 1e6))
     head = ["unit", "-O"]
     for figure, _ in figures:
-        head += [f"{figure}, {n}" for n in names] + (["after / before"] if compare else [])
+        head += [f"{figure}, {n}" for n in names] + ["after / before"] if compare else [figure]
     print("| " + " | ".join(head) + " |")
     print("|" + " --- |" * len(head))
     for row in rows:
