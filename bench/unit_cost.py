@@ -84,7 +84,7 @@ class Build:
             if word not in helper:
                 print(f"unit_cost.py: {word} no longer in cxx_build/mod.rs; the flags below may differ from a build's")
         arch = platform.machine().lower()
-        self.first = (rust_list(helper, "GNU_FLAGS", "cxx_build/mod.rs") + rust_list(script, "gnu", "build.rs")
+        self.first = (rust_list(helper, "GNU_FLAGS", "cxx_build/mod.rs") + language_flags(checkout, script)
                       + ["-fPIC"] + ["-I" + d for d in rust_list(script, "include", "build.rs")]
                       + ["-D" + d for d in rust_list(script, "defines", "build.rs")]
                       + ["-DTOLVANE_BUILD_MACHINE_" + CARGO_ARCH.get(arch, arch)])
@@ -95,6 +95,18 @@ class Build:
 
     def command(self, compiler, source, opt, obj):
         return [compiler] + self.first + [opt] + self.last + ["-c", source, "-o", obj]
+
+
+def language_flags(checkout, script):
+    """build.rs's `gnu:` flags: a list, or `cxx_build::flag_set("NAME")`, the
+    words of core/flags.txt's line `NAME: ...`."""
+    m = re.search(r'\bgnu:\s*cxx_build::flag_set\("([^"]+)"\)', script)
+    if not m:
+        return rust_list(script, "gnu", "build.rs")
+    for line in read(os.path.join(checkout, "core", "flags.txt")).splitlines():
+        if line.startswith(m.group(1) + ":"):
+            return line[len(m.group(1)) + 1:].split()
+    raise SystemExit(f"unit_cost.py: no line {m.group(1)}: in {checkout}/core/flags.txt")
 
 
 def layouts_of(script):
