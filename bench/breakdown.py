@@ -102,6 +102,7 @@ def main():
     parser.add_argument("--detail", metavar="FUNCTION",
                         help="instead of the table, the 40 costliest functions inside FUNCTION (its own cost)")
     args = parser.parse_args()
+    args.target = os.path.abspath(args.target)  # cargo runs the wrapper from each crate's folder
 
     crates = os.path.join(args.target, "crates")
     viewer = args.viewer if args.viewer and os.path.exists(args.viewer) else None

@@ -17,6 +17,7 @@ one chain; the codec (codec/) is compiled beside the first of them.
 
     python3 bench/critical_path.py                            # 7 rounds
     python3 bench/critical_path.py --before /tmp/tolvane-main --rounds 9
+    python3 bench/critical_path.py --tolvane ../merged --before ../main
 
 Scratch files go to bench/target/critical-path/.
 """
@@ -65,11 +66,12 @@ def units(target):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--rounds", type=int, default=7)
-    parser.add_argument("--before", metavar="DIR", help="another checkout of tolvane to time beside this one")
+    parser.add_argument("--tolvane", default=REPO, help="the checkout of tolvane to time (default: this one)")
+    parser.add_argument("--before", metavar="DIR", help="another checkout of tolvane to time beside it")
     parser.add_argument("--target", default=os.path.join(HERE, "target", "critical-path"))
     args = parser.parse_args()
 
-    checkouts = {"this": REPO}
+    checkouts = {"this": os.path.abspath(args.tolvane)}
     if args.before:
         checkouts["before"] = os.path.abspath(args.before)
     crates = {}
@@ -98,7 +100,7 @@ def main():
         run.interleaved(args.rounds, step, flavours)
         columns.append((run.jobs_label(jobs), series))
 
-    print(f"{args.rounds} interleaved rounds; median [min–max], seconds; this checkout {REPO}"
+    print(f"{args.rounds} interleaved rounds; median [min–max], seconds; this checkout {checkouts['this']}"
           + (f", before {checkouts['before']}" if args.before else ""))
     print()
     parts = ("", ", before", ", this / before") if args.before else ("",)

@@ -702,19 +702,22 @@ def generate_serde_project(out_dir, tolvane, registry, records=20, seed=8):
     (serde_derive from the directory source REGISTRY), and beside it the same
     crate with one generated item added, in each flavour that adds a macro:
     OUT/derive (tolvane by path), OUT/registry (tolvane from REGISTRY, which
-    must then hold its package), OUT/thiserror and OUT/hand (no macro added)."""
+    must then hold its package), OUT/registry-error (the same, the item
+    deriving Error beside Display), OUT/thiserror and OUT/hand (no macro
+    added)."""
     item = gen_item(Rng(seed), 0)
     base = [HEADER.format(flavour="serde project", items=records, seed=seed), SERDE_SHIM]
     base += [SERDE_RECORD.format(n=n) for n in range(records)]
     deps = {"base": "", "derive": f'tolvane = {{ path = "{os.path.abspath(tolvane)}" }}\n',
-            "registry": 'tolvane = "0.1"\n', "thiserror": 'thiserror = "1"\n', "hand": ""}
+            "registry": 'tolvane = "0.1"\n', "registry-error": 'tolvane = "0.1"\n', "thiserror": 'thiserror = "1"\n', "hand": ""}
     for flavour, dep in deps.items():
         crate = os.path.join(out_dir, flavour)
         write_manifest(crate,
                        '[package]\nname = "serde_project"\nversion = "0.1.0"\nedition = "2021"\npublish = false\n\n'
                        f'[dependencies]\nserde_derive = "1"\n{dep}\n[workspace]\n')
         write(os.path.join(crate, ".cargo", "config.toml"), source_replacement(registry))
-        added = [] if flavour == "base" else [item.text["derive" if flavour == "registry" else flavour]]
+        added = ([] if flavour == "base" else [item.with_error("derive")] if flavour == "registry-error"
+                 else [item.text["derive" if flavour == "registry" else flavour]])
         write(os.path.join(crate, "src", "lib.rs"), "\n".join(base + added) + "\n")
 
 

@@ -19,7 +19,8 @@ Prints one table, side by side for the flavours of bench/gen.py's crate:
      builds syn (a crate deriving serde's Serialize, serde_derive from
      Debian's packaged crates): its warm target directory copied in each
      round, so that only what the macro adds is compiled; tolvane by path and
-     from a registry, thiserror, and a hand-written item (no macro added);
+     from a registry (and from a registry with the item deriving Error beside
+     Display), thiserror, and a hand-written item (no macro added);
      wall and CPU time, at `-j 2` and with all cores;
   4. with the nightly toolchain, the compiler's macro-expansion pass alone
      (`-Z time-passes`, `macro_expand_crate`) for tolvane and hand-written
@@ -320,24 +321,35 @@ def lock_packages(crate):
 COMPILING = re.compile(r"^\s*Compiling (\S+) v", re.M)
 
 
-def bench_serde(crates, target_root, rounds, rows, peers):
+def bench_serde(crates, target_root, rounds, rows, peers, before=False):
     """What adding the macro and one derived item costs a project that
     already builds syn: gen.py's serde project (CRATES/base) built once, then
     in each round its warm target directory copied and the project with the
     macro added built in it. Only what the macro adds may be compiled; the
-    script stops if anything the project had built is compiled again."""
-    base = os.path.join(crates, "base")
-    base_target = os.path.join(target_root, "serde-base")
-    run(["cargo", "build", "--offline", "-q"], base, {"CARGO_TARGET_DIR": base_target})
-    built = lock_packages(base) - {"serde_project"}
-    flavours = ("derive", "registry") + peers
+    script stops if anything the project had built is compiled again. With
+    BEFORE, CRATES/before and CRATES/before-error too: the other checkout's
+    registry flavours, on the warm target of CRATES/base-before (the same
+    project, built from the other checkout's registry: cargo builds syn
+    again for a directory source at another path)."""
+    bases = ("base", "base-before") if before else ("base",)
+    for base in bases:
+        run(["cargo", "build", "--offline", "-q"], os.path.join(crates, base),
+            {"CARGO_TARGET_DIR": os.path.join(target_root, f"serde-{base}")})
+    built = lock_packages(os.path.join(crates, "base")) - {"serde_project"}
+    leads = (("derive", "tolvane by path"), ("registry", "tolvane from a registry"),
+             ("registry-error", "tolvane from a registry, the item deriving Display and Error"))
+    if before:
+        leads += (("before", "--before from a registry"),
+                  ("before-error", "--before from a registry, the item deriving Display and Error"))
+    flavours = tuple(lead for lead, _ in leads) + peers
     for jobs in (2, None):
         wall, cpu = Series(flavours), Series(flavours)
 
         def step(flavour, _round):
             target = os.path.join(target_root, f"serde-{flavour}")
             shutil.rmtree(target, ignore_errors=True)
-            shutil.copytree(base_target, target, symlinks=True)
+            base = "base-before" if flavour.startswith("before") else "base"
+            shutil.copytree(os.path.join(target_root, f"serde-{base}"), target, symlinks=True)
             cmd = ["cargo", "build", "--offline"] + jobs_flag(jobs)
             seconds, cpu_seconds, err, _ = execute(cmd, os.path.join(crates, flavour), {"CARGO_TARGET_DIR": target})
             again = built & set(COMPILING.findall(err))
@@ -349,16 +361,16 @@ def bench_serde(crates, target_root, rounds, rows, peers):
 
         interleaved(rounds, step, flavours)
         timing_rows(rows, f"adding the macro and one item to a project that builds syn, {jobs_label(jobs)}",
-                    wall, cpu, (("derive", "tolvane by path"), ("registry", "tolvane from a registry")), peers)
+                    wall, cpu, leads, peers)
 
 
 EXPAND = re.compile(r"time:\s+([0-9.]+);.*\bmacro_expand_crate\s*$", re.M)
 
 
-def built_viewer():
+def built_viewer(repo=REPO):
     """The viewer tolvane-expand of the first of build-bench/, build/g++/ and
-    build/clang++/ that has it (CMake builds it), or None."""
-    paths = (os.path.join(REPO, d, "viewer", "tolvane-expand") for d in ("build-bench", "build/g++", "build/clang++"))
+    build/clang++/ in the checkout REPO that has it (CMake builds it), or None."""
+    paths = (os.path.join(repo, d, "viewer", "tolvane-expand") for d in ("build-bench", "build/g++", "build/clang++"))
     return next((p for p in paths if os.path.exists(p)), None)
 
 
@@ -388,6 +400,15 @@ def bench_expand(crates, target_root, rounds, rows, items, pair, label=None):
     return per_item
 
 
+def against_before(flavour, label):
+    """The --before flavour that the row LABEL of FLAVOUR compares with:
+    tolvane from a registry with Error to --before's with Error, from a
+    registry to --before's; None for --before's rows and those by path."""
+    if flavour.startswith("before") or "by path" in label:
+        return None
+    return "before-error" if flavour.endswith("-error") else "before"
+
+
 def version(cmd):
     try:
         return subprocess.run(cmd, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL).stdout.decode().strip()
@@ -402,35 +423,49 @@ def main():
     parser.add_argument("--only", default="rebuild,cold,error,serde,expand,zero,zero-error,moved",
                         help="comma-separated: rebuild, cold, error, serde, expand, zero, zero-error, moved")
     parser.add_argument("--target", default=os.path.join(HERE, "target"), help="scratch directory")
+    parser.add_argument("--tolvane", default=REPO, help="the checkout of tolvane to measure (default: this one)")
+    parser.add_argument("--before", metavar="DIR",
+                        help="in cold and serde, another checkout from a registry of its own, in the same rounds "
+                             "(rows of its own, and a column of ratios to it)")
     parser.add_argument("--viewer", default=None,
                         help="tolvane-expand, for the rows of source mode "
                              "(default: the first of build-bench/, build/g++/, build/clang++/ that has it)")
     args = parser.parse_args()
     parts = set(args.only.split(","))
+    repo = os.path.abspath(args.tolvane)
 
-    viewer = args.viewer or built_viewer()
+    viewer = args.viewer or built_viewer(repo)
     crates = os.path.join(args.target, "crates")
     items_dir, one_dir = os.path.join(crates, "items"), os.path.join(crates, "one")
     # The 50 types of `zero`, and of `zero-error` (the same with Error beside
     # Display): the part, the crates' folder, what the rows call them.
     fifties = (("zero", os.path.join(crates, "fifty"), "50 error types"),
                ("zero-error", os.path.join(crates, "fifty-error"), "50 error types, Display and Error"))
-    messages = gen.generate(args.items, 8, items_dir, REPO, viewer=viewer)
-    registry = package_registry(args.target) if parts & {"cold", "serde", "zero", "zero-error", "error"} else None
-    gen.generate(1, 8, one_dir, REPO, name_prefix="one", tolvane_registry=registry)
+    messages = gen.generate(args.items, 8, items_dir, repo, viewer=viewer)
+    registry = package_registry(args.target, repo) if parts & {"cold", "serde", "zero", "zero-error", "error"} else None
+    gen.generate(1, 8, one_dir, repo, name_prefix="one", tolvane_registry=registry)
+    before = os.path.abspath(args.before) if args.before and parts & {"cold", "serde"} else None
+    before_target = os.path.join(args.target, "before")
+    before_registry = package_registry(before_target, before) if before else None
     if "cold" in parts:
         # The same crate taking tolvane by path, as CRATES/one/path.
         by_path = os.path.join(crates, "one-by-path")
-        gen.generate(1, 8, by_path, REPO, name_prefix="one")
+        gen.generate(1, 8, by_path, repo, name_prefix="one")
         shutil.rmtree(os.path.join(one_dir, "path"), ignore_errors=True)
         os.rename(os.path.join(by_path, "derive"), os.path.join(one_dir, "path"))
+        if before:
+            # --before's one-item crate from its registry, as CRATES/one/before.
+            other = os.path.join(crates, "one-before")
+            gen.generate(1, 8, other, before, name_prefix="one", tolvane_registry=before_registry)
+            shutil.rmtree(os.path.join(one_dir, "before"), ignore_errors=True)
+            os.rename(os.path.join(other, "derive"), os.path.join(one_dir, "before"))
     error_dir = os.path.join(crates, "error")
     if "error" in parts:
         # The error item's crate, tolvane from the registry and, as
         # CRATES/error/path, by path.
-        gen.generate_error(error_dir, REPO, tolvane_registry=registry, viewer=viewer)
+        gen.generate_error(error_dir, repo, tolvane_registry=registry, viewer=viewer)
         by_path = os.path.join(crates, "error-by-path")
-        gen.generate_error(by_path, REPO)
+        gen.generate_error(by_path, repo)
         shutil.rmtree(os.path.join(error_dir, "path"), ignore_errors=True)
         os.rename(os.path.join(by_path, "derive"), os.path.join(error_dir, "path"))
     if parts & {"zero", "zero-error", "moved"} and not viewer:
@@ -439,12 +474,23 @@ def main():
         parts -= {"zero", "zero-error", "moved"}
     for part, fifty_dir, _ in fifties:
         if part in parts:
-            gen.generate(50, 8, fifty_dir, REPO, name_prefix="fifty", tolvane_registry=registry, viewer=viewer,
+            gen.generate(50, 8, fifty_dir, repo, name_prefix="fifty", tolvane_registry=registry, viewer=viewer,
                          error=part == "zero-error")
     serde_dir = os.path.join(crates, "serde")
     if "serde" in parts:
         if serde_derive_in(gen.DEBIAN_REGISTRY):
-            gen.generate_serde_project(serde_dir, REPO, merged_registry(args.target, (registry, gen.DEBIAN_REGISTRY)))
+            gen.generate_serde_project(serde_dir, repo, merged_registry(args.target, (registry, gen.DEBIAN_REGISTRY)))
+            if before:
+                # --before's registry flavours, as CRATES/serde/before and
+                # before-error, and its project, as CRATES/serde/base-before.
+                other = os.path.join(crates, "serde-before")
+                gen.generate_serde_project(other, before,
+                                           merged_registry(before_target, (before_registry, gen.DEBIAN_REGISTRY)))
+                for flavour in ("base", "registry", "registry-error"):
+                    moved = os.path.join(serde_dir, flavour.replace("registry", "before") if flavour != "base"
+                                         else "base-before")
+                    shutil.rmtree(moved, ignore_errors=True)
+                    os.rename(os.path.join(other, flavour), moved)
         else:
             print(f"run.py: the serde project's rows left out: no serde_derive 1 in {gen.DEBIAN_REGISTRY} "
                   "(Debian's librust-serde-derive-dev)")
@@ -460,7 +506,7 @@ def main():
           + (f"; {thiserror} from {gen.DEBIAN_REGISTRY}" if thiserror else ""))
     print(f"crate: {args.items} items, {messages} messages; {args.rounds} interleaved rounds")
     if viewer:
-        print(f"source mode: blocks written by {os.path.relpath(viewer, REPO)} --write")
+        print(f"source mode: blocks written by {os.path.relpath(viewer, repo)} --write")
     lines = check_same_output(items_dir, os.path.join(args.target, "rebuild-examples"), measured)
     print(f"{', '.join(measured)}: each prints the same {lines} lines")
     for part, fifty_dir, what in fifties:
@@ -471,7 +517,7 @@ def main():
     if "moved" in parts:
         # Each round moves a fresh copy of the thiserror crate's file.
         for _ in range(args.rounds):
-            moves.add("moved", gen.write_moved(items_dir, REPO, viewer))
+            moves.add("moved", gen.write_moved(items_dir, repo, viewer))
         lines = check_same_output(items_dir, os.path.join(args.target, "rebuild-examples"), ("thiserror", "moved"))
         print(f"thiserror, moved by tolvane-expand --from-thiserror: each prints the same {lines} lines")
     if "error" in parts:
@@ -487,12 +533,13 @@ def main():
     if "rebuild" in parts:
         bench_rebuild(items_dir, args.target, args.rounds, rows, derived + in_source, peers)
     if "cold" in parts:
-        bench_cold(one_dir, args.target, args.rounds, rows, peers)
+        bench_cold(one_dir, args.target, args.rounds, rows, peers, leads=FROM_REGISTRY_AND_BY_PATH
+                   + ((("before", "--before from a registry"),) if before else ()))
     if "error" in parts:
         bench_cold(error_dir, args.target, args.rounds, rows, peers, "one error type (Display and Error)",
                    FROM_REGISTRY_AND_BY_PATH + in_source)
     if "serde" in parts:
-        bench_serde(serde_dir, args.target, args.rounds, rows, peers)
+        bench_serde(serde_dir, args.target, args.rounds, rows, peers, bool(before))
     for part, fifty_dir, what in fifties:
         if part in parts:
             leads = in_source + (("derive", "tolvane's derive from a registry"),)
@@ -506,11 +553,13 @@ def main():
                          "in source mode, no macro")
 
     print()
-    print("| median [min–max] | tolvane | thiserror | hand-written | tolvane / hand-written | tolvane / thiserror |")
-    print("| --- | --- | --- | --- | --- | --- |")
+    print("| median [min–max] | tolvane | thiserror | hand-written | tolvane / hand-written | tolvane / thiserror |"
+          + (" tolvane / --before |" if before else ""))
+    print("| --- | --- | --- | --- | --- | --- |" + (" --- |" if before else ""))
     for label, series in rows:
         print(f"| {label.format(items=f'{args.items:,}')} | {series.cell('derive')} | {series.cell('thiserror')} | "
-              f"{series.cell('hand')} | {series.ratio_cell('hand')} | {series.ratio_cell('thiserror')} |")
+              f"{series.cell('hand')} | {series.ratio_cell('hand')} | {series.ratio_cell('thiserror')} |"
+              + (f" {series.ratio_cell(against_before(series.flavours[0], label))} |" if before else ""))
     if per_item is not None:
         print(f"| macro-expansion time tolvane adds per item (µs) | {per_item.cell('derive', 1e6, 1)} "
               "| – | – | – | – |")
