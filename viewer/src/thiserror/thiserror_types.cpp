@@ -42,15 +42,18 @@ bool may_bring(const TokenStream& s, std::size_t from, std::size_t to, std::stri
 }
 
 // Whether a use leaf may bring a derive named `name`: one of another crate
-// than std's or thiserror's that names it.
+// than std's or thiserror's that names it (a glob of the root, `use *;`,
+// names none).
 bool may_bring(const UseLeaf& leaf, std::string_view name) {
+  if (leaf.path.empty()) return false;
   const std::string_view crate = unraw(leaf.path.front());
   if (crate == "std" || crate == "core" || crate == "alloc" || crate == "thiserror") return false;
   return unraw(leaf.name) == name ||
          std::ranges::any_of(leaf.path, [&](const std::string& s) { return unraw(s) == name; });
 }
 
-// Whether `leaf` is from thiserror, its path `thiserror` then `rest`.
+// Whether `leaf`'s path is `thiserror` and more segments, `segments` in
+// all, the last one `last` when given.
 bool from_thiserror(const UseLeaf& leaf, std::size_t segments, std::string_view last = {}) {
   return leaf.path.size() == segments && unraw(leaf.path.front()) == "thiserror" &&
          (last.empty() || unraw(leaf.path.back()) == last);
@@ -379,12 +382,13 @@ class FileReader {
         // it (or before it, when it is last), and tolvane's tree comes
         // beside the rest in a group, after the tree's `::` (a group's trees
         // have none).
+        // The leaf is one of its group's parts, none of them empty.
         const auto parts = comma_parts(level, 0, level.size(), Commas::All);
         const auto me = std::ranges::find(parts, std::pair{leaf->from, leaf->to});
         line.grouped = true;
         line.begin = bytes_of(file_, level[leaf->from]).begin;
         line.end = bytes_of(file_, level[leaf->to - 1]).end;
-        if (me + 1 != parts.end() && me[1].second > me[1].first)
+        if (me + 1 < parts.end())
           line.end = bytes_of(file_, level[me[1].first]).begin;
         else if (me != parts.begin())
           line.begin = bytes_of(file_, level[me[-1].second - 1]).end;
