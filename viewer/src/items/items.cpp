@@ -3,6 +3,7 @@
 #include "items/items.hpp"
 
 #include "items/item_cfg.hpp"
+#include "items/use_tree.hpp"
 
 #include <algorithm>
 #include <optional>
@@ -49,47 +50,14 @@ void add_derives(const Group& brackets, const std::vector<std::string>& error_na
   }
 }
 
-// How far a use path has spelled `tolvane::Error`, one segment at a time.
-enum class Spelled : std::uint8_t { Nothing, Crate, Error, Other };
-
-Spelled spell(Spelled so_far, std::string_view segment) {
-  if (so_far == Spelled::Nothing && segment == "tolvane") return Spelled::Crate;
-  if (so_far == Spelled::Crate && unraw(segment) == "Error") return Spelled::Error;
-  return Spelled::Other;
-}
-
-// The names that the use trees of ts[begin, end), separated by `,`, bind to
-// tolvane's Error, after a path that spelled `so_far`: `Error`, or the name
-// after `as`. Globs are not followed. Recursive over nested `{...}`, whose
-// depth the lexer bounds.
-//   use-tree: '::'? (path '::')? ('*' | '{' use-tree, ... '}' | path ('as' name)?)
-void error_names_of(const TokenStream& ts, std::size_t begin, std::size_t end, Spelled so_far,
+// The names that the use tree ts[begin, end) binds to tolvane's Error:
+// `Error`, or the name after `as`. Globs are not followed.
+void error_names_of(const TokenStream& ts, std::size_t begin, std::size_t end,
                     std::vector<std::string>& names) {
-  for (std::size_t k = begin; k < end; ++k) {
-    Spelled spelled = so_far;
-    bool leaf = false;
-    if (is_punct(ts, k, ':')) k += 2;
-    while (k < end) {
-      if (const Ident* segment = ident_at(ts, k)) {
-        spelled = spell(spelled, segment->text);
-        leaf = true;
-      } else if (const Group* nested = group_at(ts, k);
-                 nested != nullptr && nested->delimiter == Delimiter::Brace) {
-        error_names_of(nested->stream, 0, nested->stream.size(), spelled, names);
-      } else {
-        break;
-      }
-      ++k;
-      if (!leaf || !is_punct(ts, k, ':')) break;
-      k += 2;
-      leaf = false;
-    }
-    if (leaf && spelled == Spelled::Error) {
-      const Ident* alias = is_ident(ts, k, "as") ? ident_at(ts, k + 1) : nullptr;
-      names.emplace_back(alias != nullptr ? unraw(alias->text) : "Error");
-    }
-    k = find_punct(ts, k, end, ',');
-  }
+  for (const UseLeaf& leaf : use_leaves(ts, begin, end).value_or(std::vector<UseLeaf>{}))
+    if (leaf.path.size() == 2 && unraw(leaf.path[0]) == "tolvane" &&
+        unraw(leaf.path[1]) == "Error" && leaf.name != "*")
+      names.emplace_back(unraw(leaf.name));
 }
 
 // The index after the first `;` at or after i, or the end.
@@ -206,7 +174,7 @@ std::vector<std::string> error_names_at(const TokenStream& ts, const CfgSet& cfg
     if (configured.error || (!configured.included && use == CfgUse::Apply))
       continue;
     const std::size_t end = is_punct(ts, e->end - 1, ';') ? e->end - 1 : e->end;
-    error_names_of(ts, e->head + 1, end, Spelled::Nothing, names);
+    error_names_of(ts, e->head + 1, end, names);
   }
   return names;
 }

@@ -47,9 +47,16 @@ std::vector<Edit> edits_of(std::vector<ThiserrorModule>& modules) {
     }
     if (!all_move) continue;
     for (const UseLine& use : module.uses) {
+      if (use.kept) continue;
       const std::string error = use.name == "Error" ? "Error" : "Error as " + use.name;
-      edits.push_back({use.begin, use.end,
-                       display ? "tolvane::{Display, " + error + "}" : "tolvane::" + error});
+      const std::string tree = display ? "tolvane::{Display, " + error + "}" : "tolvane::" + error;
+      if (!use.grouped) {
+        edits.push_back({use.begin, use.end, tree});
+        continue;
+      }
+      edits.push_back({use.tree_begin, use.tree_begin, "{"});
+      edits.push_back({use.begin, use.end, ""});
+      edits.push_back({use.tree_end, use.tree_end, ", " + tree + "}"});
     }
   }
   std::ranges::sort(edits, {}, &Edit::begin);
@@ -149,6 +156,11 @@ SourceUpdate move_lexed(const LexedSource* source, std::string diagnostics,
         (line.macro_use ? "the types moved name tolvane's derives by path; this line"
                         : "this line (an edition 2015 crate needs `extern crate tolvane;`)") +
         " and the thiserror dependency can go when no type derives thiserror's Error\n";
+  for (const CrateUse& use : found.crate_uses)
+    result.diagnostics += file.name + ':' + std::to_string(position_of(file, use.offset).line) +
+                          ": note: `" + use.name +
+                          "` on this line names thiserror's crate; it and the thiserror "
+                          "dependency can go when no type derives thiserror's Error\n";
   for (const ThiserrorModule& module : modules)
     for (const ThiserrorType& type : module.types)
       if (type.kept) {

@@ -2,8 +2,9 @@
 // derive to tolvane's, every message kept.
 //
 // For each struct or enum that derives thiserror's `Error` (by the path
-// `thiserror::Error`, or as `Error` under a `use thiserror::Error;` of its
-// module):
+// `thiserror::Error` or through a name a use line gives the crate, or as
+// the name a use line of its module binds to it, `use thiserror::Error;`
+// or in any other use tree):
 //   - each `#[error("...", ARGS)]` becomes the same message as tolvane reads
 //     it (thiserror_message.hpp): a `///` line in its place where one spells
 //     it and the variant or struct has no documentation of its own, else
@@ -13,7 +14,9 @@
 //     stay: tolvane's Error derive reads them by the same names;
 //   - the derive becomes tolvane's Display and Error (Error alone for a type
 //     whose Display is the user's), and the module's `use thiserror::Error;`
-//     becomes `use tolvane::{Display, Error};` when none of its types stays.
+//     becomes `use tolvane::{Display, Error};` when none of its types stays
+//     (in a tree of other names, tolvane's tree goes beside them:
+//     `use {thiserror::{self}, tolvane::{Display, Error}};`).
 // A type that tolvane cannot give the same behaviour is left as it is and
 // reported: `FILE:LINE: kept on thiserror: PATH: REASON`.
 // Only those attributes, derive entries and use lines change: every other

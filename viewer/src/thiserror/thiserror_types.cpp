@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "items/items.hpp"
+#include "items/use_tree.hpp"
 #include "thiserror/thiserror_message.hpp"
 
 namespace tolvane::viewer {
@@ -22,24 +23,6 @@ TokenStream slice(const TokenStream& s, std::size_t from, std::size_t to) {
           s.begin() + static_cast<std::ptrdiff_t>(to)};
 }
 
-// The name `use` binds to thiserror's derive in tokens [from, to), or nothing.
-std::optional<std::string> thiserror_use(const TokenStream& s, std::size_t from, std::size_t to) {
-  TokenStream tree = slice(s, from, to);
-  if (is_punct(tree, 0, ':') && is_punct(tree, 1, ':')) tree.erase(tree.begin(), tree.begin() + 2);
-  if (!is_ident(tree, 0, "thiserror") || !is_punct(tree, 1, ':') || !is_punct(tree, 2, ':'))
-    return std::nullopt;
-  tree.erase(tree.begin(), tree.begin() + 3);
-  if (tree.size() == 1 && is_group(tree, 0, Delimiter::Brace)) {
-    TokenStream inside = group_at(tree, 0)->stream;  // not assigned from a part of itself
-    tree = std::move(inside);
-  }
-  if (tree.size() == 1 && is_ident(tree, 0, "Error")) return "Error";
-  if (tree.size() == 3 && is_ident(tree, 0, "Error") && is_ident(tree, 1, "as") &&
-      is_ident(tree, 2))
-    return ident_at(tree, 2)->text;
-  return std::nullopt;
-}
-
 // Whether the identifier `name` is among `tokens`, at any depth.
 bool mentions(const TokenStream& tokens, std::string_view name) {
   bool found = false;
@@ -49,13 +32,31 @@ bool mentions(const TokenStream& tokens, std::string_view name) {
   return found;
 }
 
-// Whether a use line of tokens [from, to) may bring a derive named `name`:
-// one of another crate than std's that names it.
+// Whether a use line of tokens [from, to) that is no use tree may bring a
+// derive named `name`: one of another crate than std's that names it.
 bool may_bring(const TokenStream& s, std::size_t from, std::size_t to, std::string_view name) {
   std::size_t i = from + (is_punct(s, from, ':') ? 2 : 0);
   const bool std_path = is_ident(s, i, "std") || is_ident(s, i, "core") || is_ident(s, i, "alloc");
   if (std_path) return false;
   return mentions(slice(s, from, to), name);
+}
+
+// Whether a use leaf may bring a derive named `name`: one of another crate
+// than std's or thiserror's that names it (a glob of the root, `use *;`,
+// names none).
+bool may_bring(const UseLeaf& leaf, std::string_view name) {
+  if (leaf.path.empty()) return false;
+  const std::string_view crate = unraw(leaf.path.front());
+  if (crate == "std" || crate == "core" || crate == "alloc" || crate == "thiserror") return false;
+  return unraw(leaf.name) == name ||
+         std::ranges::any_of(leaf.path, [&](const std::string& s) { return unraw(s) == name; });
+}
+
+// Whether `leaf`'s path is `thiserror` and more segments, `segments` in
+// all, the last one `last` when given.
+bool from_thiserror(const UseLeaf& leaf, std::size_t segments, std::string_view last = {}) {
+  return leaf.path.size() == segments && unraw(leaf.path.front()) == "thiserror" &&
+         (last.empty() || unraw(leaf.path.back()) == last);
 }
 
 // The name of the attribute whose bracket group is `g`: `error` for
@@ -330,10 +331,73 @@ class FileReader {
     read_items(s, path, modules, modules.size() - 1, "");
   }
 
-  /// The `extern crate thiserror;` lines read.
+  /// The `extern crate thiserror;` lines read, and the use lines that
+  /// bind thiserror's crate.
   std::vector<ExternCrate> extern_crates;
+  std::vector<CrateUse> crate_uses;
 
  private:
+  // The use item whose attributes start at s[start], its tree s[from, end),
+  // into `module`: the leaves that bind thiserror's Error, its crate or a
+  // glob of it, and whether it may bring another crate's derive.
+  void read_use(const TokenStream& s, std::size_t start, std::size_t from, std::size_t end,
+                ThiserrorModule& module) {
+    const auto leaves = use_leaves(s, from, end);
+    if (!leaves) {
+      module.display_taken = module.display_taken || may_bring(s, from, end, "Display");
+      module.error_taken = module.error_taken || may_bring(s, from, end, "Error");
+      return;
+    }
+    std::vector<const UseLeaf*> errors;
+    for (const UseLeaf& leaf : *leaves) {
+      if (from_thiserror(leaf, 2, "Error") && leaf.name != "*") {
+        errors.push_back(&leaf);
+      } else if (from_thiserror(leaf, 1) && leaf.name == "*") {
+        module.glob = true;
+      } else if (from_thiserror(leaf, 1)) {
+        module.crate_names.push_back(leaf.name);
+        crate_uses.push_back({bytes_of(file_, s[start]).begin, leaf.name});
+      } else {
+        module.display_taken = module.display_taken || may_bring(leaf, "Display");
+        module.error_taken = module.error_taken || may_bring(leaf, "Error");
+      }
+    }
+    const std::size_t tree_begin = bytes_of(file_, s[from]).begin;
+    const std::size_t tree_end = bytes_of(file_, s[end - 1]).end;
+    for (const UseLeaf* leaf : errors) {
+      UseLine& line = module.uses.emplace_back();
+      line.name = leaf->name;
+      line.begin = tree_begin;
+      line.end = tree_end;
+      const TokenStream& level = *leaf->level;
+      if (errors.size() > 1) {
+        line.kept = "its use line binds thiserror's Error by two names, which the move does "
+                    "not rewrite";
+      } else if (errors.size() < leaves->size() && leaf->whole_path) {
+        // `{thiserror::Error, std::fmt}`: the leaf alone becomes tolvane's.
+        line.begin = bytes_of(file_, level[leaf->from]).begin;
+        line.end = bytes_of(file_, level[leaf->to - 1]).end;
+      } else if (errors.size() < leaves->size()) {
+        // `thiserror::{self, Error}`: the leaf goes, with the comma after
+        // it (or before it, when it is last), and tolvane's tree comes
+        // beside the rest in a group, after the tree's `::` (a group's trees
+        // have none).
+        // The leaf is one of its group's parts, none of them empty.
+        const auto parts = comma_parts(level, 0, level.size(), Commas::All);
+        const auto me = std::ranges::find(parts, std::pair{leaf->from, leaf->to});
+        line.grouped = true;
+        line.begin = bytes_of(file_, level[leaf->from]).begin;
+        line.end = bytes_of(file_, level[leaf->to - 1]).end;
+        if (me + 1 < parts.end())
+          line.end = bytes_of(file_, level[me[1].first]).begin;
+        else if (me != parts.begin())
+          line.begin = bytes_of(file_, level[me[-1].second - 1]).end;
+        line.tree_begin = leaf->rooted ? bytes_of(file_, s[from + 2]).begin : tree_begin;
+        line.tree_end = tree_end;
+      }
+    }
+  }
+
   // The items of `s` into modules[me]; `macro` names the innermost macro
   // call they are in (none: empty). The items a `cfg_if!` holds in its
   // branches are its module's as written; another macro's may not be.
@@ -345,14 +409,7 @@ class FileReader {
       std::string called;
       if (is_ident(s, at, "use")) {
         const std::size_t end = find_punct(s, at + 1, s.size(), ';');
-        ThiserrorModule& module = modules[me];
-        if (auto name = thiserror_use(s, at + 1, end); name && end > at + 1) {
-          module.uses.push_back({bytes_of(file_, s[at + 1]).begin, bytes_of(file_, s[end - 1]).end,
-                                 std::move(*name)});
-        } else {
-          module.display_taken = module.display_taken || may_bring(s, at + 1, end, "Display");
-          module.error_taken = module.error_taken || may_bring(s, at + 1, end, "Error");
-        }
+        read_use(s, start, at + 1, end, modules[me]);
         i = end + 1;
       } else if (const auto macro_use = extern_thiserror(s, start, at)) {
         extern_crates.push_back({bytes_of(file_, s[start]).begin, *macro_use});
@@ -386,19 +443,27 @@ class FileReader {
       const TokenStream path = slice(list, from, to);
       const bool root = is_punct(path, 0, ':');
       const std::size_t k = root ? 2 : 0;
-      const bool qualified = path.size() == k + 4 && is_ident(path, k, "thiserror") &&
-                             is_punct(path, k + 1, ':') && is_ident(path, k + 3, "Error");
-      const bool used = path.size() == 1 && is_ident(path, 0) &&
-                        std::ranges::any_of(module.uses, [&](const UseLine& u) {
-                          return u.name == ident_at(path, 0)->text;
-                        });
-      const bool from_macro_use =
-          macro_use_ && path.size() == 1 && is_ident(path, 0, "Error") && !module.error_taken;
-      if ((!qualified && !used && !from_macro_use) || found++ > 0) continue;
+      const auto crate = [&](const std::string& name) { return is_ident(path, k, name); };
+      const bool qualified =
+          path.size() == k + 4 && is_punct(path, k + 1, ':') && is_ident(path, k + 3, "Error") &&
+          (is_ident(path, k, "thiserror") ||
+           (!root && std::ranges::any_of(module.crate_names, crate)));
+      const Ident* bare = path.size() == 1 ? ident_at(path, 0) : nullptr;
+      const auto use = bare == nullptr ? module.uses.end()
+                                       : std::ranges::find(module.uses, bare->text, &UseLine::name);
+      const bool used = use != module.uses.end();
+      const bool unbound = bare != nullptr && !used && bare->text == "Error" && !module.error_taken;
+      const bool from_glob = unbound && module.glob;
+      if ((!qualified && !used && !(unbound && macro_use_) && !from_glob) || found++ > 0) continue;
       type.derive_begin = bytes_of(file_, list[from]).begin;
       type.derive_end = bytes_of(file_, list[to - 1]).end;
       type.derive_prefix = used ? "" : root ? "::tolvane::" : "tolvane::";
-      type.derive_name = used ? ident_at(path, 0)->text : "Error";
+      type.derive_name = used ? bare->text : "Error";
+      if (used && use->kept) TypeReader(file_, type).keep(list[from], *use->kept);
+      if (from_glob)
+        TypeReader(file_, type)
+            .keep(list[from], "derives Error through `use thiserror::*;`, a glob the move does "
+                              "not rewrite");
     }
     return found;
   }
@@ -481,6 +546,7 @@ ThiserrorTypes read_thiserror_types(const SourceFile& file, const TokenStream& t
   FileReader reader(file, macro_use);
   reader.read_module(tokens, "", found.modules);
   found.extern_crates = std::move(reader.extern_crates);
+  found.crate_uses = std::move(reader.crate_uses);
   return found;
 }
 

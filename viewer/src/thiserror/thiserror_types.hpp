@@ -22,12 +22,24 @@ struct Edit {
   std::string text;
 };
 
-/// `use thiserror::Error;` (also `::thiserror`, `{Error}`, `as NAME`): the
-/// bytes of the tree after `use`, and the name it binds.
+/// A leaf of a use item that binds thiserror's derive: `use
+/// thiserror::Error;` (also `::thiserror`, `{Error}`, `as NAME`, or in a
+/// group of other names), the name it binds, and how the move makes it
+/// tolvane's: bytes [begin, end) replaced by tolvane's tree (the whole tree
+/// after `use`, or the leaf where its tokens spell the path); or, for an
+/// `Error` in a group of thiserror's beside other names
+/// (`thiserror::{self, Error}`), those bytes dropped, a comma with them, and
+/// tolvane's tree put beside the rest in a group of the tree's bytes
+/// [tree_begin, tree_end). `kept`: why the move cannot rewrite it, which
+/// keeps every type that derives by its name.
 struct UseLine {
   std::size_t begin = 0;
   std::size_t end = 0;
   std::string name;
+  bool grouped = false;
+  std::size_t tree_begin = 0;
+  std::size_t tree_end = 0;
+  std::optional<std::string> kept;
 };
 
 /// One thiserror type: its edits but the derive entry's, or why it stays.
@@ -52,6 +64,10 @@ struct ThiserrorModule {
   // derive of that name.
   bool display_taken = false;
   bool error_taken = false;
+  // The names a use line binds to thiserror's crate (`thiserror::{self as
+  // te}`): a derive `te::Error` is thiserror's.
+  std::vector<std::string> crate_names;
+  bool glob = false;  // `use thiserror::*;` brings its Error
 };
 
 /// An `extern crate thiserror;` line: where it starts (its attributes
@@ -61,11 +77,20 @@ struct ExternCrate {
   bool macro_use = false;
 };
 
+/// A use line that binds thiserror's crate by a name (`thiserror::{self}`,
+/// `use thiserror as te;`): where it starts, and the name.
+struct CrateUse {
+  std::size_t offset = 0;
+  std::string name;
+};
+
 /// What a file holds: its modules (inline ones after the file's own, in
-/// order), and its `extern crate thiserror;` lines.
+/// order), its `extern crate thiserror;` lines and the use lines that bind
+/// thiserror's crate.
 struct ThiserrorTypes {
   std::vector<ThiserrorModule> modules;
   std::vector<ExternCrate> extern_crates;
+  std::vector<CrateUse> crate_uses;
 };
 
 /// The thiserror types of `tokens`, lexed from `file`, at the top, in
