@@ -42,14 +42,23 @@ MarkPlace mark_place(const SourceFile& file, const TokenStream& tokens,
   return {call.around ? MarkPlace::InMacro : MarkPlace::BeforeMacro, std::move(call.name)};
 }
 
-// The text with the blocks' lines blank: the same lines, and no generated
-// item found as the user's.
+// The text with the blocks' lines blank, so that no generated item is taken
+// for the user's, as make_source_file takes it: the lexed text it makes holds
+// every other line as `lines` has it, on the same line, so that the lines and the lexer's offsets agree. make_source_file
+// reads CR LF as LF and drops a first byte order mark, so a line that ends
+// in a CR of its own is followed by CR LF, and a first line that starts
+// with a byte order mark (the file's second) gets one before it.
 std::string without_blocks(const std::vector<std::string_view>& lines,
                            const std::vector<bool>& in_block) {
   std::string blanked;
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    if (!in_block[i]) blanked += lines[i];
-    blanked += '\n';
+    if (in_block[i]) {
+      blanked += '\n';
+      continue;
+    }
+    if (i == 0 && lines[i].starts_with(byte_order_mark)) blanked += byte_order_mark;
+    blanked += lines[i];
+    blanked += lines[i].ends_with('\r') ? "\r\n" : "\n";
   }
   return blanked;
 }
@@ -58,8 +67,9 @@ std::string without_blocks(const std::vector<std::string_view>& lines,
 class Matcher {
  public:
   Matcher(LexedSource& source, const std::vector<std::string_view>& lines,
-          const std::vector<LineRole>& roles, std::string_view version, std::string& diagnostics)
-      : file_(source.file), tokens_(source.tokens), lines_(lines), roles_(roles),
+          const FoundBlocks& present, std::string_view version, std::string& diagnostics)
+      : file_(source.file), tokens_(source.tokens), lines_(lines), roles_(present.roles),
+        in_block_(present.in_block),
         version_(version), diagnostics_(diagnostics), outer_(outer_names(source.tokens)) {
     // The host's options only give find_items predicates to judge (a
     // malformed one is still an error); which hold changes no block.
@@ -166,15 +176,12 @@ class Matcher {
     const auto item_end = range_of(file_, span_of(source_of(item).back()));
     for (std::size_t k = j; item_end && k < lines_.size() && file_.line_starts[k] < item_end->end;
          ++k) {
+      // A block's line is blank in the lexed text: an item that runs on over
+      // a block holds none of its lines.
       const std::string_view comment = trimmed(lines_[k]);
-      if (roles_[k] != LineRole::Comment || !comment.starts_with(field_mark_start)) continue;
+      if (in_block_[k] || roles_[k] != LineRole::Comment || !comment.starts_with(field_mark_start))
+        continue;
       const std::size_t at = file_.line_starts[k] + lines_[k].find_first_not_of(" \t");
-      if (at > file_.text.size() || !std::string_view(file_.text).substr(at).starts_with(comment)) {
-        // A mark whose line the lexed text does not hold.
-        refuse_at(file_.line_starts[k], "tolvane internal error: this field mark's line is not "
-                                        "where the lexed text has it");
-        return false;
-      }
       field_marks.push_back({at, at + comment.size()});
     }
     // `from` and `source` are the Error derive's alone: without it, they would do nothing.
@@ -229,6 +236,7 @@ class Matcher {
   const TokenStream& tokens_;
   const std::vector<std::string_view>& lines_;
   const std::vector<LineRole>& roles_;
+  const std::vector<bool>& in_block_;  // lines that the lexed text has blank
   std::string_view version_;
   std::string& diagnostics_;
   const std::map<std::string, OuterNames> outer_;
@@ -249,7 +257,7 @@ std::optional<MadeBlocks> make_blocks(std::string_view name,
   auto source = lex_source(std::string(name), without_blocks(lines, present.in_block),
                            diagnostics);
   if (!source) return std::nullopt;
-  Matcher matcher(*source, lines, present.roles, version, diagnostics);
+  Matcher matcher(*source, lines, present, version, diagnostics);
   for (std::size_t m = 0; m < lines.size(); ++m)
     if (present.roles[m] == LineRole::Mark) m = matcher.match(m);  // none is in a block
   return std::move(matcher.result);
