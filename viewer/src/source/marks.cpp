@@ -4,6 +4,7 @@
 #include "source/marks.hpp"
 
 #include <algorithm>
+#include <optional>
 
 #include "diagnostic.hpp"
 #include "items/attribute_cfg.hpp"
@@ -81,11 +82,13 @@ class Matcher {
       starting_.emplace(line_at(file_, range->begin), &item);
       at_offset_.emplace(range->begin, &item);
     }
+    for (std::size_t m = 0; m < lines_.size(); ++m)
+      if (roles_[m] == LineRole::Mark) marks_at_.push_back(mark_offset(m));
   }
 
   // The mark on line m matched and its block made; the line to go on after.
   std::size_t match(std::size_t m) {
-    const std::size_t mark_at = file_.line_starts[m] + lines_[m].find_first_not_of(" \t");
+    const std::size_t mark_at = mark_offset(m);
     const MarkOptions options = read_mark_options(trimmed(lines_[m]).substr(source_mark.size()));
     if (options.bad) {
       refuse_at(mark_at, joined({"`", source_mark, "` takes the options ", mark_options[0], ", ",
@@ -106,6 +109,15 @@ class Matcher {
       refuse_unmarkable(item, mark_at);
       return m;
     }
+    if (const auto past = mark_run_past(*item)) {
+      const auto name = range_of(file_, item->name_span);
+      refuse_at(name ? name->begin : mark_at,
+                joined({path_of(*item), " runs on past the mark on line ",
+                        std::to_string(line_at(file_, *past) + 1), " into the item after it: "
+                        "end it before that line (a tuple or unit struct ends in `;`)"}));
+      keep_blocks_of(*item, place_of(*item));
+      return m;
+    }
     SourceItem marked = *item;
     configure_tokens(marked, cfg_);
     if (!put_field_marks_of(*item, j, options, marked)) {
@@ -123,6 +135,40 @@ class Matcher {
     diagnostics_ += error_at(file_, offset, message);
     diagnostics_ += '\n';
     result.refused = true;
+  }
+
+  // Where the mark on line m begins.
+  [[nodiscard]] std::size_t mark_offset(std::size_t m) const {
+    return file_.line_starts[m] + lines_[m].find_first_not_of(" \t");
+  }
+
+  // The first mark that `item`'s tokens run past, past its keyword: one at
+  // the item's own level, where only what follows the item can stand, or
+  // one before a struct, enum or union in a group of it. Its block would
+  // hold another item's tokens, and that item's mark marks nothing then.
+  [[nodiscard]] std::optional<std::size_t> mark_run_past(const SourceItem& item) const {
+    const TokenStream& level = *item.level;
+    const auto keyword = range_of(file_, span_of(level[after_attributes(level, item.start)]));
+    const auto end = range_of(file_, span_of(level[item.end - 1]));
+    if (!keyword || !end) return std::nullopt;
+    for (auto at = std::ranges::upper_bound(marks_at_, keyword->begin);
+         at != marks_at_.end() && *at < end->end; ++at) {
+      // Down the groups that hold the mark, to the first tree after it.
+      const TokenStream* s = &level;
+      std::size_t i = 0;
+      for (;;) {
+        i = static_cast<std::size_t>(first_ending_after(file_, *s, *at) - s->begin());
+        const Group* g = group_at(*s, i);
+        const auto range = g != nullptr ? range_of(file_, g->span) : std::nullopt;
+        if (!range || range->begin > *at) break;
+        s = &g->stream;
+      }
+      const std::size_t next = after_attributes(*s, i);
+      if (s == &level || is_ident(*s, next, "struct") || is_ident(*s, next, "enum") ||
+          is_ident(*s, next, "union"))
+        return *at;
+    }
+    return std::nullopt;
   }
 
   // Where an item's block goes; for one refused, where its old blocks stay.
@@ -246,6 +292,7 @@ class Matcher {
   // The items by their first line, and by the offset they start at.
   std::map<std::size_t, const SourceItem*> starting_;
   std::map<std::size_t, const SourceItem*> at_offset_;
+  std::vector<std::size_t> marks_at_;  // where each mark begins, in order
 };
 
 }  // namespace
