@@ -4,10 +4,11 @@
 //
 // Checked: text left as it was is the input, byte for byte, and a file that
 // cannot be used is left so; --check makes the same text as --write; what
-// --write makes, updated again, changes no more, and --check finds it up to
-// date; and when the input holds no line of a block's, the output is the
-// input with blocks added, every other byte kept (a line break may end the
-// last line, for a block to follow it).
+// --write makes, updated again, changes no more, and --check finds no
+// difference in it (and nothing to say when it refused nothing); and when
+// the input holds no line of a block's, the output is the input with blocks
+// added, every other byte kept (a line break may end the last line, for a
+// block to follow it).
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -83,15 +84,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::require(kept == input || line_break_added, "--write changed text outside its blocks");
   }
 
-  // A run that refused an item promises no fixed point: the refused item
-  // is not the user's code as the compiler reads it (an item that runs on
-  // into the next one, say), and what the next run makes of the blocks
-  // around it may differ. A run that refused nothing must be one.
-  if (written.status != up_to_date) return 0;
+  // Every text --write wrote is a fixed point: an item it refused keeps
+  // its blocks, and one that runs on into the next item is refused, so no
+  // block holds another item's tokens. A run that refused nothing is found
+  // up to date by --check too.
   const SourceUpdate again = update_text("fuzz.rs", written.text, version, SourceAction::Write);
   fuzz::require(!again.changed, "a second --write changed the text");
   const SourceUpdate check = update_text("fuzz.rs", written.text, version, SourceAction::Check);
-  fuzz::require(check.status == up_to_date && check.report.empty() && check.diagnostics.empty(),
+  fuzz::require(check.report.empty(), "--check after --write found a difference");
+  if (written.status != up_to_date) return 0;
+  fuzz::require(check.status == up_to_date && check.diagnostics.empty(),
                 "--check after --write did not find the text up to date");
   return 0;
 }

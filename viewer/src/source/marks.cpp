@@ -4,6 +4,7 @@
 #include "source/marks.hpp"
 
 #include <algorithm>
+#include <optional>
 
 #include "diagnostic.hpp"
 #include "items/attribute_cfg.hpp"
@@ -42,14 +43,23 @@ MarkPlace mark_place(const SourceFile& file, const TokenStream& tokens,
   return {call.around ? MarkPlace::InMacro : MarkPlace::BeforeMacro, std::move(call.name)};
 }
 
-// The text with the blocks' lines blank: the same lines, and no generated
-// item found as the user's.
+// The text with the blocks' lines blank, so that no generated item is taken
+// for the user's, as make_source_file takes it: the lexed text it makes holds
+// every other line as `lines` has it, on the same line, so that the lines and the lexer's offsets agree. make_source_file
+// reads CR LF as LF and drops a first byte order mark, so a line that ends
+// in a CR of its own is followed by CR LF, and a first line that starts
+// with a byte order mark (the file's second) gets one before it.
 std::string without_blocks(const std::vector<std::string_view>& lines,
                            const std::vector<bool>& in_block) {
   std::string blanked;
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    if (!in_block[i]) blanked += lines[i];
-    blanked += '\n';
+    if (in_block[i]) {
+      blanked += '\n';
+      continue;
+    }
+    if (i == 0 && lines[i].starts_with(byte_order_mark)) blanked += byte_order_mark;
+    blanked += lines[i];
+    blanked += lines[i].ends_with('\r') ? "\r\n" : "\n";
   }
   return blanked;
 }
@@ -58,8 +68,9 @@ std::string without_blocks(const std::vector<std::string_view>& lines,
 class Matcher {
  public:
   Matcher(LexedSource& source, const std::vector<std::string_view>& lines,
-          const std::vector<LineRole>& roles, std::string_view version, std::string& diagnostics)
-      : file_(source.file), tokens_(source.tokens), lines_(lines), roles_(roles),
+          const FoundBlocks& present, std::string_view version, std::string& diagnostics)
+      : file_(source.file), tokens_(source.tokens), lines_(lines), roles_(present.roles),
+        in_block_(present.in_block),
         version_(version), diagnostics_(diagnostics), outer_(outer_names(source.tokens)) {
     // The host's options only give find_items predicates to judge (a
     // malformed one is still an error); which hold changes no block.
@@ -71,11 +82,13 @@ class Matcher {
       starting_.emplace(line_at(file_, range->begin), &item);
       at_offset_.emplace(range->begin, &item);
     }
+    for (std::size_t m = 0; m < lines_.size(); ++m)
+      if (roles_[m] == LineRole::Mark) marks_at_.push_back(mark_offset(m));
   }
 
   // The mark on line m matched and its block made; the line to go on after.
   std::size_t match(std::size_t m) {
-    const std::size_t mark_at = file_.line_starts[m] + lines_[m].find_first_not_of(" \t");
+    const std::size_t mark_at = mark_offset(m);
     const MarkOptions options = read_mark_options(trimmed(lines_[m]).substr(source_mark.size()));
     if (options.bad) {
       refuse_at(mark_at, joined({"`", source_mark, "` takes the options ", mark_options[0], ", ",
@@ -96,6 +109,15 @@ class Matcher {
       refuse_unmarkable(item, mark_at);
       return m;
     }
+    if (const auto past = mark_run_past(*item)) {
+      const auto name = range_of(file_, item->name_span);
+      refuse_at(name ? name->begin : mark_at,
+                joined({path_of(*item), " runs on past the mark on line ",
+                        std::to_string(line_at(file_, *past) + 1), " into the item after it: "
+                        "end it before that line (a tuple or unit struct ends in `;`)"}));
+      keep_blocks_of(*item, place_of(*item));
+      return m;
+    }
     SourceItem marked = *item;
     configure_tokens(marked, cfg_);
     if (!put_field_marks_of(*item, j, options, marked)) {
@@ -113,6 +135,40 @@ class Matcher {
     diagnostics_ += error_at(file_, offset, message);
     diagnostics_ += '\n';
     result.refused = true;
+  }
+
+  // Where the mark on line m begins.
+  [[nodiscard]] std::size_t mark_offset(std::size_t m) const {
+    return file_.line_starts[m] + lines_[m].find_first_not_of(" \t");
+  }
+
+  // The first mark that `item`'s tokens run past, past its keyword: one at
+  // the item's own level, where only what follows the item can stand, or
+  // one before a struct, enum or union in a group of it. Its block would
+  // hold another item's tokens, and that item's mark marks nothing then.
+  [[nodiscard]] std::optional<std::size_t> mark_run_past(const SourceItem& item) const {
+    const TokenStream& level = *item.level;
+    const auto keyword = range_of(file_, span_of(level[after_attributes(level, item.start)]));
+    const auto end = range_of(file_, span_of(level[item.end - 1]));
+    if (!keyword || !end) return std::nullopt;
+    for (auto at = std::ranges::upper_bound(marks_at_, keyword->begin);
+         at != marks_at_.end() && *at < end->end; ++at) {
+      // Down the groups that hold the mark, to the first tree after it.
+      const TokenStream* s = &level;
+      std::size_t i = 0;
+      for (;;) {
+        i = static_cast<std::size_t>(first_ending_after(file_, *s, *at) - s->begin());
+        const Group* g = group_at(*s, i);
+        const auto range = g != nullptr ? range_of(file_, g->span) : std::nullopt;
+        if (!range || range->begin > *at) break;
+        s = &g->stream;
+      }
+      const std::size_t next = after_attributes(*s, i);
+      if (s == &level || is_ident(*s, next, "struct") || is_ident(*s, next, "enum") ||
+          is_ident(*s, next, "union"))
+        return *at;
+    }
+    return std::nullopt;
   }
 
   // Where an item's block goes; for one refused, where its old blocks stay.
@@ -166,15 +222,12 @@ class Matcher {
     const auto item_end = range_of(file_, span_of(source_of(item).back()));
     for (std::size_t k = j; item_end && k < lines_.size() && file_.line_starts[k] < item_end->end;
          ++k) {
+      // A block's line is blank in the lexed text: an item that runs on over
+      // a block holds none of its lines.
       const std::string_view comment = trimmed(lines_[k]);
-      if (roles_[k] != LineRole::Comment || !comment.starts_with(field_mark_start)) continue;
+      if (in_block_[k] || roles_[k] != LineRole::Comment || !comment.starts_with(field_mark_start))
+        continue;
       const std::size_t at = file_.line_starts[k] + lines_[k].find_first_not_of(" \t");
-      if (at > file_.text.size() || !std::string_view(file_.text).substr(at).starts_with(comment)) {
-        // A mark whose line the lexed text does not hold.
-        refuse_at(file_.line_starts[k], "tolvane internal error: this field mark's line is not "
-                                        "where the lexed text has it");
-        return false;
-      }
       field_marks.push_back({at, at + comment.size()});
     }
     // `from` and `source` are the Error derive's alone: without it, they would do nothing.
@@ -229,6 +282,7 @@ class Matcher {
   const TokenStream& tokens_;
   const std::vector<std::string_view>& lines_;
   const std::vector<LineRole>& roles_;
+  const std::vector<bool>& in_block_;  // lines that the lexed text has blank
   std::string_view version_;
   std::string& diagnostics_;
   const std::map<std::string, OuterNames> outer_;
@@ -238,6 +292,7 @@ class Matcher {
   // The items by their first line, and by the offset they start at.
   std::map<std::size_t, const SourceItem*> starting_;
   std::map<std::size_t, const SourceItem*> at_offset_;
+  std::vector<std::size_t> marks_at_;  // where each mark begins, in order
 };
 
 }  // namespace
@@ -249,7 +304,7 @@ std::optional<MadeBlocks> make_blocks(std::string_view name,
   auto source = lex_source(std::string(name), without_blocks(lines, present.in_block),
                            diagnostics);
   if (!source) return std::nullopt;
-  Matcher matcher(*source, lines, present.roles, version, diagnostics);
+  Matcher matcher(*source, lines, present, version, diagnostics);
   for (std::size_t m = 0; m < lines.size(); ++m)
     if (present.roles[m] == LineRole::Mark) m = matcher.match(m);  // none is in a block
   return std::move(matcher.result);

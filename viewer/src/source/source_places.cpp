@@ -30,6 +30,14 @@ std::string_view line_break_of(std::string_view raw_line) {
   return {};
 }
 
+TokenStream::const_iterator first_ending_after(const SourceFile& file, const TokenStream& s,
+                                               std::size_t offset) {
+  return std::partition_point(s.begin(), s.end(), [&](const TokenTree& t) {
+    const auto range = range_of(file, span_of(t));
+    return range && range->end <= offset;
+  });
+}
+
 std::string_view common_line_break(const std::vector<std::string_view>& raw_lines) {
   std::string_view common;
   for (const std::string_view line : raw_lines) {
@@ -42,16 +50,6 @@ std::string_view common_line_break(const std::vector<std::string_view>& raw_line
 }
 
 namespace {
-
-// The first tree of `s` that ends after `offset`, by a search: the trees of
-// a stream are in source order.
-TokenStream::const_iterator first_ending_after(const SourceFile& file, const TokenStream& s,
-                                               std::size_t offset) {
-  return std::partition_point(s.begin(), s.end(), [&](const TokenTree& t) {
-    const auto range = range_of(file, span_of(t));
-    return range && range->end <= offset;
-  });
-}
 
 // Where the first token at or after `offset` starts (a closing delimiter
 // counts), or the end of the text: down the groups that hold the offset.

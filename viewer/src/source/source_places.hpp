@@ -33,6 +33,12 @@ inline constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
 /// when they differ or none has one.
 [[nodiscard]] std::string_view common_line_break(const std::vector<std::string_view>& raw_lines);
 
+/// The first tree of `s` (lexed from `file`) that ends after `offset`, by a
+/// search: the trees of a stream are in source order.
+[[nodiscard]] TokenStream::const_iterator first_ending_after(const SourceFile& file,
+                                                             const TokenStream& s,
+                                                             std::size_t offset);
+
 /// Where a block goes after an item whose last token ends at `end`: after
 /// the line break that ends the item's last line, past the blanks and
 /// comments that follow the item there (a block comment may run on over
