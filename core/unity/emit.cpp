@@ -1,8 +1,14 @@
 // A unit of the build script's compile of the core (build.rs), optimised:
-// the tokens out (the writer and the result encoder), the buffer, and the C
-// ABI. README.md says why the sources are grouped.
+// the C ABI and the tokens out (the result encoder and the writer).
+// README.md says why the sources are grouped, and why clang optimises only
+// the first of them.
 #include "machine.hpp"
 #include "../src/abi.cpp"
-#include "../src/writer.cpp"
 #include "../src/encode.cpp"
-#include "../src/buffer.cpp"
+#ifdef __clang__
+#pragma clang optimize off
+#endif
+#include "../src/writer.cpp"
+#ifdef __clang__
+#pragma clang optimize on
+#endif
