@@ -166,6 +166,10 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
   wineboot --init >/dev/null 2>&1
   wineserver --wait
 fi
+# One server for the whole run: left to itself, wineserver exits a moment
+# after its last client, and a fixture that starts just then loses its
+# connection ("recvmsg: Connection reset by peer") and fails at random.
+wineserver --persistent
 trap 'wineserver --kill 2>/dev/null || true' EXIT
 
 start=$SECONDS

@@ -38,7 +38,7 @@ void append_generics(Writer& w, const Parser& p, const Generics& generics, bool 
         if (param.kind == GenericParamKind::Const)
           w.copy(p, param.ty);
         else
-          copy_bounds(w, p, param.bounds);
+          w.copy(p, param.bounds);
       }
       if (param.comma != none) w.copy(param.comma);
       separated = pass == 1 || param.comma != none;

@@ -1,10 +1,13 @@
-// The item parser: a cursor over the tape, the few navigation functions that
-// look at tokens, and the grammar of structs, enums and unions, their
-// attributes, visibility, generics, where clauses, fields and variants.
+// The item parser: a reader over the tape, the few functions that look at
+// tokens, and the grammar of structs, enums and unions, their attributes,
+// visibility, generics, where clauses, fields and variants.
 //
-// Each parse function takes the parser and a cursor, moves the cursor past
-// what it read and returns true, or sets the parser's error and returns
-// false; backtracking is keeping a copy of the old cursor.
+// The compiler hands a derive only items that parse, so types, bounds and
+// expressions are not modelled: each is a run of trees up to where it ends.
+// Each parse function moves the reader past what it read and returns true,
+// or sets the parser's error and returns false; backtracking is keeping the
+// old position. The parser is compiled unoptimised, where every call and
+// every argument is code: few functions, with few arguments, cost the least.
 #include "syntax.hpp"
 
 #include "invariant.hpp"
@@ -24,658 +27,462 @@ constexpr Text keywords[] = {
     "self",    "Self",     "static",   "struct", "super",  "trait",  "true",   "type",
     "typeof",  "unsafe",   "unsized",  "use",    "virtual", "where", "while",  "yield"};
 
-bool is_keyword(Text text) {
-  // Lengths first: most keywords are not the length of the name.
-  for (Text k : keywords)
-    if (k.size == text.size && k == text) return true;
-  return false;
-}
-
-// A position on the tape, bounded by the End entry of one group (its scope).
-// None-delimited groups are transparent to the navigation functions below
-// and opaque to tree()/next(), which see them as one tree; an empty one (an
-// empty `vis` fragment) is not seen at all.
-struct Cursor {
-  const Tape* tape;
-  // The tape's entries, read at every step: indexed directly, since the
-  // parser may be compiled unoptimised, where each accessor is a call.
-  const Token* tokens;
-  u32 pos;
-  u32 scope;      // the End entry of the group the cursor walks
-  Span end_span;  // what the end of the scope reads as
-
-  Cursor(const Tape* t, u32 p, u32 s, Span e)
-      : tape(t), tokens(t->tokens.data()), pos(p), scope(s), end_span(e) {
-    settle();
-  }
-
-  // Inside the scope, the only End entries a cursor meets are those of None
-  // groups it looked through; leaving them is stepping over their end.
-  void settle() {
-    while (pos != scope) {
-      const Token& here = tokens[pos];
-      if (here.kind == Kind::End) {
-        ++pos;
-      } else if (here.kind == Kind::Group && here.delimiter == Delimiter::None &&
-                 here.end == pos + 1) {
-        pos = here.end + 1;
-      } else {
-        break;
-      }
-    }
-  }
-
-  // The tree here as written, a None group being one tree; `none` at the end.
-  [[nodiscard]] u32 tree() const { return pos == scope ? none : pos; }
-  [[nodiscard]] const Token* token() const { return pos == scope ? nullptr : tokens + pos; }
-  // The token of tree(); only when there is one.
-  [[nodiscard]] const Token& current() const {
-    TOLVANE_ASSERT(pos != scope);
-    return tokens[pos];
-  }
-  [[nodiscard]] bool at_none_group() const {
-    return pos != scope && tokens[pos].kind == Kind::Group &&
-           tokens[pos].delimiter == Delimiter::None;
-  }
-  // Past tree(); only when there is one.
-  [[nodiscard]] Cursor next() const {
-    TOLVANE_ASSERT(pos != scope);
-    const Token& t = tokens[pos];
-    return Cursor(tape, t.kind == Kind::Group ? t.end + 1 : pos + 1, scope, end_span);
-  }
-  // Inside every None group that starts here.
-  [[nodiscard]] Cursor look_through() const {
-    Cursor c = *this;
-    while (c.at_none_group()) c = Cursor(tape, c.pos + 1, scope, end_span);
-    return c;
-  }
-  // The contents of the group here.
-  [[nodiscard]] Cursor enter() const {
-    TOLVANE_ASSERT(pos != scope && tokens[pos].kind == Kind::Group);
-    const Token& t = tokens[pos];
-    return Cursor(tape, pos + 1, t.end, t.span);
-  }
-  [[nodiscard]] bool eof() const { return look_through().pos == scope; }
-  // The span of the token here (None groups looked through), or the end's.
-  [[nodiscard]] Span span() const {
-    const Cursor c = look_through();
-    const Token* t = c.token();
-    return t != nullptr ? t->span : end_span;
-  }
+// The parser and a position on the tape, bounded by the End entry of one
+// group (the scope), whose span is what the end of the scope reads as.
+// None-delimited groups (macro_rules! fragments) are transparent to look()
+// and the functions built on it, and opaque to the walk of a run, which sees
+// one as one tree; an empty one (an empty `vis` fragment) is not seen at all.
+// Inside the scope the only End entries the reader meets are those of None
+// groups it looked through; leaving one is stepping over its End.
+struct Reader {
+  Parser& p;
+  const Token* t;  // the tape's entries, indexed directly
+  u32 pos;         // always settled (settle())
+  u32 scope;
 };
 
-// ---- errors
+// What peek() and take() match besides a punctuation character: a class of
+// token. Letters, which no punctuation is.
+constexpr char an_ident = 'i';
+constexpr char a_literal = 'l';
+constexpr char a_group = 'g';  // delimited: looking through leaves no None group
 
-// Appends to one of the parser's arrays; false, with the out-of-memory
-// failure, when there is no room.
-template <class T, class V>
-bool keep(Parser& p, Buf<T>& to, const V& value) {
-  return to.push(value) || out_of_memory(p.problem);
+bool is_none_group(const Token& t) {
+  return t.kind == Kind::Group && t.delimiter == Delimiter::None;
 }
 
-// "expected WHAT" at the token here, or "unexpected end of input, expected
-// WHAT" at the end of the scope.
-bool expected(Parser& p, const Cursor& c, Text what) {
-  const Span s = c.span();
-  return set_error(p.problem, c.eof() ? end_of_input_prefix : expected_prefix, what, {s, s});
-}
-
-bool unexpected_token(Parser& p, const Cursor& c) {
-  const Span s = c.span();
-  return set_error(p.problem, unexpected_token_message, "", {s, s});
-}
-
-// ---- navigation: the only functions that look at tokens
-
-const Token* peek(const Cursor& c) { return c.look_through().token(); }
-
-bool peek_punct(const Cursor& c, char ch) {
-  const Token* t = peek(c);
-  return t != nullptr && t->kind == Kind::Punct && t->ch == ch;
-}
-
-bool peek_ident(const Cursor& c) {
-  const Token* t = peek(c);
-  return t != nullptr && t->kind == Kind::Ident;
-}
-
-bool peek_keyword(const Cursor& c, Text word) {
-  const Token* t = peek(c);
-  return t != nullptr && t->kind == Kind::Ident && c.tape->text(*t) == word;
-}
-
-bool peek_group(const Cursor& c, Delimiter delimiter) {
-  const Token* t = peek(c);
-  return t != nullptr && t->kind == Kind::Group && t->delimiter == delimiter;
-}
-
-// `'` followed by an identifier.
-bool peek_lifetime(const Cursor& c) {
-  const Cursor here = c.look_through();
-  return peek_punct(here, '\'') && peek_ident(here.next());
-}
-
-// `first` joint with a `second` after it: one operator such as `->`.
-bool peek_joint(const Cursor& c, char first, char second) {
-  const Cursor here = c.look_through();
-  return peek_punct(here, first) && here.current().spacing == Spacing::Joint &&
-         peek_punct(here.next(), second);
-}
-
-bool peek_path_sep(const Cursor& c) { return peek_joint(c, ':', ':'); }
-
-// The take_ functions return the looked-through token at `c` and move past
-// it, or return `none` and leave `c` where it was: an error is reported at
-// `c` itself.
-
-// The looked-through token at `c`; `c` moves past it.
-u32 take_here(Cursor& c) {
-  const Cursor here = c.look_through();
-  c = here.next();
-  return here.pos;
-}
-
-u32 take_punct(Cursor& c, char ch) { return peek_punct(c, ch) ? take_here(c) : none; }
-
-// Any identifier, keywords included.
-u32 take_any_ident(Cursor& c) { return peek_ident(c) ? take_here(c) : none; }
-
-u32 take_keyword(Cursor& c, Text word) {
-  if (!peek_keyword(c, word)) return none;
-  return take_any_ident(c);
-}
-
-u32 take_literal(Cursor& c) {
-  const Token* t = peek(c);
-  return t != nullptr && t->kind == Kind::Literal ? take_here(c) : none;
-}
-
-// A group with this delimiter (not None): its index; `inner` is its contents.
-u32 take_group(Cursor& c, Delimiter delimiter, Cursor* inner) {
-  if (delimiter == Delimiter::None || !peek_group(c, delimiter)) return none;
-  if (inner != nullptr) *inner = c.look_through().enter();
-  return take_here(c);
-}
-
-u32 take_delimited(Cursor& c, Cursor* inner) {
-  constexpr Delimiter order[] = {Delimiter::Parenthesis, Delimiter::Bracket, Delimiter::Brace};
-  for (Delimiter d : order) {
-    const u32 g = take_group(c, d, inner);
-    if (g != none) return g;
+// `i`, or past the End entries and empty None groups there.
+u32 settle(const Reader& r, u32 i) {
+  while (i != r.scope) {
+    const Token& here = r.t[i];
+    if (here.kind == Kind::End)
+      ++i;
+    else if (is_none_group(here) && here.end == i + 1)
+      i += 2;
+    else
+      break;
   }
-  return none;
+  return i;
+}
+
+// Past the tree at `i`, a tree of the scope.
+void step_over(Reader& r, u32 i) {
+  TOLVANE_ASSERT(i != r.scope && r.t[i].kind != Kind::End);
+  r.pos = settle(r, r.t[i].kind == Kind::Group ? r.t[i].end + 1 : i + 1);
+}
+
+// Into the group at `group`; returns the scope to leave() to.
+u32 enter(Reader& r, u32 group) {
+  TOLVANE_ASSERT(r.t[group].kind == Kind::Group);
+  const u32 outer = r.scope;
+  r.scope = r.t[group].end;
+  r.pos = settle(r, group + 1);
+  return outer;
+}
+
+// Back out of the group entered, past it.
+void leave(Reader& r, u32 group, u32 outer) {
+  r.scope = outer;
+  step_over(r, group);
+}
+
+// The token here, every None group there looked through; `none` at the end.
+u32 look(const Reader& r) {
+  u32 i = r.pos;
+  while (i != r.scope && is_none_group(r.t[i])) i = settle(r, i + 1);
+  return i == r.scope ? none : i;
+}
+
+bool at_end(const Reader& r) { return look(r) == none; }
+
+// The looked-through token here when it is `what` (a punctuation character,
+// or one of the classes above), or `none`.
+u32 peek(const Reader& r, char what) {
+  const u32 i = look(r);
+  if (i == none) return none;
+  const Token& t = r.t[i];
+  const char is = t.kind == Kind::Punct     ? t.ch
+                  : t.kind == Kind::Ident   ? an_ident
+                  : t.kind == Kind::Literal ? a_literal
+                                            : a_group;
+  return is == what ? i : none;
+}
+
+// As peek(), and past the token when there is one.
+u32 take(Reader& r, char what) {
+  const u32 i = peek(r, what);
+  if (i != none) step_over(r, i);
+  return i;
+}
+
+// A group with this delimiter, not entered.
+u32 peek_group(const Reader& r, Delimiter delimiter) {
+  const u32 i = peek(r, a_group);
+  return i != none && r.t[i].delimiter == delimiter ? i : none;
+}
+
+// The identifier `word` (keywords are identifiers), and past it.
+u32 take_word(Reader& r, const char* word) {
+  const u32 i = peek(r, an_ident);
+  if (i == none) return none;
+  const Text text = r.p.tape.text(i);
+  usize k = 0;
+  while (k < text.size && word[k] == text[k]) ++k;
+  if (k != text.size || word[k] != 0) return none;
+  step_over(r, i);
+  return i;
+}
+
+// The punctuation `first` joint with a `second` after it (`->`, `::`), or a
+// lifetime (`'` and an identifier, with `second` 0): the index of the first.
+u32 peek_pair(const Reader& r, char first, char second) {
+  const u32 i = peek(r, first);
+  if (i == none) return none;
+  Reader rest = r;
+  step_over(rest, i);
+  if (second == 0) return peek(rest, an_ident) != none ? i : none;
+  return r.t[i].spacing == Spacing::Joint && peek(rest, second) != none ? i : none;
 }
 
 // `::`, whose two tokens are dropped.
-bool take_path_sep(Cursor& c) {
-  if (!peek_path_sep(c)) return false;
-  take_here(c);
-  take_here(c);
+bool take_path_sep(Reader& r) {
+  if (peek_pair(r, ':', ':') == none) return false;
+  step_over(r, look(r));
+  step_over(r, look(r));
   return true;
 }
 
-// The two tokens of a lifetime, pushed as refs; "expected lifetime" when
-// there is none at `c`.
-bool take_lifetime(Parser& p, Cursor& c) {
-  if (!peek_lifetime(c)) return expected(p, c, "lifetime");
-  return keep(p, p.refs, take_punct(c, '\'')) && keep(p, p.refs, take_any_ident(c));
+// "expected WHAT" at the token here, or "unexpected end of input, expected
+// WHAT" at the end of the scope; with WHAT null, "unexpected token".
+bool expected(Reader& r, const char* what) {
+  const u32 i = look(r);
+  const Span s = r.t[i == none ? r.scope : i].span;
+  usize n = 0;
+  while (what != nullptr && what[n] != 0) ++n;
+  const Text first = what == nullptr ? Text(unexpected_token_message)
+                     : i == none     ? end_of_input_prefix
+                                     : expected_prefix;
+  return set_error(r.p.problem, first, Text(what, n), {s, s});
 }
 
+// take(), or "expected WHAT".
+bool expect(Reader& r, char ch, u32& out, const char* what) {
+  out = take(r, ch);
+  return out != none || expected(r, what);
+}
+
+// Pushes a tree as a ref of the piece being read; false, with the
+// out-of-memory failure, when there is no room.
+bool keep(Parser& p, TreeRef ref) { return p.refs.push(ref) || out_of_memory(p.problem); }
+
+Piece piece_from(const Parser& p, u32 first) { return Piece{first, p.refs.size() - first}; }
+
 // An identifier that is not a keyword: the name of an item, a field, a
-// variant or a generic parameter.
-bool parse_ident(Parser& p, Cursor& c, u32& ident) {
-  ident = take_any_ident(c);
-  if (ident == none) return expected(p, c, "identifier");
+// variant or a generic parameter. With `name`, it is pushed as that piece.
+bool parse_ident(Reader& r, u32& ident, Piece* name = nullptr) {
+  Parser& p = r.p;
+  ident = take(r, an_ident);
+  if (ident == none) return expected(r, "identifier");
   const Text text = p.tape.text(ident);
-  if (is_keyword(text)) {
-    const Span s = p.tape[ident].span;
+  for (Text k : keywords) {
+    // Lengths first: most keywords are not the length of the name.
+    if (k.size != text.size || !(k == text)) continue;
+    const Span s = r.t[ident].span;
     set_error(p.problem, found_keyword_prefix, "`", {s, s});
     if (!p.problem.is_failure() && (!p.problem.message.add(text) || !p.problem.message.add('`')))
       return out_of_memory(p.problem);
     return false;
   }
-  return true;
+  if (name == nullptr) return true;
+  *name = Piece{p.refs.size(), 1};
+  return keep(p, ident);
 }
 
-Piece piece_from(const Parser& p, u32 first) { return Piece{first, p.refs.size() - first}; }
+// A lifetime's two tokens, pushed as refs; only where peek_pair(r, '\'', 0).
+bool take_lifetime(Reader& r, Piece& out) {
+  out = Piece{r.p.refs.size(), 2};
+  return keep(r.p, take(r, '\'')) && keep(r.p, take(r, an_ident));
+}
 
-// ---- attributes
+// ---- runs: types, bounds, expressions
 
-// mod-path: '::'? identifier ('::' identifier)*
-bool parse_mod_path(Parser& p, Cursor& c, bool& leading_colon, Piece& path) {
-  leading_colon = take_path_sep(c);
+// What ends a run of trees.
+enum class Run : u8 { Type, Bound, Expr, ParamDefault, ForLifetimes };
+
+// type, bound: trees up to the next top-level `,`, `;`, `=`, `:` (not of
+// `::`), `>` (not of `->`), brace group, or in a bound `+`; `<`...`>` nest.
+// expression: trees up to the next top-level `,` (or, in a parameter
+// default, `>`). Angles nest only where a path takes generic arguments, after
+// `::` (a turbofish) and at the start (`<T as Trait>::X`); elsewhere `<` and
+// `>` compare and shift.
+// for-lifetimes: `<` ... `>`, through the `>` that closes the first `<`.
+//
+// The trees are pushed as refs. A type, bound or expression is copied to
+// other places (an impl header, a where clause): its last punctuation is
+// alone there.
+bool parse_run(Reader& r, Run run, Piece& out) {
+  Parser& p = r.p;
   const u32 first = p.refs.size();
-  do {
-    const u32 ident = take_any_ident(c);
-    if (ident == none) return expected(p, c, "identifier");
-    if (!keep(p, p.refs, ident)) return false;
-  } while (take_path_sep(c));
-  path = piece_from(p, first);
-  return true;
-}
-
-// meta: path (delimited-group | '=' expression)?
-bool parse_meta(Parser& p, Cursor c, Attribute& attr) {
-  if (!parse_mod_path(p, c, attr.leading_colon, attr.path)) return false;
-  if (c.eof()) return true;
-  Cursor after = c;
-  const u32 group = take_delimited(after, nullptr);
-  if (group != none) {
-    if (!after.eof()) return unexpected_token(p, after);
-    attr.kind = MetaKind::List;
-    attr.args = group;
-    return true;
+  const bool expr = run == Run::Expr || run == Run::ParamDefault;
+  const bool lifetimes = run == Run::ForLifetimes;
+  u32 depth = 0;
+  bool after_path_sep = false;
+  while (!at_end(r)) {
+    const Token& t = r.t[r.pos];
+    const bool opens_path = after_path_sep || p.refs.size() == first;
+    after_path_sep = false;
+    const char ch = t.kind == Kind::Punct ? t.ch : 0;
+    if (ch != 0 && !lifetimes &&
+        (peek_pair(r, '-', '>') != none || peek_pair(r, ':', ':') != none)) {
+      // Both characters, as one step.
+      after_path_sep = ch == ':';
+      if (!keep(p, r.pos)) return false;
+      step_over(r, r.pos);
+    } else if (ch == '<' && (!expr || depth > 0 || opens_path)) {
+      ++depth;
+    } else if (ch == '>' && depth > 0) {
+      --depth;
+    } else if (depth == 0 && !lifetimes &&
+               (expr ? ch == ',' || (ch == '>' && run == Run::ParamDefault)
+                     : ch == '>' || ch == ',' || ch == ';' || ch == '=' || ch == ':' ||
+                           (ch == '+' && run == Run::Bound) ||
+                           (t.kind == Kind::Group && t.delimiter == Delimiter::Brace))) {
+      break;
+    }
+    if (!keep(p, r.pos)) return false;
+    step_over(r, r.pos);
+    if (lifetimes && depth == 0) break;
   }
-  Cursor rest = c;
-  const u32 eq = take_punct(rest, '=');
-  if (eq != none) {
-    if (rest.eof()) return expected(p, rest, "expression");
-    attr.kind = MetaKind::NameValue;
-    attr.eq = eq;
-    const u32 first = p.refs.size();
-    for (; !rest.eof(); rest = rest.next())
-      if (!keep(p, p.refs, rest.tree())) return false;
-    attr.value = piece_from(p, first);
-    return true;
-  }
-  return unexpected_token(p, c);
-}
-
-// outer-attrs: ('#' '!'? '[' meta ']')*
-bool parse_attributes(Parser& p, Cursor& c, Slice& out) {
-  out.first = p.attrs.size();
-  while (true) {
-    Cursor rest = c;
-    const u32 pound = take_punct(rest, '#');
-    if (pound == none) break;
-    Attribute attr;
-    const u32 bang = take_punct(rest, '!');
-    if (bang != none) attr.style = AttrStyle::Inner;
-    Cursor inner = rest;
-    const u32 bracket = take_group(rest, Delimiter::Bracket, &inner);
-    if (bracket == none) return expected(p, rest, "`[`");
-    if (!parse_meta(p, inner, attr)) return false;
-    const u32 first = p.refs.size();
-    if (!keep(p, p.refs, pound) || (bang != none && !keep(p, p.refs, bang)) ||
-        !keep(p, p.refs, bracket))
-      return false;
-    attr.tokens = piece_from(p, first);
-    if (!keep(p, p.attrs, attr)) return false;
-    c = rest;
-  }
-  out.count = p.attrs.size() - out.first;
-  return true;
-}
-
-// The tokens of the attributes, as written, pushed as one piece.
-bool attribute_tokens(Parser& p, Slice attrs, Piece& out) {
-  const u32 first = p.refs.size();
-  for (u32 i = 0; i < attrs.count; ++i) {
-    const Piece tokens = p.attrs[attrs.first + i].tokens;
-    for (u32 k = 0; k < tokens.count; ++k)
-      if (!keep(p, p.refs, p.ref(tokens, k))) return false;
+  if (depth > 0) return expected(r, "`>`");
+  if (p.refs.size() == first && run != Run::Bound)
+    return expected(r, run == Run::Type ? "type" : "expression");
+  if (!lifetimes && p.refs.size() > first) {
+    TreeRef& last = p.refs.back();
+    if (r.t[last.index()].kind == Kind::Punct) last = TreeRef::alone(last.index());
   }
   out = piece_from(p, first);
   return true;
 }
 
-// ---- visibility
+// What a list of bounds may hold.
+enum class Bounds : u8 { Any, Lifetimes };
 
-// restriction: 'crate' | 'self' | 'super' | 'in' mod-path
-// Anything else inside the parentheses is no restriction: in `pub (u8, u8)`
-// they are a tuple field's type.
-bool is_restriction(Parser& p, Cursor inner, bool& restricted) {
-  if (take_keyword(inner, "in") != none) {
-    bool leading = false;
-    Piece path;
-    const u32 mark = p.refs.size();
-    if (!parse_mod_path(p, inner, leading, path)) return false;
-    p.refs.shrink(mark);
-    if (!inner.eof()) return unexpected_token(p, inner);
-    restricted = true;
-    return true;
-  }
-  constexpr Text words[] = {"crate", "self", "super"};
-  for (Text word : words) {
-    Cursor rest = inner;
-    if (take_keyword(rest, word) != none) {
-      restricted = rest.eof();
-      return true;
+// bounds: (bound ('+' bound)* '+'?)?
+// lifetime-bounds: (lifetime ('+' lifetime)* '+'?)?
+// Each bound's run and each `+` are pushed, so that the piece is the bounds
+// as written; `trait_bound` says whether one is not a lifetime.
+bool parse_bounds(Reader& r, Bounds kind, Piece& out, bool& trait_bound) {
+  Parser& p = r.p;
+  const u32 first = p.refs.size();
+  u32 trait = none;  // the first tree of the first trait bound
+  while (true) {
+    Piece bound;
+    if (!parse_run(r, Run::Bound, bound)) return false;
+    if (bound.count == 0) {
+      if (peek(r, '+') != none) return expected(r, "bound");
+      break;
     }
+    // A lifetime, a None group of one looked into.
+    u32 i = p.index(bound, 0);
+    while (is_none_group(r.t[i]) && r.t[i].end != i + 1) ++i;
+    if (trait == none && !(r.t[i].kind == Kind::Punct && r.t[i].ch == '\''))
+      trait = p.index(bound, 0);
+    const u32 plus = take(r, '+');
+    if (plus == none) break;
+    if (!keep(p, plus)) return false;
   }
-  restricted = false;
+  out = piece_from(p, first);
+  trait_bound = trait != none;
+  if (kind == Bounds::Lifetimes && trait != none) {
+    const Span s = r.t[trait].span;
+    return set_error(p.problem, expected_prefix, "lifetime", {s, s});
+  }
+  return true;
+}
+
+// ---- attributes and visibility
+
+// mod-path: '::'? identifier ('::' identifier)*
+bool parse_mod_path(Reader& r, bool& leading_colon, Piece& path) {
+  leading_colon = take_path_sep(r);
+  const u32 first = r.p.refs.size();
+  do {
+    const u32 ident = take(r, an_ident);
+    if (ident == none) return expected(r, "identifier");
+    if (!keep(r.p, ident)) return false;
+  } while (take_path_sep(r));
+  path = piece_from(r.p, first);
+  return true;
+}
+
+// outer-attrs: ('#' '!'? '[' meta ']')*
+// meta: path (delimited-group | '=' expression)?
+// With `tokens`, the attributes are read for their tokens only, which are
+// pushed as that one piece, and kept nowhere else.
+bool parse_attributes(Reader& r, Slice& out, Piece* tokens = nullptr) {
+  Parser& p = r.p;
+  out.first = p.attrs.size();
+  const u32 all = p.refs.size();
+  u32 pound = none;
+  while ((pound = take(r, '#')) != none) {
+    Attribute attr;
+    const u32 bang = take(r, '!');
+    if (bang != none) attr.style = AttrStyle::Inner;
+    const u32 bracket = peek_group(r, Delimiter::Bracket);
+    if (bracket == none) return expected(r, "`[`");
+    const u32 outer = enter(r, bracket);
+    const u32 mark = p.refs.size();
+    if (!parse_mod_path(r, attr.leading_colon, attr.path)) return false;
+    if (!at_end(r)) {
+      // A group, or `=` and every tree after it; nothing else, nothing more.
+      attr.args = take(r, a_group);
+      attr.eq = attr.args == none ? take(r, '=') : none;
+      attr.kind = attr.args != none ? MetaKind::List : MetaKind::NameValue;
+      const u32 first = p.refs.size();
+      for (; attr.eq != none && !at_end(r); step_over(r, r.pos))
+        if (!keep(p, r.pos)) return false;
+      attr.value = piece_from(p, first);
+      if (attr.eq != none && attr.value.count == 0) return expected(r, "expression");
+      if (!at_end(r)) return expected(r, nullptr);
+    }
+    leave(r, bracket, outer);
+    if (tokens != nullptr) p.refs.shrink(mark);
+    const u32 first = p.refs.size();
+    if (!keep(p, pound) || (bang != none && !keep(p, bang)) || !keep(p, bracket)) return false;
+    attr.tokens = piece_from(p, first);
+    if (tokens == nullptr && !p.attrs.push(attr)) return out_of_memory(p.problem);
+  }
+  out.count = p.attrs.size() - out.first;
+  if (tokens != nullptr) *tokens = piece_from(p, all);
   return true;
 }
 
 // visibility: 'pub' ('(' restriction ')')? | 'crate' (not followed by '::') | nothing
-// `first` is its first token, or `none` when there is no visibility.
-bool parse_visibility(Parser& p, Cursor& c, u32& first) {
-  Cursor rest = c;
-  first = take_keyword(rest, "pub");
-  if (first != none) {
-    Cursor after = rest;
-    Cursor inner = rest;
-    if (take_group(after, Delimiter::Parenthesis, &inner) == none) {
-      c = rest;
-      return true;
+// restriction: 'crate' | 'self' | 'super' | 'in' mod-path
+// Anything else inside the parentheses is no restriction: in `pub (u8, u8)`
+// they are a tuple field's type. `first` is the visibility's first token, or
+// `none` when there is none.
+bool parse_visibility(Reader& r, u32& first) {
+  u32 back = r.pos;
+  first = take_word(r, "pub");
+  if (first == none) {
+    first = take_word(r, "crate");
+    if (first != none && peek_pair(r, ':', ':') != none) {
+      first = none;
+      r.pos = back;
     }
-    bool restricted = false;
-    if (!is_restriction(p, inner, restricted)) return false;
-    c = restricted ? after : rest;
     return true;
   }
-  rest = c;
-  first = take_keyword(rest, "crate");
-  if (first != none && peek_path_sep(rest)) first = none;
-  if (first != none) c = rest;
-  return true;
-}
-
-// ---- types, bounds, expressions: runs of trees
-
-// Whether a run of type tokens ends at a bound's `+` too.
-enum class RunEnd : u8 { Type, Bound };
-
-bool ends_run(char ch, RunEnd end) {
-  return ch == ',' || ch == ';' || ch == '=' || ch == ':' || (end == RunEnd::Bound && ch == '+');
-}
-
-// Pushes the tree at `c` and the one after it (the two characters of `->`
-// or `::`); moves past both.
-bool take_pair(Parser& p, Cursor& c) {
-  const Cursor second = c.next();
-  if (!keep(p, p.refs, c.tree()) || !keep(p, p.refs, second.tree())) return false;
-  c = second.next();
-  return true;
-}
-
-// A run is copied to other places (an impl header, a where clause): its last
-// punctuation is alone there.
-Piece end_run(Parser& p, u32 first) {
-  if (p.refs.size() > first) {
-    TreeRef& last = p.refs.back();
-    if (p.tape[last.index()].kind == Kind::Punct) last = TreeRef::alone(last.index());
+  back = r.pos;
+  const u32 group = peek_group(r, Delimiter::Parenthesis);
+  if (group == none) return true;
+  const u32 outer = enter(r, group);
+  bool restricted = false;
+  if (take_word(r, "in") != none) {
+    bool leading = false;
+    Piece path;
+    const u32 mark = r.p.refs.size();
+    if (!parse_mod_path(r, leading, path)) return false;
+    r.p.refs.shrink(mark);
+    if (!at_end(r)) return expected(r, nullptr);
+    restricted = true;
+  } else {
+    restricted = (take_word(r, "crate") != none || take_word(r, "self") != none ||
+                  take_word(r, "super") != none) &&
+                 at_end(r);
   }
-  return piece_from(p, first);
-}
-
-// angled-run: trees up to the next top-level `,`, `;`, `=`, `:` (not of
-// `::`), `>` (not of `->`), brace group, or in a bound `+`; `<`...`>` nest.
-bool parse_angled_run(Parser& p, Cursor& c, RunEnd end, Piece& out) {
-  const u32 first = p.refs.size();
-  u32 depth = 0;
-  while (!c.eof()) {
-    const Token& t = c.current();
-    if (t.kind == Kind::Punct) {
-      if (peek_joint(c, '-', '>') || peek_path_sep(c)) {
-        if (!take_pair(p, c)) return false;
-        continue;
-      }
-      if (t.ch == '<') {
-        ++depth;
-      } else if (t.ch == '>') {
-        if (depth == 0) break;
-        --depth;
-      } else if (depth == 0 && ends_run(t.ch, end)) {
-        break;
-      }
-    } else if (t.kind == Kind::Group && t.delimiter == Delimiter::Brace && depth == 0) {
-      break;
-    }
-    if (!keep(p, p.refs, c.tree())) return false;
-    c = c.next();
-  }
-  if (depth > 0) return expected(p, c, "`>`");
-  out = end_run(p, first);
+  leave(r, group, outer);
+  if (!restricted) r.pos = back;
   return true;
 }
 
-// type: angled-run
-bool parse_type(Parser& p, Cursor& c, Piece& out) {
-  const Cursor at = c;
-  if (!parse_angled_run(p, c, RunEnd::Type, out)) return false;
-  if (out.count == 0) return expected(p, at, "type");
-  return true;
-}
-
-// Where an expression ends: at a top-level `,`, or (a const parameter's
-// default, inside `<...>`) also at a top-level `>`.
-enum class ExprEnd : u8 { Comma, CommaOrAngle };
-
-// expression: trees up to the next top-level `,` (or, in a parameter
-// default, `>`). Angles nest only where a path takes generic arguments, after
-// `::` (a turbofish) and at the start (`<T as Trait>::X`); elsewhere `<` and
-// `>` compare and shift.
-bool parse_expr(Parser& p, Cursor& c, ExprEnd end, Piece& out) {
-  const u32 first = p.refs.size();
-  u32 depth = 0;
-  bool after_path_sep = false;
-  while (!c.eof()) {
-    const Token& t = c.current();
-    const bool opens_path = after_path_sep || p.refs.size() == first;
-    after_path_sep = false;
-    if (t.kind == Kind::Punct) {
-      if (peek_joint(c, '-', '>') || peek_path_sep(c)) {
-        after_path_sep = t.ch == ':';
-        if (!take_pair(p, c)) return false;
-        continue;
-      }
-      if (t.ch == '<' && (depth > 0 || opens_path)) {
-        ++depth;
-      } else if (t.ch == '>' && depth > 0) {
-        --depth;
-      } else if (depth == 0 && (t.ch == ',' || (t.ch == '>' && end == ExprEnd::CommaOrAngle))) {
-        break;
-      }
-    }
-    if (!keep(p, p.refs, c.tree())) return false;
-    c = c.next();
-  }
-  if (depth > 0) return expected(p, c, "`>`");
-  if (p.refs.size() == first) return expected(p, c, "expression");
-  out = end_run(p, first);
-  return true;
-}
-
-bool starts_with_lifetime(const Parser& p, const Piece& tokens) {
-  if (tokens.count == 0) return false;
-  u32 i = p.index(tokens, 0);
-  while (true) {
-    const Token& t = p.tape[i];
-    if (t.kind == Kind::Group && t.delimiter == Delimiter::None) {
-      if (t.end == i + 1) return false;
-      ++i;
-      continue;
-    }
-    return t.kind == Kind::Punct && t.ch == '\'';
-  }
-}
-
-// bounds: (bound ('+' bound)* '+'?)?
-// bound: angled-run ending at `+` too
-bool parse_bounds(Parser& p, Cursor& c, Slice& out) {
-  // Runs are pushed to refs while bounds are pushed to their own array, so
-  // the slice stays contiguous.
-  out.first = p.bounds.size();
-  while (true) {
-    Cursor at = c;
-    Bound bound;
-    if (!parse_angled_run(p, at, RunEnd::Bound, bound.tokens)) return false;
-    if (bound.tokens.count == 0) {
-      if (peek_punct(c, '+')) return expected(p, c, "bound");
-      break;
-    }
-    c = at;
-    bound.is_trait = !starts_with_lifetime(p, bound.tokens);
-    bound.plus = take_punct(c, '+');
-    if (!keep(p, p.bounds, bound)) return false;
-    if (bound.plus == none) break;
-  }
-  out.count = p.bounds.size() - out.first;
-  return true;
-}
-
-// lifetime-bounds: (lifetime ('+' lifetime)* '+'?)?
-bool parse_lifetime_bounds(Parser& p, Cursor& c, Slice& out) {
-  if (!parse_bounds(p, c, out)) return false;
-  for (u32 i = 0; i < out.count; ++i) {
-    const Bound& bound = p.bounds[out.first + i];
-    if (bound.is_trait) {
-      const Span s = p.tape[p.index(bound.tokens, 0)].span;
-      return set_error(p.problem, expected_prefix, "lifetime", {s, s});
-    }
-  }
-  return true;
-}
-
-// ---- generics
-
-// lifetime-param: lifetime (':' lifetime-bounds)?
-bool parse_lifetime_param(Parser& p, Cursor& c, GenericParam& param) {
-  param.kind = GenericParamKind::Lifetime;
-  const u32 first = p.refs.size();
-  if (!take_lifetime(p, c)) return false;
-  param.name = piece_from(p, first);
-  param.colon = take_punct(c, ':');
-  if (param.colon == none) return true;
-  return parse_lifetime_bounds(p, c, param.bounds);
-}
-
-// const-param: 'const' identifier ':' type ('=' expression)?
-bool parse_const_param(Parser& p, Cursor& c, GenericParam& param) {
-  param.kind = GenericParamKind::Const;
-  param.const_token = take_keyword(c, "const");
-  if (param.const_token == none) return expected(p, c, "`const`");
-  if (!parse_ident(p, c, param.ident)) return false;
-  param.name = Piece{p.refs.size(), 1};
-  if (!keep(p, p.refs, param.ident)) return false;
-  param.colon = take_punct(c, ':');
-  if (param.colon == none) return expected(p, c, "`:`");
-  if (!parse_type(p, c, param.ty)) return false;
-  if (take_punct(c, '=') == none) return true;
-  Piece value;
-  return parse_expr(p, c, ExprEnd::CommaOrAngle, value);
-}
-
-// type-param: identifier (':' bounds)? ('=' type)?
-bool parse_type_param(Parser& p, Cursor& c, GenericParam& param) {
-  param.kind = GenericParamKind::Type;
-  if (!parse_ident(p, c, param.ident)) return false;
-  param.name = Piece{p.refs.size(), 1};
-  if (!keep(p, p.refs, param.ident)) return false;
-  param.colon = take_punct(c, ':');
-  if (param.colon != none && !parse_bounds(p, c, param.bounds)) return false;
-  if (take_punct(c, '=') == none) return true;
-  Piece ty;
-  return parse_type(p, c, ty);
-}
-
-// generic-param: outer-attrs (lifetime-param | const-param | type-param)
-bool parse_generic_param(Parser& p, Cursor& c, GenericParam& param) {
-  Slice attrs;
-  if (!parse_attributes(p, c, attrs)) return false;
-  if (!attribute_tokens(p, attrs, param.attrs)) return false;
-  if (peek_lifetime(c)) return parse_lifetime_param(p, c, param);
-  if (peek_keyword(c, "const")) return parse_const_param(p, c, param);
-  return parse_type_param(p, c, param);
-}
+// ---- generics and where clauses
 
 // generics: ('<' (generic-param (',' generic-param)* ','?)? '>')?
-bool parse_generics(Parser& p, Cursor& c, Generics& generics) {
-  generics.lt = take_punct(c, '<');
+// generic-param: outer-attrs (lifetime-param | const-param | type-param)
+// lifetime-param: lifetime (':' lifetime-bounds)?
+// const-param: 'const' identifier ':' type ('=' expression)?
+// type-param: identifier (':' bounds)? ('=' type)?
+bool parse_generics(Reader& r, Generics& generics) {
+  Parser& p = r.p;
+  generics.lt = take(r, '<');
   if (generics.lt == none) return true;
   generics.params.first = p.params.size();
-  while (true) {
-    generics.gt = take_punct(c, '>');
-    if (generics.gt != none) break;
+  while ((generics.gt = take(r, '>')) == none) {
     GenericParam param;
-    if (!parse_generic_param(p, c, param)) return false;
-    param.comma = take_punct(c, ',');
-    if (!keep(p, p.params, param)) return false;
-    if (param.comma == none && !peek_punct(c, '>')) return expected(p, c, "`,` or `>`");
+    Slice attrs;
+    if (!parse_attributes(r, attrs, &param.attrs)) return false;
+    const bool lifetime = peek_pair(r, '\'', 0) != none;
+    if (lifetime) {
+      param.kind = GenericParamKind::Lifetime;
+      if (!take_lifetime(r, param.name)) return false;
+    } else {
+      param.const_token = take_word(r, "const");
+      param.kind = param.const_token != none ? GenericParamKind::Const : GenericParamKind::Type;
+      if (!parse_ident(r, param.ident, &param.name)) return false;
+    }
+    param.colon = take(r, ':');
+    Piece unused;  // a default
+    const bool ok =
+        param.kind == GenericParamKind::Const
+            ? (param.colon != none || expected(r, "`:`")) && parse_run(r, Run::Type, param.ty) &&
+                  (take(r, '=') == none || parse_run(r, Run::ParamDefault, unused))
+            : (param.colon == none ||
+               parse_bounds(r, lifetime ? Bounds::Lifetimes : Bounds::Any, param.bounds,
+                            param.trait_bound)) &&
+                  (lifetime || take(r, '=') == none || parse_run(r, Run::Type, unused));
+    if (!ok) return false;
+    param.comma = take(r, ',');
+    if (!p.params.push(param)) return out_of_memory(p.problem);
+    if (param.comma == none && peek(r, '>') == none) return expected(r, "`,` or `>`");
   }
   generics.params.count = p.params.size() - generics.params.first;
   return true;
 }
 
-// for-lifetimes: ('for' '<' ... '>')?
-bool parse_for_lifetimes(Parser& p, Cursor& c, Piece& out) {
-  const u32 first = p.refs.size();
-  out = Piece{first, 0};
-  Cursor rest = c;
-  const u32 for_token = take_keyword(rest, "for");
-  if (for_token == none || !peek_punct(rest, '<')) return true;
-  if (!keep(p, p.refs, for_token) || !keep(p, p.refs, take_punct(rest, '<'))) return false;
-  c = rest;
-  for (u32 depth = 1; depth > 0; c = c.next()) {
-    if (c.eof()) return expected(p, c, "`>`");
-    const Token& t = c.current();
-    if (t.kind == Kind::Punct) {
-      if (t.ch == '<') ++depth;
-      if (t.ch == '>') --depth;
-    }
-    if (!keep(p, p.refs, c.tree())) return false;
-  }
-  out = piece_from(p, first);
-  return true;
-}
-
-// lifetime-predicate: lifetime ':' lifetime-bounds
-bool parse_lifetime_predicate(Parser& p, Cursor& c, WherePredicate& pred) {
-  pred.is_lifetime = true;
-  const u32 lifetime = p.refs.size();
-  if (!take_lifetime(p, c)) return false;
-  pred.colon = take_punct(c, ':');
-  if (pred.colon == none) return expected(p, c, "`:`");
-  if (!parse_lifetime_bounds(p, c, pred.bounds)) return false;
-  // The predicate as written: the lifetime, the colon, each bound and `+`.
-  const u32 first = p.refs.size();
-  if (!keep(p, p.refs, p.refs[lifetime]) || !keep(p, p.refs, p.refs[lifetime + 1]) ||
-      !keep(p, p.refs, pred.colon))
-    return false;
-  for (u32 i = 0; i < pred.bounds.count; ++i) {
-    const Bound bound = p.bounds[pred.bounds.first + i];
-    for (u32 k = 0; k < bound.tokens.count; ++k)
-      if (!keep(p, p.refs, p.ref(bound.tokens, k))) return false;
-    if (bound.plus != none && !keep(p, p.refs, bound.plus)) return false;
-  }
-  pred.tokens = piece_from(p, first);
-  return true;
-}
-
-// type-predicate: for-lifetimes type ':' bounds
-bool parse_type_predicate(Parser& p, Cursor& c, WherePredicate& pred) {
-  if (!parse_for_lifetimes(p, c, pred.for_lifetimes)) return false;
-  if (!parse_type(p, c, pred.bounded_ty)) return false;
-  // A None group is a fragment of any type, so never a bare identifier.
-  if (pred.bounded_ty.count == 1) {
-    const u32 only = p.index(pred.bounded_ty, 0);
-    if (p.tape[only].kind == Kind::Ident) pred.bare_ident = only;
-  }
-  pred.colon = take_punct(c, ':');
-  if (pred.colon == none) return expected(p, c, "`:`");
-  return parse_bounds(p, c, pred.bounds);
-}
-
 // The body that follows a where clause: `{...}`, or `;` after a unit or
 // tuple struct.
-bool at_where_end(const Cursor& c) {
-  return c.eof() || peek_punct(c, ';') || peek_group(c, Delimiter::Brace);
+bool at_where_end(const Reader& r) {
+  return at_end(r) || peek(r, ';') != none || peek_group(r, Delimiter::Brace) != none;
 }
 
 // where-clause: 'where' (where-predicate (',' where-predicate)* ','?)?
-bool parse_where_clause(Parser& p, Cursor& c, Generics& generics) {
-  generics.where_token = take_keyword(c, "where");
+// lifetime-predicate: lifetime ':' lifetime-bounds
+// type-predicate: ('for' '<' ... '>')? type ':' bounds
+bool parse_where_clause(Reader& r, Generics& generics) {
+  Parser& p = r.p;
+  generics.where_token = take_word(r, "where");
   if (generics.where_token == none) return true;
   generics.predicates.first = p.predicates.size();
-  while (!at_where_end(c)) {
+  while (!at_where_end(r)) {
     WherePredicate pred;
-    const bool ok = peek_lifetime(c) ? parse_lifetime_predicate(p, c, pred)
-                                     : parse_type_predicate(p, c, pred);
-    if (!ok) return false;
-    pred.comma = take_punct(c, ',');
-    if (!keep(p, p.predicates, pred)) return false;
-    if (pred.comma == none && !at_where_end(c)) return expected(p, c, "`,`");
+    pred.is_lifetime = peek_pair(r, '\'', 0) != none;
+    if (pred.is_lifetime) {
+      if (!take_lifetime(r, pred.bounded_ty)) return false;
+    } else {
+      const u32 first = p.refs.size();
+      pred.for_lifetimes = Piece{first, 0};
+      const u32 back = r.pos;
+      const u32 for_token = take_word(r, "for");
+      if (for_token != none && peek(r, '<') != none) {
+        if (!keep(p, for_token) || !parse_run(r, Run::ForLifetimes, pred.for_lifetimes))
+          return false;
+        pred.for_lifetimes = piece_from(p, first);
+      } else {
+        r.pos = back;
+      }
+      if (!parse_run(r, Run::Type, pred.bounded_ty)) return false;
+      // A None group is a fragment of any type, so never a bare identifier.
+      if (pred.bounded_ty.count == 1 && r.t[p.index(pred.bounded_ty, 0)].kind == Kind::Ident)
+        pred.bare_ident = p.index(pred.bounded_ty, 0);
+    }
+    const Bounds kind = pred.is_lifetime ? Bounds::Lifetimes : Bounds::Any;
+    if (!expect(r, ':', pred.colon, "`:`") ||
+        !parse_bounds(r, kind, pred.bounds, pred.trait_bound))
+      return false;
+    pred.comma = take(r, ',');
+    if (!p.predicates.push(pred)) return out_of_memory(p.problem);
+    if (pred.comma == none && !at_where_end(r)) return expected(r, "`,`");
   }
   generics.predicates.count = p.predicates.size() - generics.predicates.first;
   return true;
@@ -683,177 +490,121 @@ bool parse_where_clause(Parser& p, Cursor& c, Generics& generics) {
 
 // ---- fields, variants, items
 
-// field: outer-attrs visibility (identifier ':')? type
-// The named form takes the identifier and the colon.
-bool parse_field(Parser& p, Cursor& c, FieldsKind kind, Field& field) {
-  if (!parse_attributes(p, c, field.attrs)) return false;
-  u32 vis = none;
-  if (!parse_visibility(p, c, vis)) return false;
-  if (kind == FieldsKind::Named) {
-    if (!parse_ident(p, c, field.ident)) return false;
-    if (take_punct(c, ':') == none) return expected(p, c, "`:`");
-  }
-  return parse_type(p, c, field.ty);
-}
-
-// named-fields: '{' (named-field (',' named-field)* ','?)? '}'
-// tuple-fields: '(' (tuple-field (',' tuple-field)* ','?)? ')'
-bool parse_fields(Parser& p, Cursor c, FieldsKind kind, Fields& fields) {
-  fields.kind = kind;
-  fields.list.first = p.fields.size();
-  while (!c.eof()) {
-    Field field;
-    if (!parse_field(p, c, kind, field) || !keep(p, p.fields, field)) return false;
-    if (c.eof()) break;
-    if (take_punct(c, ',') == none) return expected(p, c, "`,`");
-  }
-  fields.list.count = p.fields.size() - fields.list.first;
-  return true;
-}
-
 // The first span of a node that starts with its attributes.
 Span first_span(const Parser& p, Slice attrs, Span otherwise) {
   if (attrs.count == 0) return otherwise;
   return p.tape[p.index(p.attrs[attrs.first].tokens, 0)].span;
 }
 
+// What a comma-separated list holds.
+enum class Element : u8 { NamedField, TupleField, Variant };
+
+// The list in the group at `group`:
+// named-fields: '{' (field (',' field)* ','?)? '}', the field named
+// tuple-fields: '(' (field (',' field)* ','?)? ')'
+// variants: '{' (variant (',' variant)* ','?)? '}'
+// field: outer-attrs visibility (identifier ':')? type
 // variant: outer-attrs visibility identifier (named-fields | tuple-fields)? ('=' expression)?
-// The visibility is accepted and dropped, as the compiler rejects it later.
-bool parse_variant(Parser& p, Cursor& c, Variant& variant) {
-  if (!parse_attributes(p, c, variant.attrs)) return false;
-  u32 vis = none;
-  if (!parse_visibility(p, c, vis)) return false;
-  if (!parse_ident(p, c, variant.ident)) return false;
-  const Span ident_span = p.tape[variant.ident].span;
-  variant.range = {first_span(p, variant.attrs, ident_span), ident_span};
-  Cursor inner = c;
-  u32 group = take_group(c, Delimiter::Brace, &inner);
-  if (group == none) group = take_group(c, Delimiter::Parenthesis, &inner);
-  if (group != none) {
-    const FieldsKind kind =
-        p.tape[group].delimiter == Delimiter::Brace ? FieldsKind::Named : FieldsKind::Unnamed;
-    if (!parse_fields(p, inner, kind, variant.fields)) return false;
-    variant.range.last = p.tape[group].span;
+// A variant's visibility is accepted and dropped, as the compiler rejects it
+// later. The fields of each variant are read before the variant is kept, so
+// that the fields of one variant are one slice.
+bool parse_list(Reader& r, u32 group, Element element, Slice& list) {
+  Parser& p = r.p;
+  const u32 outer = enter(r, group);
+  list.first = element == Element::Variant ? p.variants.size() : p.fields.size();
+  while (!at_end(r)) {
+    Slice attrs;
+    u32 vis = none;
+    u32 ident = none;
+    if (!parse_attributes(r, attrs) || !parse_visibility(r, vis)) return false;
+    if (element != Element::TupleField && !parse_ident(r, ident)) return false;
+    if (element == Element::Variant) {
+      Variant variant;
+      variant.attrs = attrs;
+      variant.ident = ident;
+      const Span ident_span = r.t[ident].span;
+      variant.range = {first_span(p, attrs, ident_span), ident_span};
+      u32 fields = peek_group(r, Delimiter::Brace);
+      const bool named = fields != none;
+      if (!named) fields = peek_group(r, Delimiter::Parenthesis);
+      if (fields != none) {
+        variant.fields.kind = named ? FieldsKind::Named : FieldsKind::Unnamed;
+        if (!parse_list(r, fields, named ? Element::NamedField : Element::TupleField,
+                        variant.fields.list))
+          return false;
+        variant.range.last = r.t[fields].span;
+      }
+      if (take(r, '=') != none) {
+        Piece value;
+        if (!parse_run(r, Run::Expr, value)) return false;
+        variant.range.last = r.t[p.index(value, value.count - 1)].span;
+      }
+      if (!p.variants.push(variant)) return out_of_memory(p.problem);
+    } else {
+      Field field;
+      field.attrs = attrs;
+      field.ident = ident;
+      u32 colon = none;
+      if (element == Element::NamedField && !expect(r, ':', colon, "`:`")) return false;
+      if (!parse_run(r, Run::Type, field.ty)) return false;
+      if (!p.fields.push(field)) return out_of_memory(p.problem);
+    }
+    u32 comma = none;
+    if (!at_end(r) && !expect(r, ',', comma, "`,`")) return false;
   }
-  if (take_punct(c, '=') != none) {
-    Piece value;
-    if (!parse_expr(p, c, ExprEnd::Comma, value)) return false;
-    variant.range.last = p.tape[p.index(value, value.count - 1)].span;
-  }
+  list.count = (element == Element::Variant ? p.variants.size() : p.fields.size()) - list.first;
+  leave(r, group, outer);
   return true;
-}
-
-// where-clause? '{' ... '}', the body of an enum or a union
-bool parse_where_and_braces(Parser& p, Cursor& c, Item& item, Cursor& inner) {
-  if (!parse_where_clause(p, c, item.generics)) return false;
-  const u32 braces = take_group(c, Delimiter::Brace, &inner);
-  if (braces == none) return expected(p, c, "`{`");
-  item.range.last = p.tape[braces].span;
-  return true;
-}
-
-// struct-body: tuple-fields where-clause? ';'
-//            | where-clause? (';' | named-fields)
-bool parse_struct_body(Parser& p, Cursor& c, Item& item) {
-  Cursor inner = c;
-  if (take_group(c, Delimiter::Parenthesis, &inner) != none) {
-    if (!parse_fields(p, inner, FieldsKind::Unnamed, item.fields)) return false;
-    if (!parse_where_clause(p, c, item.generics)) return false;
-    const u32 semi = take_punct(c, ';');
-    if (semi == none) return expected(p, c, "`;`");
-    item.range.last = p.tape[semi].span;
-    return true;
-  }
-  if (!parse_where_clause(p, c, item.generics)) return false;
-  if (const u32 semi = take_punct(c, ';'); semi != none) {
-    item.range.last = p.tape[semi].span;
-    return true;
-  }
-  const u32 braces = take_group(c, Delimiter::Brace, &inner);
-  if (braces == none) {
-    return expected(p, c,
-                    item.generics.where_token != none ? Text("`{` or `;`")
-                                                      : Text("`where`, `{`, `(` or `;`"));
-  }
-  if (!parse_fields(p, inner, FieldsKind::Named, item.fields)) return false;
-  item.range.last = p.tape[braces].span;
-  return true;
-}
-
-// enum-body: where-clause? '{' (variant (',' variant)* ','?)? '}'
-bool parse_enum_body(Parser& p, Cursor& c, Item& item) {
-  Cursor inner = c;
-  if (!parse_where_and_braces(p, c, item, inner)) return false;
-  item.variants.first = p.variants.size();
-  while (!inner.eof()) {
-    Variant variant;
-    if (!parse_variant(p, inner, variant) || !keep(p, p.variants, variant)) return false;
-    if (inner.eof()) break;
-    if (take_punct(inner, ',') == none) return expected(p, inner, "`,`");
-  }
-  item.variants.count = p.variants.size() - item.variants.first;
-  return true;
-}
-
-// union-body: where-clause? named-fields
-bool parse_union_body(Parser& p, Cursor& c, Item& item) {
-  Cursor inner = c;
-  if (!parse_where_and_braces(p, c, item, inner)) return false;
-  return parse_fields(p, inner, FieldsKind::Named, item.fields);
-}
-
-// item: outer-attrs visibility ('struct' | 'enum' | 'union') identifier generics body
-bool parse_item_at(Parser& p, Cursor& c, Item& item) {
-  if (!parse_attributes(p, c, item.attrs)) return false;
-  u32 vis = none;
-  if (!parse_visibility(p, c, vis)) return false;
-  u32 keyword = none;
-  if ((keyword = take_keyword(c, "struct")) != none) {
-    item.kind = ItemKind::Struct;
-  } else if ((keyword = take_keyword(c, "enum")) != none) {
-    item.kind = ItemKind::Enum;
-  } else if ((keyword = take_keyword(c, "union")) != none) {
-    item.kind = ItemKind::Union;
-  } else {
-    return expected(p, c, "`struct`, `enum` or `union`");
-  }
-  const Span start = p.tape[vis != none ? vis : keyword].span;
-  if (!parse_ident(p, c, item.ident)) return false;
-  if (!parse_generics(p, c, item.generics)) return false;
-  const bool ok = item.kind == ItemKind::Struct ? parse_struct_body(p, c, item)
-                  : item.kind == ItemKind::Enum ? parse_enum_body(p, c, item)
-                                                : parse_union_body(p, c, item);
-  if (!ok) return false;
-  item.range.first = first_span(p, item.attrs, start);
-  return true;
-}
-
-// Sets the error for an attribute that has no parenthesized argument:
-// `what` and the attribute as it would read with one, `#[tolvane(...)]`, the
-// path as written.
-bool no_parenthesized_argument(Parser& p, const Attribute& attr, Text what, Span start,
-                               Span end) {
-  set_error(p.problem, what, attr.style == AttrStyle::Inner ? Text("#![") : Text("#["),
-            {start, end});
-  if (p.problem.is_failure()) return false;
-  String& out = p.problem.message;
-  if (attr.leading_colon && !out.add("::")) return out_of_memory(p.problem);
-  for (u32 i = 0; i < attr.path.count; ++i) {
-    if ((i > 0 && !out.add("::")) || !out.add(p.tape.text(p.index(attr.path, i))))
-      return out_of_memory(p.problem);
-  }
-  if (!out.add("(...)]")) return out_of_memory(p.problem);
-  return false;
 }
 
 }  // namespace
 
+// item: outer-attrs visibility ('struct' | 'enum' | 'union') identifier generics body
+// struct-body: tuple-fields where-clause? ';'
+//            | where-clause? (';' | named-fields)
+// enum-body: where-clause? variants
+// union-body: where-clause? named-fields
 bool parse_item(Parser& p, Item& item) {
-  const u32 end = p.tape.tokens.size() - 1;
-  Cursor c(&p.tape, 0, end, Span::call_site());
-  if (!parse_item_at(p, c, item)) return false;
-  if (!c.eof()) return unexpected_token(p, c);
-  return true;
+  Reader r{p, p.tape.tokens.data(), 0, p.tape.tokens.size() - 1};
+  r.pos = settle(r, 0);
+  u32 vis = none;
+  if (!parse_attributes(r, item.attrs) || !parse_visibility(r, vis)) return false;
+  const char* const kinds[] = {"struct", "enum", "union"};
+  u32 keyword = none;
+  for (u32 k = 0; k < 3 && keyword == none; ++k) {
+    keyword = take_word(r, kinds[k]);
+    item.kind = static_cast<ItemKind>(k);
+  }
+  if (keyword == none) return expected(r, "`struct`, `enum` or `union`");
+  item.range.first = first_span(p, item.attrs, r.t[vis != none ? vis : keyword].span);
+  if (!parse_ident(r, item.ident) || !parse_generics(r, item.generics)) return false;
+  const bool is_struct = item.kind == ItemKind::Struct;
+  u32 body = is_struct ? peek_group(r, Delimiter::Parenthesis) : none;
+  if (body != none) {
+    item.fields.kind = FieldsKind::Unnamed;
+    if (!parse_list(r, body, Element::TupleField, item.fields.list) ||
+        !parse_where_clause(r, item.generics) || !expect(r, ';', body, "`;`"))
+      return false;
+  } else {
+    if (!parse_where_clause(r, item.generics)) return false;
+    if (is_struct) body = take(r, ';');
+    if (body == none) {
+      body = peek_group(r, Delimiter::Brace);
+      if (body == none) {
+        return expected(r, !is_struct                           ? "`{`"
+                           : item.generics.where_token != none ? "`{` or `;`"
+                                                               : "`where`, `{`, `(` or `;`");
+      }
+      const bool is_enum = item.kind == ItemKind::Enum;
+      if (!is_enum) item.fields.kind = FieldsKind::Named;
+      if (!parse_list(r, body, is_enum ? Element::Variant : Element::NamedField,
+                      is_enum ? item.variants : item.fields.list))
+        return false;
+    }
+  }
+  item.range.last = r.t[body].span;
+  // Nothing after the item.
+  return at_end(r) || expected(r, nullptr);
 }
 
 bool error_spanned(Parser& p, const SpanRange& range, Text message) {
@@ -878,29 +629,35 @@ const Attribute* find_attribute(const Parser& p, Slice attrs, Text name) {
 }
 
 // string-argument: '(' string-literal ')' with any delimiter
+// Without one, the error names the attribute as it would read with one,
+// `#[tolvane(...)]`, the path as written.
 bool parse_string_argument(Parser& p, const Attribute& attr, u32& literal, String& value) {
-  switch (attr.kind) {
-    case MetaKind::Path: {
-      const Span first = p.tape[p.index(attr.path, 0)].span;
-      const Span last = p.tape[p.index(attr.path, attr.path.count - 1)].span;
-      return no_parenthesized_argument(p, attr, no_arguments_prefix, first, last);
-    }
-    case MetaKind::NameValue: {
-      const Span eq = p.tape[attr.eq].span;
-      return no_parenthesized_argument(p, attr, no_parentheses_prefix, eq, eq);
-    }
-    case MetaKind::List:
-      break;
+  if (attr.kind == MetaKind::List) {
+    Reader r{p, p.tape.tokens.data(), 0, 0};
+    enter(r, attr.args);
+    literal = peek(r, a_literal);
+    const StringValue read =
+        literal == none ? StringValue::NotAString : string_value(p.tape.text(literal), value);
+    if (read == StringValue::OutOfMemory) return out_of_memory(p.problem);
+    if (read == StringValue::NotAString) return expected(r, "string literal");
+    step_over(r, literal);
+    return at_end(r) || expected(r, nullptr);
   }
-  Cursor c = Cursor(&p.tape, attr.args, none, Span::call_site()).enter();
-  const Cursor at = c;
-  literal = take_literal(c);
-  const StringValue read =
-      literal == none ? StringValue::NotAString : string_value(p.tape.text(literal), value);
-  if (read == StringValue::OutOfMemory) return out_of_memory(p.problem);
-  if (read == StringValue::NotAString) return expected(p, at, "string literal");
-  if (!c.eof()) return unexpected_token(p, c);
-  return true;
+  const bool path = attr.kind == MetaKind::Path;
+  const Span first = p.tape[path ? p.index(attr.path, 0) : attr.eq].span;
+  const Span last = p.tape[path ? p.index(attr.path, attr.path.count - 1) : attr.eq].span;
+  set_error(p.problem, path ? no_arguments_prefix : no_parentheses_prefix,
+            attr.style == AttrStyle::Inner ? Text("#![") : Text("#["), {first, last});
+  if (p.problem.is_failure()) return false;
+  // `::` before every segment but a first written without one, then `(...)]`.
+  String& out = p.problem.message;
+  bool ok = true;
+  for (u32 i = 0; ok && i <= attr.path.count; ++i) {
+    const Text segment = i < attr.path.count ? p.tape.text(p.index(attr.path, i)) : "(...)]";
+    ok = (i == attr.path.count || (i == 0 && !attr.leading_colon) || out.add("::")) &&
+         out.add(segment);
+  }
+  return ok ? false : out_of_memory(p.problem);
 }
 
 StringValue as_string_literal(const Parser& p, const Piece& piece, u32& literal, String& value) {
@@ -913,7 +670,7 @@ StringValue as_string_literal(const Parser& p, const Piece& piece, u32& literal,
       return string_value(p.tape.text(t), value);
     }
     // A None group holding exactly one tree is looked into.
-    if (t.kind != Kind::Group || t.delimiter != Delimiter::None) return StringValue::NotAString;
+    if (!is_none_group(t)) return StringValue::NotAString;
     const u32 child = i + 1;
     if (child == t.end) return StringValue::NotAString;
     const Token& c = p.tape[child];

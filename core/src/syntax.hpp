@@ -1,6 +1,10 @@
 // Item model and parser: one struct, enum or union definition as the compiler
 // hands it to a derive, read off the tape.
 //
+// The compiler hands a derive only items that parse, so the model holds what
+// the derives use and no more: a type, a bound or an expression is not
+// modelled but kept as the run of trees it was written with.
+//
 // Nothing is copied: the model holds tape indices. Types, expressions,
 // bounds and attributes that the output repeats are Pieces: lists of the
 // tape indices of the trees they were written with, each copied whole (a
@@ -48,7 +52,7 @@ struct Piece {
   u32 count = 0;
 };
 
-/// A slice of one of the parser's arrays (attributes, bounds, ...).
+/// A slice of one of the parser's arrays (attributes, fields, ...).
 struct Slice {
   u32 first = 0;
   u32 count = 0;
@@ -70,13 +74,6 @@ struct Attribute {
   Piece tokens;      // the whole attribute as written: `#`, `!`?, `[...]`
 };
 
-/// A bound of a type parameter or a type predicate, and the `+` after it.
-struct Bound {
-  bool is_trait = false;  // false for lifetimes (`'a`)
-  Piece tokens;
-  u32 plus = none;
-};
-
 enum class GenericParamKind : u8 { Lifetime, Type, Const };
 
 struct GenericParam {
@@ -85,20 +82,22 @@ struct GenericParam {
   Piece name;                // `T`, `'a` (two tokens) or `N`
   u32 ident = none;          // Type and Const: the identifier
   u32 colon = none;
-  Slice bounds;              // of Parser::bounds; Lifetime and Type
+  Piece bounds;              // Lifetime and Type: the bounds and their `+`s, as written
+  bool trait_bound = false;  // whether a bound is a trait's (not a lifetime)
   u32 const_token = none;    // Const: `const`
   Piece ty;                  // Const: the type
   u32 comma = none;          // the `,` written after the parameter
 };
 
+/// `for<...>? type : bounds` or `'a : lifetimes`, each printed as its parts.
 struct WherePredicate {
   bool is_lifetime = false;
-  Piece tokens;              // Lifetime predicates: as written
-  Piece for_lifetimes;       // Type: `for < ... >` or empty
-  Piece bounded_ty;          // Type: the bounded type
-  u32 bare_ident = none;     // Type: set when bounded_ty is one identifier
+  Piece for_lifetimes;       // `for < ... >` or empty
+  Piece bounded_ty;          // the bounded type, or the lifetime
+  u32 bare_ident = none;     // set when bounded_ty is one identifier
   u32 colon = none;
-  Slice bounds;              // of Parser::bounds; may be empty, may end with `+`
+  Piece bounds;              // as written; may be empty, may end with `+`
+  bool trait_bound = false;  // whether a bound is a trait's (not a lifetime)
   u32 comma = none;
 };
 
@@ -153,7 +152,6 @@ struct Parser {
   Problem& problem;
   Buf<TreeRef> refs;
   Buf<Attribute> attrs;
-  Buf<Bound> bounds;
   Buf<GenericParam> params;
   Buf<WherePredicate> predicates;
   Buf<Field> fields;

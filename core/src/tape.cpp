@@ -59,9 +59,14 @@ Rejection decode_tape(const u8* bytes, usize len, Tape& tape) {
     return Rejection::OutOfMemory;
   while (true) {
     if (left[depth] == 0) {
-      // The End entry repeats its group's delimiter, for whoever prints it.
+      // The End entry repeats its group's delimiter, for whoever prints it,
+      // and its span, where the parser reports the end of the group; the
+      // outermost stream's End is at the call site.
       Token end;
-      if (depth > 0) end.delimiter = tape.tokens[open_at[depth]].delimiter;
+      if (depth > 0) {
+        end.delimiter = tape.tokens[open_at[depth]].delimiter;
+        end.span = tape.tokens[open_at[depth]].span;
+      }
       if (!tape.tokens.push(end)) return Rejection::OutOfMemory;
       if (depth == 0) break;
       tape.tokens[open_at[depth]].end = tape.tokens.size() - 1;

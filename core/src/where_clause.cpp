@@ -5,41 +5,22 @@
 namespace tolvane {
 namespace {
 
-u32 count_trait_bounds(const Parser& p, Slice bounds) {
-  u32 n = 0;
-  for (u32 i = 0; i < bounds.count; ++i) n += p.bounds[bounds.first + i].is_trait ? 1u : 0u;
-  return n;
-}
-
-// The entry for `name` in a table ordered by name, or `none`.
-u32 find(const ConstraintTable& table, Text name) {
-  u32 lo = 0;
-  u32 hi = table.size();
-  while (lo < hi) {
-    const u32 mid = lo + (hi - lo) / 2;
-    const int c = compare(table[mid].name, name);
-    if (c == 0) return mid;
-    if (c < 0)
-      lo = mid + 1;
-    else
-      hi = mid;
-  }
-  return none;
-}
-
 constexpr Text display_path[] = {"core", "fmt", "Display"};
 
-// The Display bound after a predicate's own bounds: after a `+` unless the
+// A predicate as written, and with `display` the Display bound after its own
+// bounds (never on a lifetime predicate's): after a `+` unless the
 // list is empty or already ends with one. A colon copied from `A:,` is joint
 // with the comma after it; before the path's `::` it would glue into `:::`,
 // which the compiler cannot parse, so with no bounds it is alone.
-void append_type_predicate(Writer& w, const Parser& p, const WherePredicate& pred, bool display) {
+void append_predicate(Writer& w, const Parser& p, const WherePredicate& pred, bool display) {
   w.copy(p, pred.for_lifetimes);
   w.copy(p, pred.bounded_ty);
   w.copy(display && pred.bounds.count == 0 ? TreeRef::alone(pred.colon) : TreeRef(pred.colon));
-  copy_bounds(w, p, pred.bounds);
+  w.copy(p, pred.bounds);
   if (!display) return;
-  if (pred.bounds.count > 0 && p.bounds[pred.bounds.first + pred.bounds.count - 1].plus == none)
+  // The last tree is a `+` only when it is one (`ch` is 0 but in punctuation).
+  const Piece& b = pred.bounds;
+  if (b.count > 0 && p.tape[p.index(b, b.count - 1)].ch != '+')
     w.punct('+', Spacing::Alone, Span::call_site());
   join_paths(w, display_path, 3, PathStart::Absolute);
 }
@@ -54,63 +35,6 @@ bool type_params_of(const Parser& p, const Generics& generics, Buf<u32>& out) {
   return true;
 }
 
-bool extract_trait_constraints_from_source(const Parser& p, const WhereClause& where_clause,
-                                           const Buf<u32>& params, ConstraintTable& table) {
-  Buf<Text> names;
-  Buf<u32> order;
-  for (u32 k = 0; k < params.size(); ++k)
-    if (!names.push(p.tape.text(p.params[params[k]].ident)) || !order.push(k)) return false;
-  if (!sort_by_text(order, names)) return false;
-  // Of equal names, the last declared replaces the earlier entries whole.
-  for (u32 k = 0; k < order.size(); ++k) {
-    const GenericParam& param = p.params[params[order[k]]];
-    const ParamConstraints entry{names[order[k]], param.ident, count_trait_bounds(p, param.bounds)};
-    if (!table.empty() && table.back().name == entry.name)
-      table.back() = entry;
-    else if (!table.push(entry))
-      return false;
-  }
-  for (u32 i = 0; i < where_clause.predicates.count; ++i) {
-    const WherePredicate& pred = p.predicates[where_clause.predicates.first + i];
-    if (pred.is_lifetime || pred.bare_ident == none) continue;
-    const u32 found = find(table, p.tape.text(pred.bare_ident));
-    if (found != none) table[found].trait_bounds += count_trait_bounds(p, pred.bounds);
-  }
-  return true;
-}
-
-bool ensure_where_clause_has_display_for_all_unconstrained_members(const Parser& p,
-                                                                   WhereClause& where_clause,
-                                                                   const Buf<u32>& params) {
-  // The table is read from the clause before any edit, so a bound added here
-  // never counts as the programmer's own.
-  ConstraintTable table;
-  if (!extract_trait_constraints_from_source(p, where_clause, params, table)) return false;
-  // The first predicate on each name, found once: a search of the clause for
-  // every parameter would make many unbounded parameters quadratic.
-  Buf<Text> names;
-  Buf<u32> order;
-  for (u32 i = 0; i < where_clause.predicates.count; ++i) {
-    const WherePredicate& pred = p.predicates[where_clause.predicates.first + i];
-    const bool on_name = !pred.is_lifetime && pred.bare_ident != none;
-    if (!names.push(on_name ? p.tape.text(pred.bare_ident) : Text()) ||
-        (on_name && !order.push(i)))
-      return false;
-  }
-  if (!sort_by_text(order, names)) return false;
-  u32 next = 0;  // both lists are in name order: walk them together
-  for (u32 k = 0; k < table.size(); ++k) {
-    const ParamConstraints& entry = table[k];
-    while (next < order.size() && compare(names[order[next]], entry.name) < 0) ++next;
-    if (entry.trait_bounds != 0) continue;
-    if (next < order.size() && names[order[next]] == entry.name)
-      where_clause.add_display[order[next]] = 1;
-    else if (!where_clause.new_params.push(entry.ident))
-      return false;
-  }
-  return true;
-}
-
 bool own_where_clause(const Generics& generics, WhereClause& out) {
   out.where_token = generics.where_token;
   out.predicates = generics.predicates;
@@ -119,10 +43,60 @@ bool own_where_clause(const Generics& generics, WhereClause& out) {
   return true;
 }
 
+// The constraint table and the edits in one walk of one sorted list: the
+// type parameters' names in declaration order, then the names of the
+// predicates on a bare identifier in clause order, sorted by name with equal
+// names kept in that order. A run of one name is then an entry of the table:
+// its parameters (the last declared wins, with its declared trait bounds),
+// then its predicates (each adding its trait bounds, the first taking the
+// Display bound if none are known). Read before any edit, so a bound added
+// here never counts as the programmer's own; sorted once, so that many
+// unbounded parameters are not quadratic.
 bool generate_where_clause(const Parser& p, const Generics& generics, WhereClause& out) {
-  Buf<u32> params;
-  return own_where_clause(generics, out) && type_params_of(p, generics, params) &&
-         ensure_where_clause_has_display_for_all_unconstrained_members(p, out, params);
+  if (!own_where_clause(generics, out)) return false;
+  // Entry k: parameter k below `params`, predicate k - params from there.
+  const u32 params = generics.params.count;
+  Buf<Text> names;
+  Buf<u32> order;
+  for (u32 k = 0; k < params + out.predicates.count; ++k) {
+    u32 ident = none;
+    if (k < params) {
+      const GenericParam& param = p.params[generics.params.first + k];
+      if (param.kind == GenericParamKind::Type) ident = param.ident;
+    } else {
+      const WherePredicate& pred = p.predicates[out.predicates.first + k - params];
+      if (!pred.is_lifetime) ident = pred.bare_ident;
+    }
+    if (!names.push(ident != none ? p.tape.text(ident) : Text()) ||
+        (ident != none && !order.push(k)))
+      return false;
+  }
+  if (!sort_by_text(order, names)) return false;
+  for (u32 run = 0; run < order.size();) {
+    u32 param = none;
+    u32 pred = none;
+    bool trait_bound = false;
+    u32 k = run;
+    for (; k < order.size() && names[order[k]] == names[order[run]]; ++k) {
+      const u32 entry = order[k];
+      if (entry < params) {
+        param = generics.params.first + entry;
+        trait_bound = p.params[param].trait_bound;
+      } else {
+        if (pred == none) pred = entry - params;
+        const WherePredicate& on_name = p.predicates[out.predicates.first + entry - params];
+        trait_bound = trait_bound || on_name.trait_bound;
+      }
+    }
+    run = k;
+    // A name that no parameter has (`Self`, a type) is no entry.
+    if (param == none || trait_bound) continue;
+    if (pred != none)
+      out.add_display[pred] = 1;
+    else if (!out.new_params.push(p.params[param].ident))
+      return false;
+  }
+  return true;
 }
 
 void append_where_clause(Writer& w, const Parser& p, const WhereClause& clause, u32 more) {
@@ -135,10 +109,7 @@ void append_where_clause(Writer& w, const Parser& p, const WhereClause& clause, 
     w.text("where");
   for (u32 i = 0; i < own; ++i) {
     const WherePredicate& pred = p.predicates[clause.predicates.first + i];
-    if (pred.is_lifetime)
-      w.copy(p, pred.tokens);
-    else
-      append_type_predicate(w, p, pred, clause.add_display[i] != 0);
+    append_predicate(w, p, pred, clause.add_display[i] != 0);
     // A new predicate after the last one needs a comma before it.
     if (pred.comma != none)
       w.copy(pred.comma);

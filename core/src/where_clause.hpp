@@ -20,22 +20,15 @@ struct WhereClause {
   Buf<u32> new_params;     // the identifier of each parameter given a new predicate
 };
 
-/// One entry of the constraint table: a distinct parameter name.
-struct ParamConstraints {
-  Text name;
-  u32 ident = none;     // as declared, with the declaration's span
-  u32 trait_bounds = 0; // how many trait bounds are known for it
-};
-
-/// One entry per distinct parameter name, ordered by the bytes of the name
-/// (`A` before `T` before `a`).
-using ConstraintTable = Buf<ParamConstraints>;
-
 /// Whether join_paths starts the path with `::`.
 enum class PathStart : u8 { Absolute, Relative };
 
 /// The where clause for the impl header of an item with these generics
-/// (and their where clause); false only when out of memory.
+/// (and their where clause): the item's own, and for each type parameter
+/// without a trait bound, declared (of parameters with equal names the later
+/// one's) or in a predicate on exactly its name, the Display bound, in the
+/// byte order of the names: on the first predicate on it, or on a new one
+/// after them all. False only when out of memory.
 ///   <T> where Vec<T>: Debug  →  where Vec < T > : Debug , T : :: core :: fmt :: Display
 [[nodiscard]] bool generate_where_clause(const Parser& p, const Generics& generics,
                                          WhereClause& out);
@@ -46,21 +39,6 @@ enum class PathStart : u8 { Absolute, Relative };
 /// The type parameters of `generics` (indices of Parser::params), in
 /// declaration order; false when out of memory.
 [[nodiscard]] bool type_params_of(const Parser& p, const Generics& generics, Buf<u32>& out);
-
-/// The constraint table: each parameter's declared trait bounds, then the
-/// trait bounds of every type predicate whose bounded type is exactly that
-/// parameter's name. Of parameters with equal names the later one wins.
-/// False when out of memory.
-[[nodiscard]] bool extract_trait_constraints_from_source(const Parser& p,
-                                                         const WhereClause& where_clause,
-                                                         const Buf<u32>& params,
-                                                         ConstraintTable& table);
-
-/// Gives every parameter without trait bounds the Display bound, in key
-/// order: on the first type predicate on it, or on a new predicate. False
-/// when out of memory.
-[[nodiscard]] bool ensure_where_clause_has_display_for_all_unconstrained_members(
-    const Parser& p, WhereClause& where_clause, const Buf<u32>& params);
 
 /// `where` and the predicates; nothing when there are none. With `more`
 /// predicates that the caller writes after them, each followed by `,`,

@@ -101,14 +101,6 @@ void Writer::copy(const Parser& p, const Piece& piece) {
   for (u32 k = 0; k < piece.count; ++k) copy(p.ref(piece, k));
 }
 
-void copy_bounds(Writer& w, const Parser& p, Slice bounds) {
-  for (u32 i = 0; i < bounds.count; ++i) {
-    const Bound& b = p.bounds[bounds.first + i];
-    w.copy(p, b.tokens);
-    if (b.plus != none) w.copy(b.plus);
-  }
-}
-
 OutToken* Writer::add(Kind kind, Span span) {
   OutToken* token = failed() ? nullptr : tokens.extend(1);
   if (token == nullptr) {

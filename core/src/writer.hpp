@@ -87,7 +87,4 @@ struct Writer {
   void clear();
 };
 
-/// Copies bounds as written, each with the `+` after it.
-void copy_bounds(Writer& w, const Parser& p, Slice bounds);
-
 }  // namespace tolvane

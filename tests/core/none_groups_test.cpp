@@ -3,6 +3,7 @@
 // implementation (or the error pointing inside a fragment) out.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,32 @@ TEST(NoneGroups, AttributesVisibilityAndVariants) {
       R"(enum E { # [ doc = " a" ] A = $ , # [ doc = " b" ] $ ( $ u8 ) , # [ doc = " c" ] C ( $ u8 ) })",
       {none_group("1 , 2"), none_group("B"), none_group("pub"), none_group("")}));
   EXPECT_EQ(test::bindings(d), "Self :: A ; Self :: B ( _0 ) ; Self :: C ( _0 )");
+}
+
+// The tree after `From <` anywhere in `s`, or null.
+const TokenTree* from_argument(const TokenStream& s) {
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    if (const auto* group = std::get_if<Group>(&s[i])) {
+      if (const TokenTree* found = from_argument(group->stream)) return found;
+    } else if (const auto* ident = std::get_if<Ident>(&s[i]);
+               ident != nullptr && ident->text == "From" && i + 2 < s.size()) {
+      return &s[i + 2];
+    }
+  }
+  return nullptr;
+}
+
+TEST(NoneGroups, AFieldTypeAfterAVisibilityStaysOneFragment) {
+  // `pub` then a fragment of a tuple type: no restriction, so the fragment,
+  // not the group inside it, is the field's type, and stays one tree.
+  const TokenStream out = test::derived(
+      test::tokens("struct S ( # [ from ] pub $ ) ;", {none_group("( u8 , u8 )")}), Derive::Error);
+  const TokenTree* argument = from_argument(out);
+  ASSERT_NE(argument, nullptr) << to_string(out);
+  const auto* group = std::get_if<Group>(argument);
+  ASSERT_NE(group, nullptr) << to_string(out);
+  EXPECT_EQ(group->delimiter, Delimiter::None);
+  EXPECT_EQ(to_string(group->stream), "( u8 , u8 )");
 }
 
 TEST(NoneGroups, ErrorsPointInside) {
