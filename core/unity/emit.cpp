@@ -1,8 +1,11 @@
 // A unit of the build script's compile of the core (build.rs), optimised:
-// the tokens out (the writer and the result encoder), the buffer, and the C
-// ABI. README.md says why the sources are grouped.
+// the C ABI and the tokens out (the result encoder and the writer).
+// README.md says why the sources are grouped, and why clang optimises only
+// the first two.
 #include "machine.hpp"
+#include "clang_optimize.hpp"
 #include "../src/abi.cpp"
-#include "../src/writer.cpp"
 #include "../src/encode.cpp"
-#include "../src/buffer.cpp"
+TOLVANE_CLANG_OPTIMIZE_OFF
+#include "../src/writer.cpp"
+TOLVANE_CLANG_OPTIMIZE_ON
