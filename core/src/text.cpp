@@ -74,25 +74,20 @@ StringValue unescape(Text body, bool raw, String& out) {
     }
     ++i;
     u32 v = 0;  // the escaped character
-    if (e == 'x') {
-      const u32 high = i + 2 <= body.size ? hex_digit(body[i]) : 16;
-      const u32 low = high < 8 ? hex_digit(body[i + 1]) : 16;
-      if (low > 15) return bad;
-      v = high * 16 + low;
-      i += 2;
-    } else if (e == 'u') {
-      if (i >= body.size || body[i] != '{') return bad;
-      ++i;
+    if (e == 'x' || e == 'u') {
+      // `\xHH`: two digits, at most 7F; `\u{H...}`: one to six digits and any
+      // `_`s, a Unicode scalar value.
+      const bool x = e == 'x';
+      if (!x && (i >= body.size || body[i++] != '{')) return bad;
       int digits = 0;
-      while (i < body.size && body[i] != '}') {
+      while (i < body.size && (x ? digits < 2 : body[i] != '}')) {
         const char h = body[i++];
-        if (h == '_') continue;
+        if (h == '_' && !x) continue;
         const u32 d = hex_digit(h);
         if (d > 15 || ++digits > 6) return bad;
         v = v * 16 + d;
       }
-      if (i >= body.size || digits == 0) return bad;
-      ++i;  // '}'
+      if (x ? digits < 2 || v > 0x7F : i++ >= body.size || digits == 0) return bad;
       if (v > 0x10FFFF || (v >= 0xD800 && v <= 0xDFFF)) return bad;
     } else if (e == '\n' || e == '\r') {
       // Line continuation: the line break and the white space after it vanish.
@@ -156,12 +151,10 @@ bool wire::can_be_raw(const char* name, usize size) {
 }
 
 bool wire::is_valid_ident(const char* data, usize size) {
-  const Text text(data, size);
-  if (text.starts_with("r#")) {
-    const Text body = text.from(2);
-    return can_be_raw(body.data, body.size) && is_ident_body(body);
-  }
-  return is_ident_body(text);
+  Text text(data, size);
+  const bool raw = text.starts_with("r#");
+  if (raw) text = text.from(2);
+  return (!raw || can_be_raw(text.data, text.size)) && is_ident_body(text);
 }
 
 StringValue string_value(Text r, String& out) {
