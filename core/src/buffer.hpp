@@ -22,6 +22,17 @@
 #define TOLVANE_ALWAYS_INLINE
 #endif
 
+/// Never inlined: a function that many places call and whose body costs far
+/// more than a call, which an optimiser that sees it (clang at -O1, in a unit
+/// with buffer.cpp) would otherwise copy into every caller.
+#if defined(__GNUC__) || defined(__clang__)
+#define TOLVANE_NEVER_INLINE __attribute__((noinline))
+#elif defined(_MSC_VER)
+#define TOLVANE_NEVER_INLINE __declspec(noinline)
+#else
+#define TOLVANE_NEVER_INLINE
+#endif
+
 namespace tolvane {
 
 /// No index: an absent token, piece or entry.
@@ -78,12 +89,13 @@ struct Block {
 /// returns the first, or null, the block unchanged, when out of memory (never
 /// else: a block without memory gets some, even for no values). Grows by
 /// doubling.
-[[nodiscard]] void* extend_block(Block& b, u32 n, usize width);
+[[nodiscard]] TOLVANE_NEVER_INLINE void* extend_block(Block& b, u32 n, usize width);
 /// Appends `n` values copied from `values`, which may point into the block:
 /// its old memory is freed only after they are copied.
-[[nodiscard]] bool append_block(Block& b, const void* values, u32 n, usize width);
+[[nodiscard]] TOLVANE_NEVER_INLINE bool append_block(Block& b, const void* values, u32 n,
+                                                     usize width);
 /// Room for `n` values in all.
-[[nodiscard]] bool reserve_block(Block& b, u32 n, usize width);
+[[nodiscard]] TOLVANE_NEVER_INLINE bool reserve_block(Block& b, u32 n, usize width);
 
 /// Sorts `order` (indices into `keys`) by the bytes of their keys, equal
 /// keys kept in their order: a merge sort, since name lists may be long.

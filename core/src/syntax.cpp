@@ -325,7 +325,9 @@ bool parse_attributes(Reader& r, Slice& out, Piece* tokens = nullptr) {
   const u32 all = p.refs.size();
   u32 pound = none;
   while ((pound = take(r, '#')) != none) {
-    Attribute attr;
+    // Records are aggregate-initialised ({}): clang, unoptimised, builds a
+    // default-initialised one by a call of a constructor of its own.
+    Attribute attr{};
     const u32 bang = take(r, '!');
     if (bang != none) attr.style = AttrStyle::Inner;
     const u32 bracket = peek_group(r, Delimiter::Bracket);
@@ -409,7 +411,7 @@ bool parse_generics(Reader& r, Generics& generics) {
   if (generics.lt == none) return true;
   generics.params.first = p.params.size();
   while ((generics.gt = take(r, '>')) == none) {
-    GenericParam param;
+    GenericParam param{};
     Slice attrs;
     if (!parse_attributes(r, attrs, &param.attrs)) return false;
     const bool lifetime = peek_pair(r, '\'', 0) != none;
@@ -455,7 +457,7 @@ bool parse_where_clause(Reader& r, Generics& generics) {
   if (generics.where_token == none) return true;
   generics.predicates.first = p.predicates.size();
   while (!at_where_end(r)) {
-    WherePredicate pred;
+    WherePredicate pred{};
     pred.is_lifetime = peek_pair(r, '\'', 0) != none;
     if (pred.is_lifetime) {
       if (!take_lifetime(r, pred.bounded_ty)) return false;
@@ -519,11 +521,8 @@ bool parse_list(Reader& r, u32 group, Element element, Slice& list) {
     if (!parse_attributes(r, attrs) || !parse_visibility(r, vis)) return false;
     if (element != Element::TupleField && !parse_ident(r, ident)) return false;
     if (element == Element::Variant) {
-      Variant variant;
-      variant.attrs = attrs;
-      variant.ident = ident;
       const Span ident_span = r.t[ident].span;
-      variant.range = {first_span(p, attrs, ident_span), ident_span};
+      Variant variant{attrs, ident, {}, {first_span(p, attrs, ident_span), ident_span}};
       u32 fields = peek_group(r, Delimiter::Brace);
       const bool named = fields != none;
       if (!named) fields = peek_group(r, Delimiter::Parenthesis);
@@ -541,13 +540,11 @@ bool parse_list(Reader& r, u32 group, Element element, Slice& list) {
       }
       if (!p.variants.push(variant)) return out_of_memory(p.problem);
     } else {
-      Field field;
-      field.attrs = attrs;
-      field.ident = ident;
       u32 colon = none;
+      Piece ty;
       if (element == Element::NamedField && !expect(r, ':', colon, "`:`")) return false;
-      if (!parse_run(r, Run::Type, field.ty)) return false;
-      if (!p.fields.push(field)) return out_of_memory(p.problem);
+      if (!parse_run(r, Run::Type, ty)) return false;
+      if (!p.fields.push(Field{ident, attrs, ty})) return out_of_memory(p.problem);
     }
     u32 comma = none;
     if (!at_end(r) && !expect(r, ',', comma, "`,`")) return false;
@@ -652,12 +649,10 @@ bool parse_string_argument(Parser& p, const Attribute& attr, u32& literal, Strin
   // `::` before every segment but a first written without one, then `(...)]`.
   String& out = p.problem.message;
   bool ok = true;
-  for (u32 i = 0; ok && i <= attr.path.count; ++i) {
-    const Text segment = i < attr.path.count ? p.tape.text(p.index(attr.path, i)) : "(...)]";
-    ok = (i == attr.path.count || (i == 0 && !attr.leading_colon) || out.add("::")) &&
-         out.add(segment);
-  }
-  return ok ? false : out_of_memory(p.problem);
+  for (u32 i = 0; i < attr.path.count; ++i)
+    ok = ok && ((i == 0 && !attr.leading_colon) || out.add("::")) &&
+         out.add(p.tape.text(p.index(attr.path, i)));
+  return ok && out.add("(...)]") ? false : out_of_memory(p.problem);
 }
 
 StringValue as_string_literal(const Parser& p, const Piece& piece, u32& literal, String& value) {

@@ -41,11 +41,12 @@ struct Reader {
 Rejection decode_tape(const u8* bytes, usize len, Tape& tape) {
   Reader in{bytes, bytes == nullptr ? 0 : len};
   tape.source = reinterpret_cast<const char*>(bytes);
-  for (char c : wire::magic) {
-    u8 b = 0;
-    if (!in.u8_(b) || b != static_cast<u8>(c)) return Rejection::Malformed;
-  }
-  if (!in.u32_(tape.span_count)) return Rejection::Malformed;
+  // The magic bytes, read as one little-endian word.
+  constexpr u32 magic = static_cast<u32>(wire::magic[0]) | static_cast<u32>(wire::magic[1]) << 8 |
+                        static_cast<u32>(wire::magic[2]) << 16 |
+                        static_cast<u32>(wire::magic[3]) << 24;
+  u32 word = 0;
+  if (!in.u32_(word) || word != magic || !in.u32_(tape.span_count)) return Rejection::Malformed;
   // Iterative: one counter of trees left per open group; `depth` is the
   // number of groups open.
   u32 left[max_nesting_depth + 1];
@@ -93,12 +94,6 @@ Rejection decode_tape(const u8* bytes, usize len, Tape& tape) {
         ++depth;
         break;
       }
-      case wire::tag_ident:
-        t.kind = Kind::Ident;
-        if (!in.text(t.text, t.len)) return Rejection::Malformed;
-        if (!is_valid_utf8(tape.text(t)) || !is_valid_ident(tape.text(t)))
-          return Rejection::Malformed;
-        break;
       case wire::tag_punct: {
         u8 ch = 0;
         u8 spacing = 0;
@@ -110,9 +105,12 @@ Rejection decode_tape(const u8* bytes, usize len, Tape& tape) {
         t.spacing = static_cast<Spacing>(spacing);
         break;
       }
+      case wire::tag_ident:
       case wire::tag_literal:
-        t.kind = Kind::Literal;
-        if (!in.text(t.text, t.len) || t.len == 0 || !is_valid_utf8(tape.text(t)))
+        // A literal is any UTF-8 text but an empty one.
+        t.kind = tag == wire::tag_ident ? Kind::Ident : Kind::Literal;
+        if (!in.text(t.text, t.len) || !is_valid_utf8(tape.text(t)) ||
+            (t.kind == Kind::Ident ? !is_valid_ident(tape.text(t)) : t.len == 0))
           return Rejection::Malformed;
         break;
       default:
