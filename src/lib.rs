@@ -11,6 +11,11 @@
 
 extern crate proc_macro;
 
+// The README's examples run as doctests too.
+#[cfg(doctest)]
+#[doc = include_str!("../README.md")]
+struct ReadmeDoctests;
+
 mod abi;
 
 use proc_macro::TokenStream;
