@@ -33,12 +33,37 @@ function(expect_recorded expected actual what)
   expect_same(${expected} ${actual} "${what}")
 endfunction()
 
+# run_expand(STATUS DIR D OUT FILE ERR FILE [INPUT FILE] ARGS ...): runs
+# `${EMULATOR} ${EXPAND} ARGS...` in D, its standard output and error to the
+# files, and sets STATUS to its exit status. Under wine on a loaded machine
+# about one run in a few hundred exits 1 having printed nothing, which the
+# viewer never does (seen with both Windows builds, never on Linux): such a
+# run is made again, twice at most.
+function(run_expand status_var)
+  cmake_parse_arguments(PARSE_ARGV 1 run "" "DIR;OUT;ERR;INPUT" "ARGS")
+  set(input)
+  if(run_INPUT)
+    set(input INPUT_FILE ${run_INPUT})
+  endif()
+  foreach(attempt RANGE 2)
+    execute_process(COMMAND ${EMULATOR} ${EXPAND} ${run_ARGS} WORKING_DIRECTORY ${run_DIR} ${input}
+                    OUTPUT_FILE ${run_OUT} ERROR_FILE ${run_ERR} RESULT_VARIABLE status)
+    file(SIZE ${run_OUT} out_size)
+    file(SIZE ${run_ERR} err_size)
+    if(NOT EMULATOR OR status EQUAL 0 OR out_size GREATER 0 OR err_size GREATER 0)
+      break()
+    endif()
+    string(JOIN " " shown ${run_ARGS})
+    message(STATUS "${EMULATOR} exited ${status} printing nothing: running ${shown} again")
+  endforeach()
+  set(${status_var} ${status} PARENT_SCOPE)
+endfunction()
+
 # run_viewer(STATUS OUT ERR ARGS...): runs `${EMULATOR} ${EXPAND} ARGS...
 # ${CASE}.rs` in ${dir}, and sets STATUS to its exit status, OUT and ERR to
 # what it printed on standard output and standard error.
 function(run_viewer status_var out_var err_var)
-  execute_process(COMMAND ${EMULATOR} ${EXPAND} ${ARGN} ${CASE}.rs WORKING_DIRECTORY ${dir}
-                  OUTPUT_FILE ${dir}/out ERROR_FILE ${dir}/err RESULT_VARIABLE status)
+  run_expand(status DIR ${dir} OUT ${dir}/out ERR ${dir}/err ARGS ${ARGN} ${CASE}.rs)
   file(READ ${dir}/out out)
   file(READ ${dir}/err err)
   set(${status_var} ${status} PARENT_SCOPE)

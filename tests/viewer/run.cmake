@@ -21,16 +21,13 @@ if(EXISTS ${FIXTURES}/${CASE}.args)
 endif()
 set(stdin)
 if(EXISTS ${FIXTURES}/${CASE}.rs)
-  set(stdin INPUT_FILE ${FIXTURES}/${CASE}.rs)
+  set(stdin INPUT ${FIXTURES}/${CASE}.rs)
 endif()
 # The streams go to files and are joined with `cmake -E cat`: CMake drops
 # the CR of each CRLF that it reads into a variable, which would hide a
 # viewer printing CRLF.
 set(part ${OUT}/${CASE}.part)
-execute_process(COMMAND ${EMULATOR} ${EXPAND} ${args}
-                WORKING_DIRECTORY ${FIXTURES}
-                ${stdin}
-                OUTPUT_FILE ${part}.stdout ERROR_FILE ${part}.stderr RESULT_VARIABLE status)
+run_expand(status DIR ${FIXTURES} OUT ${part}.stdout ERR ${part}.stderr ${stdin} ARGS ${args})
 file(WRITE ${part}.status "exit status ${status}\n-- stdout --\n")
 file(WRITE ${part}.between "-- stderr --\n")
 set(actual_file ${OUT}/${CASE}.actual)
