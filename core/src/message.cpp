@@ -5,42 +5,31 @@
 namespace tolvane {
 namespace {
 
-// The length of the Unicode White_Space character (as Rust's `str::trim`
-// has it) that starts at `s[i]`, or 0 for any other. Doc values are valid
-// UTF-8, as the tape's literals are.
-usize white_space_at(Text s, usize i) {
-  const auto b = [&](usize k) -> u32 {
-    return i + k < s.size ? static_cast<unsigned char>(s[i + k]) : 0u;
-  };
-  const u32 lead = b(0);
-  if (lead < 0x80) return (lead >= 0x09 && lead <= 0x0D) || lead == 0x20 ? 1 : 0;
-  if (lead == 0xC2) return b(1) == 0x85 || b(1) == 0xA0 ? 2 : 0;
-  const u32 mid = b(1);
-  const u32 last = b(2);
-  const bool three = (lead == 0xE1 && mid == 0x9A && last == 0x80) ||
-                     (lead == 0xE2 && mid == 0x80 &&
-                      ((last >= 0x80 && last <= 0x8A) || last == 0xA8 || last == 0xA9 ||
-                       last == 0xAF)) ||
-                     (lead == 0xE2 && mid == 0x81 && last == 0x9F) ||
-                     (lead == 0xE3 && mid == 0x80 && last == 0x80);
-  return three ? 3 : 0;
+// The UTF-8 of each White_Space character beyond ASCII (as Rust's
+// `str::trim` has them), padded with NULs.
+constexpr char wide_white_space[][4] = {
+    "\xC2\x85",     "\xC2\xA0",     "\xE1\x9A\x80", "\xE2\x80\x80", "\xE2\x80\x81",
+    "\xE2\x80\x82", "\xE2\x80\x83", "\xE2\x80\x84", "\xE2\x80\x85", "\xE2\x80\x86",
+    "\xE2\x80\x87", "\xE2\x80\x88", "\xE2\x80\x89", "\xE2\x80\x8A", "\xE2\x80\xA8",
+    "\xE2\x80\xA9", "\xE2\x80\xAF", "\xE2\x81\x9F", "\xE3\x80\x80"};
+
+// The length of the White_Space character `s` starts with (`at_end` false)
+// or ends with, or 0. Doc values are valid UTF-8, as the tape's literals are.
+usize white_space(Text s, bool at_end) {
+  if (s.size == 0) return 0;
+  const u32 edge = static_cast<unsigned char>(s.data[at_end ? s.size - 1 : 0]);
+  if (edge < 0x80) return (edge >= 0x09 && edge <= 0x0D) || edge == 0x20 ? 1 : 0;
+  for (const auto& c : wide_white_space) {
+    const usize n = c[2] == 0 ? 2 : 3;
+    if (n <= s.size && compare_bytes(s.data + (at_end ? s.size - n : 0), c, n) == 0) return n;
+  }
+  return 0;
 }
 
 Text trim(Text s) {
-  usize start = 0;
-  while (start < s.size) {
-    const usize n = white_space_at(s, start);
-    if (n == 0) break;
-    start += n;
-  }
-  usize end = s.size;
-  while (end > start) {
-    usize n = 1;
-    while (n <= 3 && n <= end - start && white_space_at(s, end - n) != n) ++n;
-    if (n > 3 || n > end - start) break;
-    end -= n;
-  }
-  return s.sub(start, end - start);
+  for (usize n; (n = white_space(s, false)) > 0;) s = s.from(n);
+  for (usize n; (n = white_space(s, true)) > 0;) s.size -= n;
+  return s;
 }
 
 // Plain ASCII ranges on the byte: a UTF-8 lead or continuation byte is never
@@ -54,26 +43,26 @@ constexpr bool is_ident_continue(char c) { return is_ident_start(c) || is_digit(
 }  // namespace
 
 bool clean_doc_text(Text value, String& out) {
-  // Trailing white space of the whole is trimmed once every line is in.
-  const u32 start = out.bytes.size();
-  if (value.size > 0 && value[value.size - 1] == '\n') value.size -= 1;
-  bool first = true;
-  while (true) {
-    usize nl = 0;
-    while (nl < value.size && value[nl] != '\n') ++nl;
-    Text line = trim(value.sub(0, nl));
-    while (line.size > 0 && line[0] == '*') line = line.from(1);
-    if ((!first && !out.add('\n')) || !out.add(trim(line))) return false;
-    first = false;
-    if (nl == value.size) break;
-    value = value.from(nl + 1);
+  // Each line is trimmed, so the whole, trimmed, drops exactly the blank
+  // lines before the first with text and after the last: the line feeds
+  // before a line are written when it has text.
+  bool any = false;
+  u32 breaks = 0;
+  for (usize at = 0; at <= value.size;) {
+    usize nl = at;
+    while (nl < value.size && value.data[nl] != '\n') ++nl;
+    Text line = trim(value.sub(at, nl - at));
+    while (line.size > 0 && line.data[0] == '*') line = line.from(1);
+    line = trim(line);
+    if (any) ++breaks;
+    if (line.size > 0) {
+      for (; breaks > 0; --breaks)
+        if (!out.add('\n')) return false;
+      if (!out.add(line)) return false;
+      any = true;
+    }
+    at = nl + 1;
   }
-  const Text all{out.bytes.data() + start, out.bytes.size() - start};
-  const Text kept = trim(all);
-  // Trimming the whole only ever removes from both ends: move what is kept.
-  const usize skip = static_cast<usize>(kept.data - all.data);
-  if (skip > 0 && kept.size > 0) move_bytes(out.bytes.data() + start, kept.data, kept.size);
-  out.bytes.shrink(start + static_cast<u32>(kept.size));
   return true;
 }
 
