@@ -38,7 +38,7 @@ bool derive_tokens(const u8* input, usize len, Which which, Buf<u8>& out, Proble
   if (!w.tokens.reserve(tape.tokens.size() * 2 + 256) || !p.refs.reserve(tape.tokens.size())) {
     out_of_memory(problem);
   } else if (!(parse_item(p, item) &&
-               (which == Which::Error ? derive_std_error(p, item, w) : derive(p, item, w))) &&
+               derive(p, item, w, which == Which::Error)) &&
              !problem.is_failure()) {
     TOLVANE_ASSERT(problem.kind == ProblemKind::Error);
     w.clear();

@@ -78,51 +78,52 @@ AttrsHelper AttrsHelper::make(const Parser& p, Slice attrs) {
 bool AttrsHelper::display(Parser& p, Slice attrs, Messages& m, Display& out) const {
   out = Display{};
   out.value.offset = m.text.bytes.size();
-  if (const Attribute* explicit_attr = find_attribute(p, attrs, "tolvane")) {
-    if (!parse_string_argument(p, *explicit_attr, out.literal, m.text)) {
+  const u32 lines_mark = m.lines.size();
+  const Attribute* attr = find_attribute(p, attrs, "tolvane");
+  if (attr != nullptr) {
+    if (!parse_string_argument(p, *attr, out.literal, m.text)) {
       if (p.problem.is_failure()) return false;
       // The error's text, as a string literal writes it: Error("...").
       String message;
       if (!message.add(tolvane_argument_failure) || !message.add(": Error(") ||
           !append_string_literal(message, p.problem.message.text()) || !message.add(')'))
         return out_of_memory(p.problem);
-      return fail(p.problem, message.text(), attribute_range(p, *explicit_attr));
+      return fail(p.problem, message.text(), attribute_range(p, *attr));
     }
     out.span = p.tape[out.literal].span;
-  } else {
-    // Each doc attribute's literal read, cleaned and joined with a blank;
-    // the first blank one ends the reading.
-    u32 docs = 0;
-    String doc;
-    const u32 lines_mark = m.lines.size();
-    for (u32 i = 0; i < attrs.count; ++i) {
-      const Attribute& attr = p.attrs[attrs.first + i];
-      if (!is_ident_path(p, attr, "doc")) continue;
-      doc.bytes.clear();
-      u32 lit = none;
-      const StringValue read = attr.kind == MetaKind::NameValue
-                                   ? as_string_literal(p, attr.value, lit, doc)
-                                   : StringValue::NotAString;
-      if (read == StringValue::OutOfMemory) return out_of_memory(p.problem);
-      if (read != StringValue::Read)
-        return fail(p.problem, doc_form_failure, attribute_range(p, attr));
-      if (docs++ == 0) out.span = p.tape[lit].span;
-      const u32 mark = m.text.bytes.size();
-      if (docs > 1 && !m.text.add(' ')) return out_of_memory(p.problem);
-      const u32 cleaned = m.text.bytes.size();
-      if (!clean_doc_text(doc.text(), m.text)) return out_of_memory(p.problem);
-      if (m.text.bytes.size() == cleaned) {
-        if (!ignore_extra_doc_attributes)
-          return fail(p.problem, paragraph_failure, attribute_range(p, attr));
-        m.text.bytes.shrink(mark);
-        break;
-      }
-      if (docs > 1 && !m.lines.push(DocLine{cleaned - out.value.offset, p.tape[lit].span}))
-        return out_of_memory(p.problem);
-    }
-    if (docs == 0) return true;
-    out.lines = Slice{lines_mark, m.lines.size() - lines_mark};
   }
+  // Else each doc attribute's literal read, cleaned and joined with a blank;
+  // the first blank one ends the reading.
+  String doc;
+  for (u32 i = 0; attr == nullptr && i < attrs.count; ++i) {
+    const Attribute& at = p.attrs[attrs.first + i];
+    if (!is_ident_path(p, at, "doc")) continue;
+    doc.bytes.clear();
+    u32 lit = none;
+    const StringValue read = at.kind == MetaKind::NameValue
+                                 ? as_string_literal(p, at.value, lit, doc)
+                                 : StringValue::NotAString;
+    if (read == StringValue::OutOfMemory) return out_of_memory(p.problem);
+    if (read != StringValue::Read) return fail(p.problem, doc_form_failure, attribute_range(p, at));
+    const Span span = p.tape[lit].span;
+    const bool first = !out.present;
+    out.present = true;
+    if (first) out.span = span;
+    const u32 mark = m.text.bytes.size();
+    if ((!first && !m.text.add(' ')) || !clean_doc_text(doc.text(), m.text))
+      return out_of_memory(p.problem);
+    const u32 cleaned = mark + (first ? 0 : 1);
+    if (m.text.bytes.size() == cleaned) {
+      if (!ignore_extra_doc_attributes)
+        return fail(p.problem, paragraph_failure, attribute_range(p, at));
+      m.text.bytes.shrink(mark);
+      break;
+    }
+    if (!first && !m.lines.push(DocLine{cleaned - out.value.offset, span}))
+      return out_of_memory(p.problem);
+  }
+  if (attr == nullptr && !out.present) return true;
+  out.lines = Slice{lines_mark, m.lines.size() - lines_mark};
   out.value.size = m.text.bytes.size() - out.value.offset;
   out.present = true;
   return expand_shorthand(m, out) || out_of_memory(p.problem);
