@@ -193,35 +193,37 @@ void append_write_call(Writer& w, const Parser& p, const Fields& fields, const M
   Buf<u32> order;
   Buf<Text> names;
   const u32 count = fields.list.count;
-  for (u32 i = 0; fields.kind == FieldsKind::Named && display.args.count > 0 && i < count; ++i)
+  const bool named = fields.kind == FieldsKind::Named;
+  for (u32 i = 0; named && display.args.count > 0 && i < count; ++i)
     if (!names.push(p.tape.text(p.fields[fields.list.first + i].ident)) || !order.push(i))
       return w.out_of_memory();
   if (!sort_by_text(order, names)) return w.out_of_memory();
+  const u32* sorted = order.data();
+  const Text* text = names.data();
   for (u32 k = 0; k < display.args.count; ++k) {
     const Argument& arg = m.args[display.args.first + k];
     const Text name = m.at(arg.name);
+    const char* s = name.data;
     u32 bound = none;
     if (fields.kind == FieldsKind::Unnamed) {
       usize index = 0;
       usize i = 1;
-      while (i < name.size && is_digit(name[i]) && index <= count)
-        index = index * 10 + static_cast<usize>(name[i++] - '0');
-      if (name.size >= 2 && name[0] == '_' && i == name.size && index < count &&
-          !(name[1] == '0' && name.size > 2))
+      while (i < name.size && is_digit(s[i]) && index <= count)
+        index = index * 10 + static_cast<usize>(s[i++] - '0');
+      if (i == name.size && i > 1 && s[0] == '_' && index < count && (s[1] != '0' || i == 2))
         bound = Span::call_site().id;
-    } else {
-      u32 lo = 0;
-      u32 hi = order.size();
-      while (lo < hi) {
-        const u32 mid = lo + (hi - lo) / 2;
-        if (compare(names[order[mid]], name) < 0)
-          lo = mid + 1;
-        else
-          hi = mid;
-      }
-      if (lo < order.size() && names[order[lo]] == name)
-        bound = p.tape[p.fields[fields.list.first + order[lo]].ident].span.id;
     }
+    u32 lo = 0;
+    u32 hi = named ? count : 0;
+    while (lo < hi) {
+      const u32 mid = lo + (hi - lo) / 2;
+      if (compare(text[sorted[mid]], name) < 0)
+        lo = mid + 1;
+      else
+        hi = mid;
+    }
+    if (named && lo < count && text[sorted[lo]] == name)
+      bound = p.tape[p.fields[fields.list.first + sorted[lo]].ident].span.id;
     w.text(",", display.span);
     w.ident(name, bound == none ? arg.span : w.located_resolved(arg.span, Span{bound}));
   }
