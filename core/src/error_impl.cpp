@@ -247,10 +247,10 @@ bool read_transparent(Parser& p, Slice attrs, const Fields* fields, bool& transp
   const Attribute* message = transparent ? find_attribute(p, attrs, "tolvane") : nullptr;
   if (message == nullptr) return true;
   // A message that cannot be read fails as it does without transparent.
-  Messages m;
-  Display display;
-  if (!AttrsHelper{}.display(p, attrs, m, display)) return false;
-  return error_spanned(p, attribute_range(p, *message), transparent_message_error);
+  String value;
+  u32 literal = none;
+  return read_explicit(p, *message, literal, value) &&
+         error_spanned(p, attribute_range(p, *message), transparent_message_error);
 }
 
 }  // namespace tolvane

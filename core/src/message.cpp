@@ -75,21 +75,24 @@ AttrsHelper AttrsHelper::make(const Parser& p, Slice attrs) {
   return reader;
 }
 
+bool read_explicit(Parser& p, const Attribute& attr, u32& literal, String& value) {
+  if (parse_string_argument(p, attr, literal, value) || p.problem.is_failure())
+    return !p.problem.is_failure();
+  // The error's text, as a string literal writes it: Error("...").
+  String message;
+  if (!message.add(tolvane_argument_failure) || !message.add(": Error(") ||
+      !append_string_literal(message, p.problem.message.text()) || !message.add(')'))
+    return out_of_memory(p.problem);
+  return fail(p.problem, message.text(), attribute_range(p, attr));
+}
+
 bool AttrsHelper::display(Parser& p, Slice attrs, Messages& m, Display& out) const {
   out = Display{};
   out.value.offset = m.text.bytes.size();
   const u32 lines_mark = m.lines.size();
   const Attribute* attr = find_attribute(p, attrs, "tolvane");
   if (attr != nullptr) {
-    if (!parse_string_argument(p, *attr, out.literal, m.text)) {
-      if (p.problem.is_failure()) return false;
-      // The error's text, as a string literal writes it: Error("...").
-      String message;
-      if (!message.add(tolvane_argument_failure) || !message.add(": Error(") ||
-          !append_string_literal(message, p.problem.message.text()) || !message.add(')'))
-        return out_of_memory(p.problem);
-      return fail(p.problem, message.text(), attribute_range(p, *attr));
-    }
+    if (!read_explicit(p, *attr, out.literal, m.text)) return false;
     out.span = p.tape[out.literal].span;
   }
   // Else each doc attribute's literal read, cleaned and joined with a blank;

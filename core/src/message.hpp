@@ -68,6 +68,11 @@ struct AttrsHelper {
   [[nodiscard]] bool display(Parser& p, Slice attrs, Messages& m, Display& out) const;
 };
 
+/// The message of a `#[tolvane("...")]` attribute: its literal, its value
+/// appended to `value`; false, with the failure in `p.problem` (the parser's
+/// error inside), when the argument is no string or memory runs out.
+[[nodiscard]] bool read_explicit(Parser& p, const Attribute& attr, u32& literal, String& value);
+
 /// The text one doc value contributes, appended to `out`: each line trimmed
 /// of white space and leading `*`s, lines joined by line feeds, the whole
 /// trimmed. False when out of memory.
