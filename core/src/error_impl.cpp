@@ -16,7 +16,9 @@ struct ErrorCase {
   const Variant* at;
   bool transparent;
   bool from;
-  u32 source;  // index in the case's fields, or `none`
+  u32 source;          // index in the case's fields, or `none`
+  const Field* field;  // the source field, or null
+  Piece option;        // the argument of its type when that is an Option
 };
 
 // The field attributes the Error derive reads, each with its misuses:
@@ -33,10 +35,6 @@ constexpr FieldMark field_marks[] = {
     {"source", &source_arguments_error, &transparent_source_error},
     {"backtrace", &backtrace_error, &backtrace_error},
 };
-
-const Field& source_field(const Parser& p, const ErrorCase& c) {
-  return p.fields[c.at->fields.list.first + c.source];
-}
 
 // The argument of a type written `... Option < T >` (the last segment
 // `Option` with one type argument), as a part of the type's piece; empty
@@ -100,38 +98,18 @@ constexpr char as_dyn_error[] =
 // `Self ( source )` as an expression (`rest` false: the field is the only
 // one). The source is bound at the mixed site, as `formatter` is, where no
 // field's binding is seen.
-void append_case(Writer& w, const Parser& p, const ErrorCase& c, bool rest) {
+void append_case(Writer& w, const ErrorCase& c, bool rest) {
   w.text(c.at->ident != none ? "Self :: $" : "Self", c.at->ident);
   const bool named = c.at->fields.kind == FieldsKind::Named || c.source == none;
   w.text(named ? "{" : "(");
   if (c.source == none) {
     w.text("..");
   } else {
-    if (named) w.text("$ :", source_field(p, c).ident);
+    if (named) w.text("$ :", c.field->ident);
     for (u32 i = 0; !named && i < c.source; ++i) w.text("_ ,");
     w.text(rest ? "@source , .." : "@source");
   }
   w.close_group();
-}
-
-// What source() returns for a case. The expression on the field is at the
-// field's type, where the compiler then reports a source that is no error.
-void append_source(Writer& w, const Parser& p, const ErrorCase& c) {
-  if (c.source == none) return w.text(":: core :: option :: Option :: None");
-  const Piece ty = source_field(p, c).ty;
-  const Span at = p.tape[p.index(ty, 0)].span;
-  const Span binding = w.located_resolved(at, Span::mixed_site());
-  if (c.transparent) {
-    w.text(":: std :: error :: Error :: source (");
-  } else if (option_argument(p, ty).count > 0) {
-    w.text(":: core :: option :: Option :: map ( :: core :: option :: Option :: as_ref (");
-    w.ident("source", binding);
-    w.text(") , | @source |");
-  } else {
-    w.text(":: core :: option :: Option :: Some (");
-  }
-  w.ident("source", binding);
-  w.text(". as_dyn_error ( ) )", at);
 }
 
 }  // namespace
@@ -139,16 +117,16 @@ void append_source(Writer& w, const Parser& p, const ErrorCase& c) {
 bool impl_std_error(Parser& p, const Item& item, Writer& w) {
   Variant own_case;
   u32 count = 0;
-  const Variant* at = cases_of(p, item, own_case, count);
+  const Variant* variants = cases_of(p, item, own_case, count);
   Buf<ErrorCase> list;
   ErrorCase* cases = list.extend(count);
   if (cases == nullptr) return out_of_memory(p.problem);
   bool sources = false;
   for (u32 k = 0; k < count; ++k) {
     ErrorCase& c = cases[k];
-    c = ErrorCase{at + k, false, false, none};
-    const Fields& fields = at[k].fields;
-    if (!read_transparent(p, at[k].attrs, &fields, c.transparent)) return false;
+    c = ErrorCase{variants + k, false, false, none, nullptr, {}};
+    const Fields& fields = variants[k].fields;
+    if (!read_transparent(p, variants[k].attrs, &fields, c.transparent)) return false;
     // Without a marked field, the first one named `source` is the source.
     u32 named = none;
     for (u32 i = 0; i < fields.list.count; ++i) {
@@ -173,7 +151,10 @@ bool impl_std_error(Parser& p, const Item& item, Writer& w) {
     }
     if (c.source == none) c.source = named;
     if (c.transparent) c.source = 0;
-    sources = sources || c.source != none;
+    if (c.source == none) continue;
+    c.field = &p.fields[fields.list.first + c.source];
+    c.option = option_argument(p, c.field->ty);
+    sources = true;
   }
   WhereClause own;
   Buf<u32> params;
@@ -188,11 +169,9 @@ bool impl_std_error(Parser& p, const Item& item, Writer& w) {
   if (!params.empty()) w.text("Self : :: core :: fmt :: Debug + :: core :: fmt :: Display ,");
   for (u32 k = 0; k < count; ++k) {
     const ErrorCase& c = cases[k];
-    if (c.source == none) continue;
+    if (c.field == nullptr) continue;
     // What a source needs bounded to be one: an Option's argument, or the type.
-    const Piece ty = source_field(p, c).ty;
-    const Piece argument = option_argument(p, ty);
-    const Piece bounded = argument.count > 0 ? argument : ty;
+    const Piece bounded = c.option.count > 0 ? c.option : c.field->ty;
     if (!names_param(p, bounded, item.generics)) continue;
     for (u32 i = 0; i + 1 < bounded.count; ++i) w.copy(p.ref(bounded, i));
     w.text("$ : :: std :: error :: Error + 'static ,",
@@ -204,9 +183,27 @@ bool impl_std_error(Parser& p, const Item& item, Writer& w) {
         "error :: Error ) > { match self {");
     for (u32 k = 0; k < count; ++k) {
       const ErrorCase& c = cases[k];
-      append_case(w, p, c, true);
-      w.text("=>");
-      append_source(w, p, c);
+      append_case(w, c, true);
+      // What source() returns for the case. The expression on the field is
+      // at the field's type, where the compiler then reports a source that
+      // is no error.
+      if (c.field == nullptr) {
+        w.text("=> :: core :: option :: Option :: None ,");
+        continue;
+      }
+      const Span at = p.tape[p.index(c.field->ty, 0)].span;
+      const Span binding = w.located_resolved(at, Span::mixed_site());
+      const bool option = !c.transparent && c.option.count > 0;
+      w.text(c.transparent ? "=> :: std :: error :: Error :: source ("
+             : option      ? "=> :: core :: option :: Option :: map ( :: core :: option :: Option "
+                             ":: as_ref ("
+                           : "=> :: core :: option :: Option :: Some (");
+      if (option) {
+        w.ident("source", binding);
+        w.text(") , | @source |");
+      }
+      w.ident("source", binding);
+      w.text(". as_dyn_error ( ) )", at);
       w.text(",");
     }
   }
@@ -216,13 +213,12 @@ bool impl_std_error(Parser& p, const Item& item, Writer& w) {
   for (u32 k = 0; k < count; ++k) {
     const ErrorCase& c = cases[k];
     if (!c.from) continue;
-    const Piece ty = source_field(p, c).ty;
-    append_impl_header(w, p, item, ":: core :: convert :: From", &ty);
+    append_impl_header(w, p, item, ":: core :: convert :: From", &c.field->ty);
     append_where_clause(w, p, own);
     w.text("{ fn from ( @source :");
-    w.copy(p, ty);
+    w.copy(p, c.field->ty);
     w.text(") -> Self {");
-    append_case(w, p, c, false);
+    append_case(w, c, false);
     w.text("} }");
   }
   return true;
