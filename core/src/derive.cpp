@@ -101,10 +101,13 @@ bool impl_display(Parser& p, const Item& item, Writer& w) {
     if (!display.transparent && !reader.display(p, cases[k].attrs, m, display)) return false;
     any = any || display.present;
   }
+  // An enum needs a message on every variant, and without any the error is
+  // the enum's.
   if (!is_enum && !any) return true;
-  if (count > 0 && !any) return error_spanned(p, item.range, missing_docs_error);
   for (u32 k = 0; k < count; ++k)
-    if (!displays[k].present) return error_spanned(p, cases[k].range, missing_variant_doc_error);
+    if (!displays[k].present)
+      return error_spanned(p, any ? cases[k].range : item.range,
+                           any ? missing_variant_doc_error : missing_docs_error);
   WhereClause where;
   if (!generate_where_clause(p, item.generics, where)) return out_of_memory(p.problem);
   append_impl_header(w, p, item, ":: core :: fmt :: Display", nullptr);

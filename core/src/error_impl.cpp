@@ -229,15 +229,16 @@ bool read_transparent(Parser& p, Slice attrs, const Fields* fields, bool& transp
   for (u32 i = 0; i < attrs.count; ++i) {
     const Attribute& attr = p.attrs[attrs.first + i];
     if (!is_ident_path(p, attr, "error")) continue;
-    const SpanRange at = attribute_range(p, attr);
-    // `#[error(transparent)]`, exactly.
+    // `#[error(transparent)]`, exactly, on one field.
     const Token* args = attr.kind == MetaKind::List ? &p.tape[attr.args] : nullptr;
-    if (args == nullptr || args->delimiter != Delimiter::Parenthesis ||
-        args->end != attr.args + 2 || p.tape[attr.args + 1].kind != Kind::Ident ||
-        !(p.tape.text(attr.args + 1) == "transparent"))
-      return error_spanned(p, at, error_attribute_error);
-    if (fields == nullptr || fields->list.count != 1)
-      return error_spanned(p, at, transparent_fields_error);
+    const Text* misuse =
+        args == nullptr || args->delimiter != Delimiter::Parenthesis ||
+                args->end != attr.args + 2 || p.tape[attr.args + 1].kind != Kind::Ident ||
+                !(p.tape.text(attr.args + 1) == "transparent")
+            ? &error_attribute_error
+        : fields == nullptr || fields->list.count != 1 ? &transparent_fields_error
+                                                       : nullptr;
+    if (misuse != nullptr) return error_spanned(p, attribute_range(p, attr), *misuse);
     transparent = true;
   }
   const Attribute* message = transparent ? find_attribute(p, attrs, "tolvane") : nullptr;
