@@ -13,22 +13,23 @@ constexpr char wide_white_space[][4] = {
     "\xE2\x80\x87", "\xE2\x80\x88", "\xE2\x80\x89", "\xE2\x80\x8A", "\xE2\x80\xA8",
     "\xE2\x80\xA9", "\xE2\x80\xAF", "\xE2\x81\x9F", "\xE3\x80\x80"};
 
-// The length of the White_Space character `s` starts with (`at_end` false)
-// or ends with, or 0. Doc values are valid UTF-8, as the tape's literals are.
-usize white_space(Text s, bool at_end) {
-  if (s.size == 0) return 0;
-  const u32 edge = static_cast<unsigned char>(s.data[at_end ? s.size - 1 : 0]);
-  if (edge < 0x80) return (edge >= 0x09 && edge <= 0x0D) || edge == 0x20 ? 1 : 0;
-  for (const auto& c : wide_white_space) {
-    const usize n = c[2] == 0 ? 2 : 3;
-    if (n <= s.size && compare_bytes(s.data + (at_end ? s.size - n : 0), c, n) == 0) return n;
-  }
-  return 0;
-}
-
+// `s` without the White_Space characters at either end. Doc values are
+// valid UTF-8, as the tape's literals are.
 Text trim(Text s) {
-  for (usize n; (n = white_space(s, false)) > 0;) s = s.from(n);
-  for (usize n; (n = white_space(s, true)) > 0;) s.size -= n;
+  for (bool at_end = false; s.size > 0;) {
+    const u32 edge = static_cast<unsigned char>(s.data[at_end ? s.size - 1 : 0]);
+    usize n = (edge >= 0x09 && edge <= 0x0D) || edge == 0x20 ? 1 : 0;
+    for (u32 k = 0; edge >= 0x80 && n == 0 && k < sizeof wide_white_space / 4; ++k) {
+      const char* c = wide_white_space[k];
+      const usize size = c[2] == 0 ? 2 : 3;
+      if (size <= s.size && compare_bytes(s.data + (at_end ? s.size - size : 0), c, size) == 0)
+        n = size;
+    }
+    if (n == 0 && at_end) break;
+    if (n == 0) at_end = true;
+    if (!at_end) s.data += n;
+    s.size -= n;
+  }
   return s;
 }
 
