@@ -77,14 +77,14 @@ AttrsHelper AttrsHelper::make(const Parser& p, Slice attrs) {
 }
 
 bool read_explicit(Parser& p, const Attribute& attr, u32& literal, String& value) {
-  if (parse_string_argument(p, attr, literal, value) || p.problem.is_failure())
-    return !p.problem.is_failure();
-  // The error's text, as a string literal writes it: Error("...").
+  if (parse_string_argument(p, attr, literal, value)) return true;
+  // The parser's error, as a string literal writes it: Error("..."). A
+  // failure met in parsing stays (fail() keeps it).
   String message;
-  if (!message.add(tolvane_argument_failure) || !message.add(": Error(") ||
-      !append_string_literal(message, p.problem.message.text()) || !message.add(')'))
-    return out_of_memory(p.problem);
-  return fail(p.problem, message.text(), attribute_range(p, attr));
+  return message.add(tolvane_argument_failure) && message.add(": Error(") &&
+                 append_string_literal(message, p.problem.message.text()) && message.add(')')
+             ? fail(p.problem, message.text(), attribute_range(p, attr))
+             : out_of_memory(p.problem);
 }
 
 bool AttrsHelper::display(Parser& p, Slice attrs, Messages& m, Display& out) const {
