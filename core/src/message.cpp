@@ -33,13 +33,23 @@ Text trim(Text s) {
   return s;
 }
 
-// Plain ASCII ranges on the byte: a UTF-8 lead or continuation byte is never
-// in them, so non-ASCII characters end a name like any other character.
-constexpr bool is_digit(char c) { return c >= '0' && c <= '9'; }
-constexpr bool is_ident_start(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
-}
-constexpr bool is_ident_continue(char c) { return is_ident_start(c) || is_digit(c); }
+// What each byte is in a placeholder name: a digit, or a character a name
+// starts with. Plain ASCII ranges: a UTF-8 lead or continuation byte is in
+// neither, so non-ASCII characters end a name like any other character.
+enum : u8 { digit = 1, name_start = 2 };
+
+struct NameBytes {
+  u8 of[256];
+  constexpr NameBytes() : of{} {
+    for (u32 c = 0; c < 26; ++c) of['a' + c] = of['A' + c] = name_start;
+    for (u32 c = 0; c < 10; ++c) of['0' + c] = digit;
+    of[static_cast<unsigned char>('_')] = name_start;
+  }
+};
+
+constexpr NameBytes name_bytes;
+
+u8 name_byte(char c) { return name_bytes.of[static_cast<unsigned char>(c)]; }
 
 }  // namespace
 
@@ -158,10 +168,12 @@ bool expand_shorthand(Messages& m, Display& display) {
       out[o++] = in[i++];
       continue;
     }
-    const bool positional = i < value.size && is_digit(in[i]);
+    const u8 first = i < value.size ? name_byte(in[i]) : 0;
+    const bool positional = first == digit;
+    const u8 continues = positional ? digit : digit | name_start;
     u32 n = i;
-    while (n < value.size && (positional ? is_digit(in[n]) : is_ident_continue(in[n]))) ++n;
-    whole = n < value.size && (positional || is_ident_start(in[i]));
+    while (n < value.size && (name_byte(in[n]) & continues) != 0) ++n;
+    whole = n < value.size && first != 0;
     // Names come in the order of the value, and so do its lines.
     while (line < display.lines.count && m.lines[display.lines.first + line].offset <= i)
       span = m.lines[display.lines.first + line++].span;
@@ -212,7 +224,7 @@ void append_write_call(Writer& w, const Parser& p, const Fields& fields, const M
     if (fields.kind == FieldsKind::Unnamed) {
       usize index = 0;
       usize i = 1;
-      while (i < name.size && is_digit(s[i]) && index <= count)
+      while (i < name.size && name_byte(s[i]) == digit && index <= count)
         index = index * 10 + static_cast<usize>(s[i++] - '0');
       if (i == name.size && i > 1 && s[0] == '_' && index < count && (s[1] != '0' || i == 2))
         bound = Span::call_site().id;
