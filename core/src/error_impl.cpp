@@ -173,9 +173,9 @@ bool impl_std_error(Parser& p, const Item& item, Writer& w) {
     // What a source needs bounded to be one: an Option's argument, or the type.
     const Piece bounded = c.option.count > 0 ? c.option : c.field->ty;
     if (!names_param(p, bounded, item.generics)) continue;
-    for (u32 i = 0; i + 1 < bounded.count; ++i) w.copy(p.ref(bounded, i));
-    w.text("$ : :: std :: error :: Error + 'static ,",
-           TreeRef::alone(p.index(bounded, bounded.count - 1)));
+    for (u32 i = 0; i < bounded.count; ++i)
+      w.copy(i + 1 < bounded.count ? p.ref(bounded, i) : TreeRef::alone(p.index(bounded, i)));
+    w.text(": :: std :: error :: Error + 'static ,");
   }
   if (sources) {
     w.text(
