@@ -53,28 +53,32 @@ u8 name_byte(char c) { return name_bytes.of[static_cast<unsigned char>(c)]; }
 
 }  // namespace
 
-bool clean_doc_text(Text value, String& out) {
+void clean_doc_text(String& text, u32 from) {
   // Each line is trimmed, so the whole, trimmed, drops exactly the blank
   // lines before the first with text and after the last: the line feeds
-  // before a line are written when it has text.
+  // before a line are written when it has text. In place: what is written
+  // is never ahead of what is read.
+  char* const bytes = text.bytes.data();
+  const u32 end = text.bytes.size();
+  u32 kept = from;
   bool any = false;
   u32 breaks = 0;
-  for (usize at = 0; at <= value.size;) {
-    usize nl = at;
-    while (nl < value.size && value.data[nl] != '\n') ++nl;
-    Text line = trim(value.sub(at, nl - at));
+  for (u32 at = from; at <= end;) {
+    u32 nl = at;
+    while (nl < end && bytes[nl] != '\n') ++nl;
+    Text line = trim(Text(bytes + at, nl - at));
     while (line.size > 0 && line.data[0] == '*') line = line.from(1);
     line = trim(line);
     if (any) ++breaks;
     if (line.size > 0) {
-      for (; breaks > 0; --breaks)
-        if (!out.add('\n')) return false;
-      if (!out.add(line)) return false;
+      for (; breaks > 0; --breaks) bytes[kept++] = '\n';
+      move_bytes(bytes + kept, line.data, line.size);
+      kept += static_cast<u32>(line.size);
       any = true;
     }
     at = nl + 1;
   }
-  return true;
+  text.bytes.shrink(kept);
 }
 
 AttrsHelper AttrsHelper::make(const Parser& p, Slice attrs) {
@@ -108,25 +112,24 @@ bool AttrsHelper::display(Parser& p, Slice attrs, Messages& m, Display& out) con
   }
   // Else each doc attribute's literal read, cleaned and joined with a blank;
   // the first blank one ends the reading.
-  String doc;
   for (u32 i = 0; attr == nullptr && i < attrs.count; ++i) {
     const Attribute& at = p.attrs[attrs.first + i];
     if (!is_ident_path(p, at, "doc")) continue;
-    doc.bytes.clear();
+    // The value read after the blank that joins it to the one before.
+    const bool first = !out.present;
+    const u32 mark = m.text.bytes.size();
+    const u32 cleaned = mark + (first ? 0 : 1);
     u32 lit = none;
-    const StringValue read = at.kind == MetaKind::NameValue
-                                 ? as_string_literal(p, at.value, lit, doc)
+    const StringValue read = !first && !m.text.add(' ') ? StringValue::OutOfMemory
+                             : at.kind == MetaKind::NameValue
+                                 ? as_string_literal(p, at.value, lit, m.text)
                                  : StringValue::NotAString;
     if (read == StringValue::OutOfMemory) return out_of_memory(p.problem);
     if (read != StringValue::Read) return fail(p.problem, doc_form_failure, attribute_range(p, at));
     const Span span = p.tape[lit].span;
-    const bool first = !out.present;
     out.present = true;
     if (first) out.span = span;
-    const u32 mark = m.text.bytes.size();
-    if ((!first && !m.text.add(' ')) || !clean_doc_text(doc.text(), m.text))
-      return out_of_memory(p.problem);
-    const u32 cleaned = mark + (first ? 0 : 1);
+    clean_doc_text(m.text, cleaned);
     if (m.text.bytes.size() == cleaned) {
       if (!ignore_extra_doc_attributes)
         return fail(p.problem, paragraph_failure, attribute_range(p, at));
