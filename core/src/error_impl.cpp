@@ -157,16 +157,17 @@ bool impl_std_error(Parser& p, const Item& item, Writer& w) {
     sources = true;
   }
   WhereClause own;
-  Buf<u32> params;
-  if (!own_where_clause(item.generics, own) || !type_params_of(p, item.generics, params))
-    return out_of_memory(p.problem);
+  if (!own_where_clause(item.generics, own)) return out_of_memory(p.problem);
+  bool generic = false;
+  for (u32 i = 0; i < item.generics.params.count; ++i)
+    generic = generic || p.params[item.generics.params.first + i].kind == GenericParamKind::Type;
   if (sources) w.text(as_dyn_error);
   append_impl_header(w, p, item, ":: std :: error :: Error", nullptr);
   // With type parameters, Self must be Debug and Display whatever their
   // bounds, and a source that names one gets its bound here, not on the
   // type.
-  append_where_clause(w, p, own, params.empty() ? 0 : 1);
-  if (!params.empty()) w.text("Self : :: core :: fmt :: Debug + :: core :: fmt :: Display ,");
+  append_where_clause(w, p, own, generic ? 1 : 0);
+  if (generic) w.text("Self : :: core :: fmt :: Debug + :: core :: fmt :: Display ,");
   for (u32 k = 0; k < count; ++k) {
     const ErrorCase& c = cases[k];
     if (c.field == nullptr) continue;
