@@ -4,12 +4,12 @@
 
 #include "derive.hpp"
 #include "encode.hpp"
-#include "error_impl.hpp"
 #include "invariant.hpp"
 #include "problem.hpp"
 #include "tolvane/wire.hpp"
 
 namespace tolvane {
+
 bool derive_entry(Which which, const u8* input, usize len, Buf<u8>& out) {
   Problem problem;
   {
@@ -25,10 +25,10 @@ bool derive_entry(Which which, const u8* input, usize len, Buf<u8>& out) {
            rejection == Rejection::TooDeep ? Text(wire::nesting_limit_message)
                                            : Text(wire::malformed_input_message),
            {});
-      // The output repeats much of the input around a fixed frame: room for
-      // both at once saves the regrowths.
     } else if (!w.tokens.reserve(tape.tokens.size() * 2 + 256) ||
                !p.refs.reserve(tape.tokens.size())) {
+      // The output repeats much of the input around a fixed frame: room for
+      // both at once saves the regrowths.
       out_of_memory(problem);
     } else if (!(parse_item(p, item) && derive(p, item, w, which == Which::Error)) &&
                !problem.is_failure()) {
