@@ -18,6 +18,8 @@ bool derive_entry(Which which, const u8* input, usize len, Buf<u8>& out) {
     Parser p(tape, problem);
     Writer w(tape, problem);
     Item item;
+    // Once decoded, room for all at once saves the regrowths: the output
+    // repeats much of the input around a fixed frame.
     if (rejection == Rejection::OutOfMemory) {
       out_of_memory(problem);
     } else if (rejection != Rejection::Accepted) {
@@ -27,8 +29,6 @@ bool derive_entry(Which which, const u8* input, usize len, Buf<u8>& out) {
            {});
     } else if (!w.tokens.reserve(tape.tokens.size() * 2 + 256) ||
                !p.refs.reserve(tape.tokens.size())) {
-      // The output repeats much of the input around a fixed frame: room for
-      // both at once saves the regrowths.
       out_of_memory(problem);
     } else if (!(parse_item(p, item) && derive(p, item, w, which == Which::Error)) &&
                !problem.is_failure()) {
