@@ -67,7 +67,7 @@ void clean_doc_text(String& text, u32 from) {
     u32 nl = at;
     while (nl < end && bytes[nl] != '\n') ++nl;
     Text line = trim(Text(bytes + at, nl - at));
-    while (line.size > 0 && line.data[0] == '*') line = line.from(1);
+    for (; line.size > 0 && line.data[0] == '*'; --line.size) ++line.data;
     line = trim(line);
     if (any) ++breaks;
     if (line.size > 0) {
@@ -241,7 +241,7 @@ void append_write_call(Writer& w, const Parser& p, const Fields& fields, const M
       else
         hi = mid;
     }
-    if (named && lo < count && text[sorted[lo]] == name)
+    if (named && lo < count && compare(text[sorted[lo]], name) == 0)
       bound = p.tape[p.fields[fields.list.first + sorted[lo]].ident].span.id;
     w.text(",", display.span);
     w.ident(name, bound == none ? arg.span : w.located_resolved(arg.span, Span{bound}));
