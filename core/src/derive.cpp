@@ -94,11 +94,12 @@ bool impl_display(Parser& p, const Item& item, Writer& w) {
   }
   bool any = false;
   for (u32 k = 0; k < count; ++k) {
+    const Variant& c = cases[k];
     Display& display = displays[k];
     display = Display{};
-    if (!read_transparent(p, cases[k].attrs, &cases[k].fields, display.transparent)) return false;
+    if (!read_transparent(p, c.attrs, &c.fields, display.transparent)) return false;
     display.present = display.transparent;
-    if (!display.transparent && !reader.display(p, cases[k].attrs, m, display)) return false;
+    if (!display.transparent && !reader.display(p, c.attrs, m, display)) return false;
     any = any || display.present;
   }
   // An enum needs a message on every variant, and without any the error is
@@ -123,6 +124,7 @@ bool impl_display(Parser& p, const Item& item, Writer& w) {
     // `Self { a , b }`, `Self ( _0 , _1 )` or `_` for a struct;
     // `Self :: V { a , b }`, `Self :: V ( _0 )` or `Self :: V` for a variant.
     const Fields& fields = cases[k].fields;
+    const Display& display = displays[k];
     if (is_enum)
       w.text("Self :: $", cases[k].ident);
     else
@@ -137,12 +139,12 @@ bool impl_display(Parser& p, const Item& item, Writer& w) {
       append_write_call(w, p, fields, m, prefix);
       w.text("? ; :: core :: write ! ( @formatter , \": \" ) ? ;");
     }
-    if (displays[k].transparent) {
+    if (display.transparent) {
       w.text(":: core :: fmt :: Display :: fmt (");
       field_bindings(w, p, fields);
       w.text(", @formatter )");
     } else {
-      append_write_call(w, p, fields, m, displays[k]);
+      append_write_call(w, p, fields, m, display);
     }
     if (is_enum) w.text("} ,");
   }
