@@ -125,8 +125,8 @@ bool impl_std_error(Parser& p, const Item& item, Writer& w) {
   for (u32 k = 0; k < count; ++k) {
     ErrorCase& c = cases[k];
     c = ErrorCase{variants + k, false, false, none, nullptr, {}};
-    const Fields& fields = variants[k].fields;
-    if (!read_transparent(p, variants[k].attrs, &fields, c.transparent)) return false;
+    const Fields& fields = c.at->fields;
+    if (!read_transparent(p, c.at->attrs, &fields, c.transparent)) return false;
     // Without a marked field, the first one named `source` is the source.
     u32 named = none;
     for (u32 i = 0; i < fields.list.count; ++i) {
