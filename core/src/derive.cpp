@@ -47,103 +47,11 @@ void append_generics(Writer& w, const Parser& p, const Generics& generics, bool 
   copy_or_make(w, generics.gt, ">");
 }
 
-// `Self { a , b }`, `Self ( _0 , _1 )` or `_` for a struct;
-// `Self :: V { a , b }`, `Self :: V ( _0 )` or `Self :: V` for a variant.
-void append_pattern(Writer& w, const Parser& p, const Case& c) {
-  if (c.variant != none)
-    w.text("Self :: $", c.variant);
-  else
-    w.text(c.fields->kind == FieldsKind::Unit ? "_" : "Self");
-  if (c.fields->kind == FieldsKind::Unit) return;
-  w.text(c.fields->kind == FieldsKind::Named ? "{" : "(");
-  field_bindings(w, p, *c.fields);
-  w.close_group();
-}
-
-// The write call of a message where the case's fields are bound; for a
-// transparent one, `:: core :: fmt :: Display :: fmt ( BINDING , formatter )`,
-// its one field's Display with the formatter handed on.
-void append_message(Writer& w, const Parser& p, const Fields& fields, const Messages& m,
-                    const Display& display) {
-  if (!display.transparent) return append_write_call(w, p, fields, m, display);
-  w.text(":: core :: fmt :: Display :: fmt (");
-  field_bindings(w, p, fields);
-  w.text(", @formatter )");
-}
-
-// The Display implementation of a struct (nothing when it has no message) or
-// an enum (one match arm per variant). Every message is read first, in
-// order, so the first failure wins; an enum's own message is read at the
-// first variant. A transparent case's message is its field's Display.
-bool impl_display(Parser& p, const Item& item, Writer& w) {
-  const AttrsHelper reader = AttrsHelper::make(p, item.attrs);
-  const bool is_enum = item.kind == ItemKind::Enum;
-  const bool prefixed = is_enum && reader.prefix_enum_doc_attributes;
-  const u32 count = case_count(item);
-  Messages m;
-  Display prefix;
-  Buf<Display> displays;
-  bool any = false;
-  for (u32 k = 0; k < count; ++k) {
-    if (prefixed && k == 0) {
-      if (!reader.display(p, item.attrs, m, prefix)) return false;
-      if (!prefix.present) return fail(p.problem, missing_enum_doc_failure, item.range);
-    }
-    const Case c = case_at(p, item, k);
-    Display display;
-    if (!read_transparent(p, c.attrs, c.fields, display.transparent)) return false;
-    display.present = display.transparent;
-    if (!display.transparent && !reader.display(p, c.attrs, m, display)) return false;
-    if (!displays.push(display)) return out_of_memory(p.problem);
-    any = any || display.present;
-  }
-  if (!is_enum && !any) return true;
-  if (count > 0 && !any) return error_spanned(p, item.range, missing_docs_error);
-  for (u32 k = 0; k < count; ++k)
-    if (!displays[k].present)
-      return error_spanned(p, p.variants[item.variants.first + k].range, missing_variant_doc_error);
-  WhereClause where;
-  if (!generate_where_clause(p, item.generics, where)) return out_of_memory(p.problem);
-  append_impl_header(w, p, item, ":: core :: fmt :: Display", nullptr);
-  append_where_clause(w, p, where);
-  w.text(
-      "{ fn fmt ( & self , @formatter : & mut :: core :: fmt :: Formatter ) -> :: core :: fmt :: "
-      "Result {");
-  if (count == 0)
-    w.text(
-        ":: core :: unreachable ! ( \"empty enums cannot be instantiated and thus cannot be "
-        "printed\" )");
-  else
-    w.text(is_enum ? "# [ allow ( unused_variables , unused_assignments ) ] match self {"
-                   : "# [ allow ( unused_variables , unused_assignments ) ] let");
-  for (u32 k = 0; k < count; ++k) {
-    const Case c = case_at(p, item, k);
-    append_pattern(w, p, c);
-    w.text(is_enum ? "=> {" : "= self ;");
-    if (prefixed) {
-      append_write_call(w, p, *c.fields, m, prefix);
-      w.text("? ; :: core :: write ! ( @formatter , \": \" ) ? ;");
-    }
-    append_message(w, p, *c.fields, m, displays[k]);
-    if (is_enum) w.text("} ,");
-  }
-  w.text(is_enum && count > 0 ? "} } }" : "} }");
-  return true;
-}
-
-}  // namespace
-
-u32 case_count(const Item& item) { return item.kind == ItemKind::Enum ? item.variants.count : 1; }
-
-Case case_at(const Parser& p, const Item& item, u32 k) {
-  if (item.kind != ItemKind::Enum) return Case{item.attrs, &item.fields, none};
-  const Variant& variant = p.variants[item.variants.first + k];
-  return Case{variant.attrs, &variant.fields, variant.ident};
-}
-
-// `_N` at the call site: no span a derive can give on stable Rust keeps a
-// user's `const _0` out of the pattern (a mixed-site name finds constants as
-// a call-site one does).
+// The names a pattern binds the fields to, separated by `,`: each named
+// field under its own identifier, the positional field N under `_N` at the
+// call site (no span a derive can give on stable Rust keeps a user's
+// `const _0` out of the pattern: a mixed-site name finds constants as a
+// call-site one does).
 void field_bindings(Writer& w, const Parser& p, const Fields& fields) {
   for (u32 i = 0; i < fields.list.count; ++i) {
     if (i > 0) w.text(",");
@@ -163,6 +71,101 @@ void field_bindings(Writer& w, const Parser& p, const Fields& fields) {
   }
 }
 
+// The Display implementation of a struct (nothing when it has no message) or
+// an enum (one match arm per variant). Every message is read first, in
+// order, so the first failure wins; an enum's own message is read at the
+// first variant. A transparent case's message is its field's Display,
+// `:: core :: fmt :: Display :: fmt ( BINDING , formatter )`.
+bool impl_display(Parser& p, const Item& item, Writer& w) {
+  const AttrsHelper reader = AttrsHelper::make(p, item.attrs);
+  const bool is_enum = item.kind == ItemKind::Enum;
+  const bool prefixed = is_enum && reader.prefix_enum_doc_attributes;
+  Variant own;
+  u32 count = 0;
+  const Variant* cases = cases_of(p, item, own, count);
+  Messages m;
+  Display prefix;
+  Buf<Display> list;
+  Display* displays = list.extend(count);
+  if (displays == nullptr) return out_of_memory(p.problem);
+  if (prefixed && count > 0) {
+    if (!reader.display(p, item.attrs, m, prefix)) return false;
+    if (!prefix.present) return fail(p.problem, missing_enum_doc_failure, item.range);
+  }
+  bool any = false;
+  for (u32 k = 0; k < count; ++k) {
+    const Variant& c = cases[k];
+    Display& display = displays[k];
+    display = Display{};
+    if (!read_transparent(p, c.attrs, &c.fields, display.transparent)) return false;
+    display.present = display.transparent;
+    if (!display.transparent && !reader.display(p, c.attrs, m, display)) return false;
+    any = any || display.present;
+  }
+  // An enum needs a message on every variant, and without any the error is
+  // the enum's.
+  if (!is_enum && !any) return true;
+  for (u32 k = 0; k < count; ++k)
+    if (!displays[k].present)
+      return error_spanned(p, any ? cases[k].range : item.range,
+                           any ? missing_variant_doc_error : missing_docs_error);
+  WhereClause where;
+  if (!generate_where_clause(p, item.generics, where)) return out_of_memory(p.problem);
+  append_impl_header(w, p, item, ":: core :: fmt :: Display", nullptr);
+  append_where_clause(w, p, where);
+  w.text(
+      "{ fn fmt ( & self , @formatter : & mut :: core :: fmt :: Formatter ) -> :: core :: fmt :: "
+      "Result {");
+  w.text(count == 0 ? ":: core :: unreachable ! ( \"empty enums cannot be instantiated and thus "
+                      "cannot be printed\" )"
+         : is_enum  ? "# [ allow ( unused_variables , unused_assignments ) ] match self {"
+                    : "# [ allow ( unused_variables , unused_assignments ) ] let");
+  for (u32 k = 0; k < count; ++k) {
+    // `Self { a , b }`, `Self ( _0 , _1 )` or `_` for a struct;
+    // `Self :: V { a , b }`, `Self :: V ( _0 )` or `Self :: V` for a variant.
+    const Fields& fields = cases[k].fields;
+    const Display& display = displays[k];
+    if (is_enum)
+      w.text("Self :: $", cases[k].ident);
+    else
+      w.text(fields.kind == FieldsKind::Unit ? "_" : "Self");
+    if (fields.kind != FieldsKind::Unit) {
+      w.text(fields.kind == FieldsKind::Named ? "{" : "(");
+      field_bindings(w, p, fields);
+      w.close_group();
+    }
+    w.text(is_enum ? "=> {" : "= self ;");
+    if (prefixed) {
+      append_write_call(w, p, fields, m, prefix);
+      w.text("? ; :: core :: write ! ( @formatter , \": \" ) ? ;");
+    }
+    if (display.transparent) {
+      w.text(":: core :: fmt :: Display :: fmt (");
+      field_bindings(w, p, fields);
+      w.text(", @formatter )");
+    } else {
+      append_write_call(w, p, fields, m, display);
+    }
+    if (is_enum) w.text("} ,");
+  }
+  w.text(is_enum && count > 0 ? "} } }" : "} }");
+  return true;
+}
+
+}  // namespace
+
+const Variant* cases_of(const Parser& p, const Item& item, Variant& own, u32& count) {
+  if (item.kind == ItemKind::Enum) {
+    count = item.variants.count;
+    return p.variants.data() + item.variants.first;
+  }
+  own.attrs = item.attrs;
+  own.fields = item.fields;
+  own.range = item.range;
+  count = 1;
+  return &own;
+}
+
 void append_impl_header(Writer& w, const Parser& p, const Item& item, const char* trait,
                         const Piece* argument) {
   w.text("impl");
@@ -177,7 +180,7 @@ void append_impl_header(Writer& w, const Parser& p, const Item& item, const char
   append_generics(w, p, item.generics, false);
 }
 
-bool wrapped(Parser& p, const Item& item, Writer& w, Derive impl) {
+bool derive(Parser& p, const Item& item, Writer& w, bool error) {
   if (item.kind == ItemKind::Union) return error_spanned(p, item.range, union_error);
   // An enum itself is never transparent; a struct's #[error] is its impl's to read.
   bool transparent = false;
@@ -186,11 +189,9 @@ bool wrapped(Parser& p, const Item& item, Writer& w, Derive impl) {
   w.text(
       "# [ allow ( non_upper_case_globals , unused_attributes , unused_qualifications , "
       "single_use_lifetimes ) ] const _ : ( ) = {");
-  if (!impl(p, item, w)) return false;
+  if (!(error ? impl_std_error(p, item, w) : impl_display(p, item, w))) return false;
   w.text("} ;");
   return true;
 }
-
-bool derive(Parser& p, const Item& item, Writer& w) { return wrapped(p, item, w, impl_display); }
 
 }  // namespace tolvane

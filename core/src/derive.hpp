@@ -8,36 +8,19 @@
 
 namespace tolvane {
 
-/// Writes the wrapped implementation of a struct or an enum; false, with the
-/// problem in `p.problem`, for a union or a message missing (errors), or on
-/// misuse or when memory runs out in reading the messages (failures). What
-/// goes wrong in writing is the writer's failure (writer.hpp).
-[[nodiscard]] bool derive(Parser& p, const Item& item, Writer& w);
+/// Writes the wrapped implementation of a struct or an enum, Display's or
+/// (`error`) the Error derive's; false, with the problem in `p.problem`, for
+/// a union, an enum's own `#[error]` (the error read_transparent() reports
+/// for it) or a message missing (errors), or on misuse or when memory runs
+/// out in reading the messages (failures). What goes wrong in writing is the
+/// writer's failure (writer.hpp).
+[[nodiscard]] bool derive(Parser& p, const Item& item, Writer& w, bool error);
 
-/// What a derive writes inside the wrapper, for a struct or an enum.
-using Derive = bool (*)(Parser& p, const Item& item, Writer& w);
-
-/// `# [ allow ( ... ) ] const _ : ( ) = { IMPL } ;` around what `impl`
-/// writes; a union is the error "Unions are not supported", an enum's own
-/// `#[error]` the error read_transparent() reports for it.
-[[nodiscard]] bool wrapped(Parser& p, const Item& item, Writer& w, Derive impl);
-
-/// The struct itself or one variant of the enum: what each derive reads
-/// and binds.
-struct Case {
-  Slice attrs;
-  const Fields* fields = nullptr;
-  u32 variant = none;  // the variant's identifier; `none` for a struct
-};
-
-/// How many cases the item has: 1 for a struct, one per variant for an enum.
-[[nodiscard]] u32 case_count(const Item& item);
-/// Case `k` of the item.
-[[nodiscard]] Case case_at(const Parser& p, const Item& item, u32 k);
-
-/// The names a pattern binds the fields to, separated by `,`: each named
-/// field under its own identifier, the positional field N under `_N`.
-void field_bindings(Writer& w, const Parser& p, const Fields& fields);
+/// The cases of an item, what each derive reads and binds: an enum's
+/// variants, or for a struct `own`, made of the struct (no identifier, at
+/// the item's range); `count` of them.
+[[nodiscard]] const Variant* cases_of(const Parser& p, const Item& item, Variant& own,
+                                      u32& count);
 
 /// `impl GENERICS TRAIT for NAME TY_GENERICS`, or with `TRAIT < ARGUMENT >`;
 /// the generics for the header are `< 'a , T : Bound , const N : usize >`,

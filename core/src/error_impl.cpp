@@ -13,47 +13,28 @@ namespace {
 // One struct or variant, and its source field if it has one. A transparent
 // one's source field is its one field, whose source() is handed on.
 struct ErrorCase {
-  Case at;
-  bool transparent = false;
-  bool from = false;
-  u32 source = none;  // index in `at.fields`
+  const Variant* at;
+  bool transparent;
+  bool from;
+  u32 source;          // index in the case's fields, or `none`
+  const Field* field;  // the source field, or null
+  Piece option;        // the argument of its type when that is an Option
 };
 
-// Case `k` of the item (the struct, or its k-th variant), read and checked.
-bool read_case(Parser& p, const Item& item, u32 k, ErrorCase& c) {
-  c.at = case_at(p, item, k);
-  if (!read_transparent(p, c.at.attrs, c.at.fields, c.transparent)) return false;
-  const Slice fields = c.at.fields->list;
-  for (u32 i = 0; i < fields.count; ++i) {
-    const Slice field_attrs = p.fields[fields.first + i].attrs;
-    for (u32 j = 0; j < field_attrs.count; ++j) {
-      const Attribute& attr = p.attrs[field_attrs.first + j];
-      const bool from = is_ident_path(p, attr, "from");
-      const bool marks = from || is_ident_path(p, attr, "source");
-      const Text* misuse = is_ident_path(p, attr, "backtrace")   ? &backtrace_error
-                           : !marks                              ? nullptr
-                           : attr.kind != MetaKind::Path && from ? &from_arguments_error
-                           : attr.kind != MetaKind::Path         ? &source_arguments_error
-                           : from && fields.count != 1           ? &from_alone_error
-                           : !from && c.transparent              ? &transparent_source_error
-                           : c.source != none && c.source != i   ? &second_source_error
-                                                                 : nullptr;
-      if (misuse != nullptr) return error_spanned(p, attribute_range(p, attr), *misuse);
-      if (marks) c.source = i;
-      c.from = c.from || from;
-    }
-  }
-  // Else a field named `source` is the source.
-  for (u32 i = 0; c.source == none && c.at.fields->kind == FieldsKind::Named && i < fields.count;
-       ++i)
-    if (p.tape.text(p.fields[fields.first + i].ident) == "source") c.source = i;
-  if (c.transparent) c.source = 0;
-  return true;
-}
+// The field attributes the Error derive reads, each with its misuses:
+// written with arguments, or where it cannot be (#[from] beside another
+// field, #[source] on a transparent case, #[backtrace] anywhere).
+struct FieldMark {
+  Text name;
+  const Text* with_arguments;
+  const Text* misplaced;
+};
 
-const Field& source_field(const Parser& p, const ErrorCase& c) {
-  return p.fields[c.at.fields->list.first + c.source];
-}
+constexpr FieldMark field_marks[] = {
+    {"from", &from_arguments_error, &from_alone_error},
+    {"source", &source_arguments_error, &transparent_source_error},
+    {"backtrace", &backtrace_error, &backtrace_error},
+};
 
 // The argument of a type written `... Option < T >` (the last segment
 // `Option` with one type argument), as a part of the type's piece; empty
@@ -64,10 +45,11 @@ Piece option_argument(const Parser& p, const Piece& ty) {
   for (u32 k = 0; k < ty.count; ++k) {
     const Token& t = p.tape[p.index(ty, k)];
     if (t.kind != Kind::Punct) continue;
+    const u32 before = k > 0 ? p.index(ty, k - 1) : none;
     if (t.ch == '<' && depth++ == 0) {
-      if (k == 0 || !(p.tape.text(p.index(ty, k - 1)) == "Option")) return {};
+      if (before == none || !(p.tape.text(before) == "Option")) return {};
       open = k;
-    } else if (t.ch == '>' && !(k > 0 && p.tape[p.index(ty, k - 1)].ch == '-')) {
+    } else if (t.ch == '>' && !(before != none && p.tape[before].ch == '-')) {
       // The `>` that closes the first `<` ends the type, or it is no Option.
       if (depth == 0 || (--depth == 0 && k + 1 != ty.count)) return {};
     } else if (t.ch == ',' && depth == 1) {
@@ -116,133 +98,157 @@ constexpr char as_dyn_error[] =
 // `Self ( source )` as an expression (`rest` false: the field is the only
 // one). The source is bound at the mixed site, as `formatter` is, where no
 // field's binding is seen.
-void append_case(Writer& w, const Parser& p, const ErrorCase& c, bool rest) {
-  if (c.at.variant != none)
-    w.text("Self :: $", c.at.variant);
-  else
-    w.text("Self");
-  const bool named = c.at.fields->kind == FieldsKind::Named || c.source == none;
+void append_case(Writer& w, const ErrorCase& c, bool rest) {
+  w.text(c.at->ident != none ? "Self :: $" : "Self", c.at->ident);
+  const bool named = c.at->fields.kind == FieldsKind::Named || c.source == none;
   w.text(named ? "{" : "(");
-  if (c.source != none) {
-    if (named) w.text("$ :", source_field(p, c).ident);
+  if (c.source == none) {
+    w.text("..");
+  } else {
+    if (named) w.text("$ :", c.field->ident);
     for (u32 i = 0; !named && i < c.source; ++i) w.text("_ ,");
-    w.text(rest ? "@source ," : "@source");
+    w.text(rest ? "@source , .." : "@source");
   }
-  if (rest) w.text("..");
   w.close_group();
 }
 
-// What source() returns for a case. The expression on the field is at the
-// field's type, where the compiler then reports a source that is no error.
-void append_source(Writer& w, const Parser& p, const ErrorCase& c) {
-  if (c.source == none) return w.text(":: core :: option :: Option :: None");
-  const Piece ty = source_field(p, c).ty;
-  const Span at = p.tape[p.index(ty, 0)].span;
-  const Span binding = w.located_resolved(at, Span::mixed_site());
-  if (c.transparent) {
-    w.text(":: std :: error :: Error :: source (");
-  } else if (option_argument(p, ty).count > 0) {
-    w.text(":: core :: option :: Option :: map ( :: core :: option :: Option :: as_ref (");
-    w.ident("source", binding);
-    w.text(") , | @source |");
-  } else {
-    w.text(":: core :: option :: Option :: Some (");
-  }
-  w.ident("source", binding);
-  w.text(". as_dyn_error ( ) )", at);
-}
+}  // namespace
 
 bool impl_std_error(Parser& p, const Item& item, Writer& w) {
-  Buf<ErrorCase> cases;
+  Variant own_case;
+  u32 count = 0;
+  const Variant* variants = cases_of(p, item, own_case, count);
+  Buf<ErrorCase> list;
+  ErrorCase* cases = list.extend(count);
+  if (cases == nullptr) return out_of_memory(p.problem);
   bool sources = false;
-  for (u32 k = 0; k < case_count(item); ++k) {
-    ErrorCase c;
-    if (!read_case(p, item, k, c)) return false;
-    if (!cases.push(c)) return out_of_memory(p.problem);
-    sources = sources || c.source != none;
+  for (u32 k = 0; k < count; ++k) {
+    ErrorCase& c = cases[k];
+    c = ErrorCase{variants + k, false, false, none, nullptr, {}};
+    const Fields& fields = c.at->fields;
+    if (!read_transparent(p, c.at->attrs, &fields, c.transparent)) return false;
+    // Without a marked field, the first one named `source` is the source.
+    u32 named = none;
+    for (u32 i = 0; i < fields.list.count; ++i) {
+      const Field& field = p.fields[fields.list.first + i];
+      if (named == none && fields.kind == FieldsKind::Named &&
+          p.tape.text(field.ident) == "source")
+        named = i;
+      for (u32 j = 0; j < field.attrs.count; ++j) {
+        const Attribute& attr = p.attrs[field.attrs.first + j];
+        u32 mark = 0;
+        while (mark < 3 && !is_ident_path(p, attr, field_marks[mark].name)) ++mark;
+        if (mark == 3) continue;
+        const bool misplaced = mark == 0 ? fields.list.count != 1 : mark == 2 || c.transparent;
+        const Text* misuse = attr.kind != MetaKind::Path ? field_marks[mark].with_arguments
+                             : misplaced                 ? field_marks[mark].misplaced
+                             : c.source != none && c.source != i ? &second_source_error
+                                                                 : nullptr;
+        if (misuse != nullptr) return error_spanned(p, attribute_range(p, attr), *misuse);
+        c.source = i;
+        c.from = c.from || mark == 0;
+      }
+    }
+    if (c.source == none) c.source = named;
+    if (c.transparent) c.source = 0;
+    if (c.source == none) continue;
+    c.field = &p.fields[fields.list.first + c.source];
+    c.option = option_argument(p, c.field->ty);
+    sources = true;
   }
   WhereClause own;
-  Buf<u32> params;
-  if (!own_where_clause(item.generics, own) || !type_params_of(p, item.generics, params))
-    return out_of_memory(p.problem);
+  if (!own_where_clause(item.generics, own)) return out_of_memory(p.problem);
+  bool generic = false;
+  for (u32 i = 0; i < item.generics.params.count; ++i)
+    generic = generic || p.params[item.generics.params.first + i].kind == GenericParamKind::Type;
   if (sources) w.text(as_dyn_error);
   append_impl_header(w, p, item, ":: std :: error :: Error", nullptr);
   // With type parameters, Self must be Debug and Display whatever their
   // bounds, and a source that names one gets its bound here, not on the
   // type.
-  append_where_clause(w, p, own, params.empty() ? 0 : 1);
-  if (!params.empty()) w.text("Self : :: core :: fmt :: Debug + :: core :: fmt :: Display ,");
-  for (u32 k = 0; k < cases.size(); ++k) {
+  append_where_clause(w, p, own, generic ? 1 : 0);
+  if (generic) w.text("Self : :: core :: fmt :: Debug + :: core :: fmt :: Display ,");
+  for (u32 k = 0; k < count; ++k) {
     const ErrorCase& c = cases[k];
-    if (c.source == none) continue;
+    if (c.field == nullptr) continue;
     // What a source needs bounded to be one: an Option's argument, or the type.
-    const Piece ty = source_field(p, c).ty;
-    const Piece argument = option_argument(p, ty);
-    const Piece bounded = argument.count > 0 ? argument : ty;
+    const Piece bounded = c.option.count > 0 ? c.option : c.field->ty;
     if (!names_param(p, bounded, item.generics)) continue;
-    for (u32 i = 0; i + 1 < bounded.count; ++i) w.copy(p.ref(bounded, i));
-    w.text("$ : :: std :: error :: Error + 'static ,",
-           TreeRef::alone(p.index(bounded, bounded.count - 1)));
+    for (u32 i = 0; i < bounded.count; ++i)
+      w.copy(i + 1 < bounded.count ? p.ref(bounded, i) : TreeRef::alone(p.index(bounded, i)));
+    w.text(": :: std :: error :: Error + 'static ,");
   }
   if (sources) {
     w.text(
         "{ fn source ( & self ) -> :: core :: option :: Option < & ( dyn 'static + :: std :: "
         "error :: Error ) > { match self {");
-    for (u32 k = 0; k < cases.size(); ++k) {
+    for (u32 k = 0; k < count; ++k) {
       const ErrorCase& c = cases[k];
-      append_case(w, p, c, true);
-      w.text("=>");
-      append_source(w, p, c);
+      append_case(w, c, true);
+      // What source() returns for the case. The expression on the field is
+      // at the field's type, where the compiler then reports a source that
+      // is no error.
+      if (c.field == nullptr) {
+        w.text("=> :: core :: option :: Option :: None ,");
+        continue;
+      }
+      const Span at = p.tape[p.index(c.field->ty, 0)].span;
+      const Span binding = w.located_resolved(at, Span::mixed_site());
+      const bool option = !c.transparent && c.option.count > 0;
+      w.text(c.transparent ? "=> :: std :: error :: Error :: source ("
+             : option      ? "=> :: core :: option :: Option :: map ( :: core :: option :: Option "
+                             ":: as_ref ("
+                           : "=> :: core :: option :: Option :: Some (");
+      if (option) {
+        w.ident("source", binding);
+        w.text(") , | @source |");
+      }
+      w.ident("source", binding);
+      w.text(". as_dyn_error ( ) )", at);
       w.text(",");
     }
   }
   w.text(sources ? "} } }" : "{ }");
   // `impl ... From < TYPE > for NAME ... { fn from ( source : TYPE ) -> Self
   // { Self :: V ( source ) } }`
-  for (u32 k = 0; k < cases.size(); ++k) {
+  for (u32 k = 0; k < count; ++k) {
     const ErrorCase& c = cases[k];
     if (!c.from) continue;
-    const Piece ty = source_field(p, c).ty;
-    append_impl_header(w, p, item, ":: core :: convert :: From", &ty);
+    append_impl_header(w, p, item, ":: core :: convert :: From", &c.field->ty);
     append_where_clause(w, p, own);
     w.text("{ fn from ( @source :");
-    w.copy(p, ty);
+    w.copy(p, c.field->ty);
     w.text(") -> Self {");
-    append_case(w, p, c, false);
+    append_case(w, c, false);
     w.text("} }");
   }
   return true;
 }
-
-}  // namespace
 
 bool read_transparent(Parser& p, Slice attrs, const Fields* fields, bool& transparent) {
   transparent = false;
   for (u32 i = 0; i < attrs.count; ++i) {
     const Attribute& attr = p.attrs[attrs.first + i];
     if (!is_ident_path(p, attr, "error")) continue;
-    const SpanRange at = attribute_range(p, attr);
-    // `#[error(transparent)]`, exactly.
+    // `#[error(transparent)]`, exactly, on one field.
     const Token* args = attr.kind == MetaKind::List ? &p.tape[attr.args] : nullptr;
-    if (args == nullptr || args->delimiter != Delimiter::Parenthesis ||
-        args->end != attr.args + 2 || p.tape[attr.args + 1].kind != Kind::Ident ||
-        !(p.tape.text(attr.args + 1) == "transparent"))
-      return error_spanned(p, at, error_attribute_error);
-    if (fields == nullptr || fields->list.count != 1)
-      return error_spanned(p, at, transparent_fields_error);
+    const Text* misuse =
+        args == nullptr || args->delimiter != Delimiter::Parenthesis ||
+                args->end != attr.args + 2 || p.tape[attr.args + 1].kind != Kind::Ident ||
+                !(p.tape.text(attr.args + 1) == "transparent")
+            ? &error_attribute_error
+        : fields == nullptr || fields->list.count != 1 ? &transparent_fields_error
+                                                       : nullptr;
+    if (misuse != nullptr) return error_spanned(p, attribute_range(p, attr), *misuse);
     transparent = true;
   }
   const Attribute* message = transparent ? find_attribute(p, attrs, "tolvane") : nullptr;
   if (message == nullptr) return true;
   // A message that cannot be read fails as it does without transparent.
-  Messages m;
-  Display display;
-  if (!AttrsHelper{}.display(p, attrs, m, display)) return false;
-  return error_spanned(p, attribute_range(p, *message), transparent_message_error);
-}
-
-bool derive_std_error(Parser& p, const Item& item, Writer& w) {
-  return wrapped(p, item, w, impl_std_error);
+  String value;
+  u32 literal = none;
+  return read_explicit(p, *message, literal, value) &&
+         error_spanned(p, attribute_range(p, *message), transparent_message_error);
 }
 
 }  // namespace tolvane

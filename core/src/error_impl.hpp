@@ -17,9 +17,9 @@ namespace tolvane {
 [[nodiscard]] bool read_transparent(Parser& p, Slice attrs, const Fields* fields,
                                     bool& transparent);
 
-/// Writes the wrapped Error implementation of a struct or an enum, and its
-/// `From` impls; false, with the error in `p.problem`, for a union or a
-/// misused attribute, or when memory runs out.
-[[nodiscard]] bool derive_std_error(Parser& p, const Item& item, Writer& w);
+/// Writes the Error implementation of a struct or an enum, and its `From`
+/// impls, for the wrapper derive() writes; false, with the error in
+/// `p.problem`, for a misused attribute, or when memory runs out.
+[[nodiscard]] bool impl_std_error(Parser& p, const Item& item, Writer& w);
 
 }  // namespace tolvane

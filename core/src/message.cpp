@@ -5,76 +5,80 @@
 namespace tolvane {
 namespace {
 
-// The length of the Unicode White_Space character (as Rust's `str::trim`
-// has it) that starts at `s[i]`, or 0 for any other. Doc values are valid
-// UTF-8, as the tape's literals are.
-usize white_space_at(Text s, usize i) {
-  const auto b = [&](usize k) -> u32 {
-    return i + k < s.size ? static_cast<unsigned char>(s[i + k]) : 0u;
-  };
-  const u32 lead = b(0);
-  if (lead < 0x80) return (lead >= 0x09 && lead <= 0x0D) || lead == 0x20 ? 1 : 0;
-  if (lead == 0xC2) return b(1) == 0x85 || b(1) == 0xA0 ? 2 : 0;
-  const u32 mid = b(1);
-  const u32 last = b(2);
-  const bool three = (lead == 0xE1 && mid == 0x9A && last == 0x80) ||
-                     (lead == 0xE2 && mid == 0x80 &&
-                      ((last >= 0x80 && last <= 0x8A) || last == 0xA8 || last == 0xA9 ||
-                       last == 0xAF)) ||
-                     (lead == 0xE2 && mid == 0x81 && last == 0x9F) ||
-                     (lead == 0xE3 && mid == 0x80 && last == 0x80);
-  return three ? 3 : 0;
-}
+// The UTF-8 of each White_Space character beyond ASCII (as Rust's
+// `str::trim` has them), padded with NULs.
+constexpr char wide_white_space[][4] = {
+    "\xC2\x85",     "\xC2\xA0",     "\xE1\x9A\x80", "\xE2\x80\x80", "\xE2\x80\x81",
+    "\xE2\x80\x82", "\xE2\x80\x83", "\xE2\x80\x84", "\xE2\x80\x85", "\xE2\x80\x86",
+    "\xE2\x80\x87", "\xE2\x80\x88", "\xE2\x80\x89", "\xE2\x80\x8A", "\xE2\x80\xA8",
+    "\xE2\x80\xA9", "\xE2\x80\xAF", "\xE2\x81\x9F", "\xE3\x80\x80"};
 
+// `s` without the White_Space characters at either end. Doc values are
+// valid UTF-8, as the tape's literals are.
 Text trim(Text s) {
-  usize start = 0;
-  while (start < s.size) {
-    const usize n = white_space_at(s, start);
-    if (n == 0) break;
-    start += n;
+  for (bool at_end = false; s.size > 0;) {
+    const u32 edge = static_cast<unsigned char>(s.data[at_end ? s.size - 1 : 0]);
+    usize n = (edge >= 0x09 && edge <= 0x0D) || edge == 0x20 ? 1 : 0;
+    for (u32 k = 0; edge >= 0x80 && n == 0 && k < sizeof wide_white_space / 4; ++k) {
+      const char* c = wide_white_space[k];
+      const usize size = c[2] == 0 ? 2 : 3;
+      if (size <= s.size && compare_bytes(s.data + (at_end ? s.size - size : 0), c, size) == 0)
+        n = size;
+    }
+    if (n == 0 && at_end) break;
+    if (n == 0) at_end = true;
+    if (!at_end) s.data += n;
+    s.size -= n;
   }
-  usize end = s.size;
-  while (end > start) {
-    usize n = 1;
-    while (n <= 3 && n <= end - start && white_space_at(s, end - n) != n) ++n;
-    if (n > 3 || n > end - start) break;
-    end -= n;
-  }
-  return s.sub(start, end - start);
+  return s;
 }
 
-// Plain ASCII ranges on the byte: a UTF-8 lead or continuation byte is never
-// in them, so non-ASCII characters end a name like any other character.
-constexpr bool is_digit(char c) { return c >= '0' && c <= '9'; }
-constexpr bool is_ident_start(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
-}
-constexpr bool is_ident_continue(char c) { return is_ident_start(c) || is_digit(c); }
+// What each byte is in a placeholder name: a digit, or a character a name
+// starts with. Plain ASCII ranges: a UTF-8 lead or continuation byte is in
+// neither, so non-ASCII characters end a name like any other character.
+enum : u8 { digit = 1, name_start = 2 };
+
+struct NameBytes {
+  u8 of[256];
+  constexpr NameBytes() : of{} {
+    for (u32 c = 0; c < 26; ++c) of['a' + c] = of['A' + c] = name_start;
+    for (u32 c = 0; c < 10; ++c) of['0' + c] = digit;
+    of[static_cast<unsigned char>('_')] = name_start;
+  }
+};
+
+constexpr NameBytes name_bytes;
+
+u8 name_byte(char c) { return name_bytes.of[static_cast<unsigned char>(c)]; }
 
 }  // namespace
 
-bool clean_doc_text(Text value, String& out) {
-  // Trailing white space of the whole is trimmed once every line is in.
-  const u32 start = out.bytes.size();
-  if (value.size > 0 && value[value.size - 1] == '\n') value.size -= 1;
-  bool first = true;
-  while (true) {
-    usize nl = 0;
-    while (nl < value.size && value[nl] != '\n') ++nl;
-    Text line = trim(value.sub(0, nl));
-    while (line.size > 0 && line[0] == '*') line = line.from(1);
-    if ((!first && !out.add('\n')) || !out.add(trim(line))) return false;
-    first = false;
-    if (nl == value.size) break;
-    value = value.from(nl + 1);
+void clean_doc_text(String& text, u32 from) {
+  // Each line is trimmed, so the whole, trimmed, drops exactly the blank
+  // lines before the first with text and after the last: the line feeds
+  // before a line are written when it has text. In place: what is written
+  // is never ahead of what is read.
+  char* const bytes = text.bytes.data();
+  const u32 end = text.bytes.size();
+  u32 kept = from;
+  bool any = false;
+  u32 breaks = 0;
+  for (u32 at = from; at <= end;) {
+    u32 nl = at;
+    while (nl < end && bytes[nl] != '\n') ++nl;
+    Text line = trim(Text(bytes + at, nl - at));
+    for (; line.size > 0 && line.data[0] == '*'; --line.size) ++line.data;
+    line = trim(line);
+    if (any) ++breaks;
+    if (line.size > 0) {
+      for (; breaks > 0; --breaks) bytes[kept++] = '\n';
+      move_bytes(bytes + kept, line.data, line.size);
+      kept += static_cast<u32>(line.size);
+      any = true;
+    }
+    at = nl + 1;
   }
-  const Text all{out.bytes.data() + start, out.bytes.size() - start};
-  const Text kept = trim(all);
-  // Trimming the whole only ever removes from both ends: move what is kept.
-  const usize skip = static_cast<usize>(kept.data - all.data);
-  if (skip > 0 && kept.size > 0) move_bytes(out.bytes.data() + start, kept.data, kept.size);
-  out.bytes.shrink(start + static_cast<u32>(kept.size));
-  return true;
+  text.bytes.shrink(kept);
 }
 
 AttrsHelper AttrsHelper::make(const Parser& p, Slice attrs) {
@@ -86,54 +90,57 @@ AttrsHelper AttrsHelper::make(const Parser& p, Slice attrs) {
   return reader;
 }
 
+bool read_explicit(Parser& p, const Attribute& attr, u32& literal, String& value) {
+  if (parse_string_argument(p, attr, literal, value)) return true;
+  // The parser's error, as a string literal writes it: Error("..."). A
+  // failure met in parsing stays (fail() keeps it).
+  String message;
+  return message.add(tolvane_argument_failure) && message.add(": Error(") &&
+                 append_string_literal(message, p.problem.message.text()) && message.add(')')
+             ? fail(p.problem, message.text(), attribute_range(p, attr))
+             : out_of_memory(p.problem);
+}
+
 bool AttrsHelper::display(Parser& p, Slice attrs, Messages& m, Display& out) const {
   out = Display{};
   out.value.offset = m.text.bytes.size();
-  if (const Attribute* explicit_attr = find_attribute(p, attrs, "tolvane")) {
-    if (!parse_string_argument(p, *explicit_attr, out.literal, m.text)) {
-      if (p.problem.is_failure()) return false;
-      // The error's text, as a string literal writes it: Error("...").
-      String message;
-      if (!message.add(tolvane_argument_failure) || !message.add(": Error(") ||
-          !append_string_literal(message, p.problem.message.text()) || !message.add(')'))
-        return out_of_memory(p.problem);
-      return fail(p.problem, message.text(), attribute_range(p, *explicit_attr));
-    }
+  const u32 lines_mark = m.lines.size();
+  const Attribute* attr = find_attribute(p, attrs, "tolvane");
+  if (attr != nullptr) {
+    if (!read_explicit(p, *attr, out.literal, m.text)) return false;
     out.span = p.tape[out.literal].span;
-  } else {
-    // Each doc attribute's literal read, cleaned and joined with a blank;
-    // the first blank one ends the reading.
-    u32 docs = 0;
-    String doc;
-    const u32 lines_mark = m.lines.size();
-    for (u32 i = 0; i < attrs.count; ++i) {
-      const Attribute& attr = p.attrs[attrs.first + i];
-      if (!is_ident_path(p, attr, "doc")) continue;
-      doc.bytes.clear();
-      u32 lit = none;
-      const StringValue read = attr.kind == MetaKind::NameValue
-                                   ? as_string_literal(p, attr.value, lit, doc)
-                                   : StringValue::NotAString;
-      if (read == StringValue::OutOfMemory) return out_of_memory(p.problem);
-      if (read != StringValue::Read)
-        return fail(p.problem, doc_form_failure, attribute_range(p, attr));
-      if (docs++ == 0) out.span = p.tape[lit].span;
-      const u32 mark = m.text.bytes.size();
-      if (docs > 1 && !m.text.add(' ')) return out_of_memory(p.problem);
-      const u32 cleaned = m.text.bytes.size();
-      if (!clean_doc_text(doc.text(), m.text)) return out_of_memory(p.problem);
-      if (m.text.bytes.size() == cleaned) {
-        if (!ignore_extra_doc_attributes)
-          return fail(p.problem, paragraph_failure, attribute_range(p, attr));
-        m.text.bytes.shrink(mark);
-        break;
-      }
-      if (docs > 1 && !m.lines.push(DocLine{cleaned - out.value.offset, p.tape[lit].span}))
-        return out_of_memory(p.problem);
-    }
-    if (docs == 0) return true;
-    out.lines = Slice{lines_mark, m.lines.size() - lines_mark};
   }
+  // Else each doc attribute's literal read, cleaned and joined with a blank;
+  // the first blank one ends the reading.
+  for (u32 i = 0; attr == nullptr && i < attrs.count; ++i) {
+    const Attribute& at = p.attrs[attrs.first + i];
+    if (!is_ident_path(p, at, "doc")) continue;
+    // The value read after the blank that joins it to the one before.
+    const bool first = !out.present;
+    const u32 mark = m.text.bytes.size();
+    const u32 cleaned = mark + (first ? 0 : 1);
+    u32 lit = none;
+    const StringValue read = !first && !m.text.add(' ') ? StringValue::OutOfMemory
+                             : at.kind == MetaKind::NameValue
+                                 ? as_string_literal(p, at.value, lit, m.text)
+                                 : StringValue::NotAString;
+    if (read == StringValue::OutOfMemory) return out_of_memory(p.problem);
+    if (read != StringValue::Read) return fail(p.problem, doc_form_failure, attribute_range(p, at));
+    const Span span = p.tape[lit].span;
+    out.present = true;
+    if (first) out.span = span;
+    clean_doc_text(m.text, cleaned);
+    if (m.text.bytes.size() == cleaned) {
+      if (!ignore_extra_doc_attributes)
+        return fail(p.problem, paragraph_failure, attribute_range(p, at));
+      m.text.bytes.shrink(mark);
+      break;
+    }
+    if (!first && !m.lines.push(DocLine{cleaned - out.value.offset, span}))
+      return out_of_memory(p.problem);
+  }
+  if (attr == nullptr && !out.present) return true;
+  out.lines = Slice{lines_mark, m.lines.size() - lines_mark};
   out.value.size = m.text.bytes.size() - out.value.offset;
   out.present = true;
   return expand_shorthand(m, out) || out_of_memory(p.problem);
@@ -164,10 +171,12 @@ bool expand_shorthand(Messages& m, Display& display) {
       out[o++] = in[i++];
       continue;
     }
-    const bool positional = i < value.size && is_digit(in[i]);
+    const u8 first = i < value.size ? name_byte(in[i]) : 0;
+    const bool positional = first == digit;
+    const u8 continues = positional ? digit : digit | name_start;
     u32 n = i;
-    while (n < value.size && (positional ? is_digit(in[n]) : is_ident_continue(in[n]))) ++n;
-    whole = n < value.size && (positional || is_ident_start(in[i]));
+    while (n < value.size && (name_byte(in[n]) & continues) != 0) ++n;
+    whole = n < value.size && first != 0;
     // Names come in the order of the value, and so do its lines.
     while (line < display.lines.count && m.lines[display.lines.first + line].offset <= i)
       span = m.lines[display.lines.first + line++].span;
@@ -203,35 +212,37 @@ void append_write_call(Writer& w, const Parser& p, const Fields& fields, const M
   Buf<u32> order;
   Buf<Text> names;
   const u32 count = fields.list.count;
-  for (u32 i = 0; fields.kind == FieldsKind::Named && display.args.count > 0 && i < count; ++i)
+  const bool named = fields.kind == FieldsKind::Named;
+  for (u32 i = 0; named && display.args.count > 0 && i < count; ++i)
     if (!names.push(p.tape.text(p.fields[fields.list.first + i].ident)) || !order.push(i))
       return w.out_of_memory();
   if (!sort_by_text(order, names)) return w.out_of_memory();
+  const u32* sorted = order.data();
+  const Text* text = names.data();
   for (u32 k = 0; k < display.args.count; ++k) {
     const Argument& arg = m.args[display.args.first + k];
     const Text name = m.at(arg.name);
+    const char* s = name.data;
     u32 bound = none;
     if (fields.kind == FieldsKind::Unnamed) {
       usize index = 0;
       usize i = 1;
-      while (i < name.size && is_digit(name[i]) && index <= count)
-        index = index * 10 + static_cast<usize>(name[i++] - '0');
-      if (name.size >= 2 && name[0] == '_' && i == name.size && index < count &&
-          !(name[1] == '0' && name.size > 2))
+      while (i < name.size && name_byte(s[i]) == digit && index <= count)
+        index = index * 10 + static_cast<usize>(s[i++] - '0');
+      if (i == name.size && i > 1 && s[0] == '_' && index < count && (s[1] != '0' || i == 2))
         bound = Span::call_site().id;
-    } else {
-      u32 lo = 0;
-      u32 hi = order.size();
-      while (lo < hi) {
-        const u32 mid = lo + (hi - lo) / 2;
-        if (compare(names[order[mid]], name) < 0)
-          lo = mid + 1;
-        else
-          hi = mid;
-      }
-      if (lo < order.size() && names[order[lo]] == name)
-        bound = p.tape[p.fields[fields.list.first + order[lo]].ident].span.id;
     }
+    u32 lo = 0;
+    u32 hi = named ? count : 0;
+    while (lo < hi) {
+      const u32 mid = lo + (hi - lo) / 2;
+      if (compare(text[sorted[mid]], name) < 0)
+        lo = mid + 1;
+      else
+        hi = mid;
+    }
+    if (named && lo < count && compare(text[sorted[lo]], name) == 0)
+      bound = p.tape[p.fields[fields.list.first + sorted[lo]].ident].span.id;
     w.text(",", display.span);
     w.ident(name, bound == none ? arg.span : w.located_resolved(arg.span, Span{bound}));
   }

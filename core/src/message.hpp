@@ -68,10 +68,15 @@ struct AttrsHelper {
   [[nodiscard]] bool display(Parser& p, Slice attrs, Messages& m, Display& out) const;
 };
 
-/// The text one doc value contributes, appended to `out`: each line trimmed
-/// of white space and leading `*`s, lines joined by line feeds, the whole
-/// trimmed. False when out of memory.
-[[nodiscard]] bool clean_doc_text(Text value, String& out);
+/// The message of a `#[tolvane("...")]` attribute: its literal, its value
+/// appended to `value`; false, with the failure in `p.problem` (the parser's
+/// error inside), when the argument is no string or memory runs out.
+[[nodiscard]] bool read_explicit(Parser& p, const Attribute& attr, u32& literal, String& value);
+
+/// Cleans the doc value at the end of `text`, from `from` on, in place into
+/// the text it contributes: each line trimmed of white space and leading
+/// `*`s, lines joined by line feeds, the whole trimmed.
+void clean_doc_text(String& text, u32 from);
 
 /// Rewrites every placeholder name of the message into an argument (at the
 /// literal that holds the name: one of `display.lines` when joined), or

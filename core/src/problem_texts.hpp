@@ -35,11 +35,12 @@ inline constexpr Text found_keyword_prefix = "expected identifier, found keyword
 inline constexpr Text no_arguments_prefix = "expected attribute arguments in parentheses: ";
 inline constexpr Text no_parentheses_prefix = "expected parentheses: ";
 
-// ---- errors of the derive (derive.cpp)
+// ---- errors of the derive (derive.cpp); texts, but the one the tests
+// compare as a C string
 
 inline constexpr char union_error[] = "Unions are not supported";
-inline constexpr char missing_docs_error[] = "Missing doc comments";
-inline constexpr char missing_variant_doc_error[] = "missing doc comment";
+inline constexpr Text missing_docs_error = "Missing doc comments";
+inline constexpr Text missing_variant_doc_error = "missing doc comment";
 
 // ---- errors of the Error derive and of `#[error]`, which both derives read
 // (error_impl.cpp); texts, as the parser's, since it is compiled unoptimised
@@ -63,17 +64,18 @@ inline constexpr Text second_source_error =
 inline constexpr Text backtrace_error =
     "#[backtrace] is not supported: tolvane's Error derive builds no backtrace and no provide()";
 
-// ---- failures of reading messages (message.cpp)
+// ---- failures of reading messages (message.cpp); texts, but the first,
+// which the tests extend as a C string
 
 /// Followed by `: Error("...")` with the parser's error inside.
 inline constexpr char tolvane_argument_failure[] =
     "#[tolvane(\"foo\")] must contain string arguments";
-inline constexpr char doc_form_failure[] = "not implemented";
-inline constexpr char paragraph_failure[] =
+inline constexpr Text doc_form_failure = "not implemented";
+inline constexpr Text paragraph_failure =
     "Paragraph breaks in multi-line doc comments are disabled by default by tolvane. Please "
     "consider using block doc comments (/** */) or adding the #[ignore_extra_doc_attributes] "
     "attribute to your type next to the derive";
-inline constexpr char missing_enum_doc_failure[] =
+inline constexpr Text missing_enum_doc_failure =
     "Missing doc comment on enum with #[prefix_enum_doc_attributes]. Please remove the "
     "attribute or add a doc comment to the enum itself.";
 

@@ -146,11 +146,14 @@ TEST(DocText, CleaningTrimsLinesAndLeadingStars) {
       {"**bold** start", "bold** start"},
       {"\u3000wide space\u00A0", "wide space"},
       {"   ", ""},
+      {"\n\n a\n\n \n b \n\n", "a\n\n\nb"},
   };
+  // In place, after the text already there, which stays.
   for (const auto& [value, cleaned] : rows) {
     tolvane::String out;
-    ASSERT_TRUE(tolvane::clean_doc_text(text(value), out));
-    EXPECT_EQ(view(out), cleaned) << value;
+    ASSERT_TRUE(out.add(text(" kept ")) && out.add(text(value)));
+    tolvane::clean_doc_text(out, 6);
+    EXPECT_EQ(view(out), " kept " + std::string(cleaned)) << value;
   }
 }
 
