@@ -15,37 +15,28 @@
 namespace tolvane {
 namespace {
 
-// Keywords of every edition, strict and reserved, and `_`: none of them names
-// an item, a field, a variant or a parameter. Those that only later editions
-// reserve (`async`, `await`, `dyn`, `try`) are left out: a derive can only
-// receive them unraw from a 2015 crate, where they are ordinary names.
-constexpr Text keywords[] = {
-    "_",       "abstract", "as",       "become", "box",    "break",  "const",  "continue",
-    "crate",   "do",       "else",     "enum",   "extern", "false",  "final",  "fn",
-    "for",     "if",       "impl",     "in",     "let",    "loop",   "macro",  "match",
-    "mod",     "move",     "mut",      "override", "priv", "pub",    "ref",    "return",
-    "self",    "Self",     "static",   "struct", "super",  "trait",  "true",   "type",
-    "typeof",  "unsafe",   "unsized",  "use",    "virtual", "where", "while",  "yield"};
-
 // The parser and a position on the tape, bounded by the End entry of one
 // group (the scope), whose span is what the end of the scope reads as.
-// None-delimited groups (macro_rules! fragments) are transparent to look()
-// and the functions built on it, and opaque to the walk of a run, which sees
-// one as one tree; an empty one (an empty `vis` fragment) is not seen at all.
-// Inside the scope the only End entries the reader meets are those of None
-// groups it looked through; leaving one is stepping over its End.
+// None-delimited groups (macro_rules! fragments) are transparent to what the
+// reader sees here (`at`, `c`), and opaque to the walk of a run, which sees
+// one as one tree (`pos`); an empty one (an empty `vis` fragment) is not seen
+// at all. Inside the scope the only End entries the reader meets are those
+// of None groups it looked through; leaving one is stepping over its End.
+// Every move goes through go(), which settles the position and classifies
+// what is there once, so that the grammar tests a character, not a call.
 struct Reader {
   Parser& p;
   const Token* t;  // the tape's entries, indexed directly
-  u32 pos;         // always settled (settle())
+  u32 pos;         // the tree here, past End entries and empty None groups
   u32 scope;
+  u32 at;          // the token here, None groups looked through; `scope` at the end
+  char c;          // what `at` is: its punctuation, an_ident, a_literal, its opening delimiter; 0 at the end
 };
 
-// What peek() and take() match besides a punctuation character: a class of
-// token. Letters, which no punctuation is.
+// What `c` holds besides a punctuation character or `(`, `{`, `[` (a
+// delimited group): letters, which no punctuation is.
 constexpr char an_ident = 'i';
 constexpr char a_literal = 'l';
-constexpr char a_group = 'g';  // delimited: looking through leaves no None group
 
 bool is_none_group(const Token& t) {
   return t.kind == Kind::Group && t.delimiter == Delimiter::None;
@@ -65,102 +56,80 @@ u32 settle(const Reader& r, u32 i) {
   return i;
 }
 
-// Past the tree at `i`, a tree of the scope.
-void step_over(Reader& r, u32 i) {
-  TOLVANE_ASSERT(i != r.scope && r.t[i].kind != Kind::End);
-  r.pos = settle(r, r.t[i].kind == Kind::Group ? r.t[i].end + 1 : i + 1);
+// To `i`, settled, looking through the None groups there.
+void go(Reader& r, u32 i) {
+  r.pos = i = settle(r, i);
+  while (i != r.scope && is_none_group(r.t[i])) i = settle(r, i + 1);
+  r.at = i;
+  // Indexed by Kind: a group's is its delimiter's, a punctuation's its own.
+  constexpr char classes[] = {0, an_ident, 0, a_literal, 0};
+  const Token& t = r.t[i];
+  r.c = i == r.scope            ? 0
+        : t.kind == Kind::Punct ? t.ch
+        : t.kind == Kind::Group ? "({["[static_cast<u8>(t.delimiter)]
+                                : classes[static_cast<u8>(t.kind)];
 }
+
+// Past the tree at `i`, a tree of the scope.
+void step(Reader& r, u32 i) { go(r, r.t[i].kind == Kind::Group ? r.t[i].end + 1 : i + 1); }
 
 // Into the group at `group`; returns the scope to leave() to.
 u32 enter(Reader& r, u32 group) {
   TOLVANE_ASSERT(r.t[group].kind == Kind::Group);
   const u32 outer = r.scope;
   r.scope = r.t[group].end;
-  r.pos = settle(r, group + 1);
+  go(r, group + 1);
   return outer;
 }
 
 // Back out of the group entered, past it.
 void leave(Reader& r, u32 group, u32 outer) {
   r.scope = outer;
-  step_over(r, group);
+  step(r, group);
 }
 
-// The token here, every None group there looked through; `none` at the end.
-u32 look(const Reader& r) {
-  u32 i = r.pos;
-  while (i != r.scope && is_none_group(r.t[i])) i = settle(r, i + 1);
-  return i == r.scope ? none : i;
-}
-
-bool at_end(const Reader& r) { return look(r) == none; }
-
-// The looked-through token here when it is `what` (a punctuation character,
-// or one of the classes above), or `none`.
-u32 peek(const Reader& r, char what) {
-  const u32 i = look(r);
-  if (i == none) return none;
-  const Token& t = r.t[i];
-  const char is = t.kind == Kind::Punct     ? t.ch
-                  : t.kind == Kind::Ident   ? an_ident
-                  : t.kind == Kind::Literal ? a_literal
-                                            : a_group;
-  return is == what ? i : none;
-}
-
-// As peek(), and past the token when there is one.
+// The token here when it is `what`, and past it; or `none`.
 u32 take(Reader& r, char what) {
-  const u32 i = peek(r, what);
-  if (i != none) step_over(r, i);
+  const u32 i = r.at;
+  if (r.c != what) return none;
+  step(r, i);
   return i;
-}
-
-// A group with this delimiter, not entered.
-u32 peek_group(const Reader& r, Delimiter delimiter) {
-  const u32 i = peek(r, a_group);
-  return i != none && r.t[i].delimiter == delimiter ? i : none;
 }
 
 // The identifier `word` (keywords are identifiers), and past it.
 u32 take_word(Reader& r, const char* word) {
-  const u32 i = peek(r, an_ident);
-  if (i == none) return none;
-  const Text text = r.p.tape.text(i);
+  if (r.c != an_ident) return none;
+  const Text text = r.p.tape.text(r.at);
   usize k = 0;
   while (k < text.size && word[k] == text[k]) ++k;
-  if (k != text.size || word[k] != 0) return none;
-  step_over(r, i);
-  return i;
+  return k == text.size && word[k] == 0 ? take(r, an_ident) : none;
 }
 
 // The punctuation `first` joint with a `second` after it (`->`, `::`), or a
-// lifetime (`'` and an identifier, with `second` 0): the index of the first.
-u32 peek_pair(const Reader& r, char first, char second) {
-  const u32 i = peek(r, first);
-  if (i == none) return none;
+// lifetime (`'` and an identifier, `second` an_ident, whatever the spacing).
+bool pair(const Reader& r, char first, char second) {
+  if (r.c != first) return false;
   Reader rest = r;
-  step_over(rest, i);
-  if (second == 0) return peek(rest, an_ident) != none ? i : none;
-  return r.t[i].spacing == Spacing::Joint && peek(rest, second) != none ? i : none;
+  step(rest, r.at);
+  return (second == an_ident || r.t[r.at].spacing == Spacing::Joint) && rest.c == second;
 }
 
 // `::`, whose two tokens are dropped.
 bool take_path_sep(Reader& r) {
-  if (peek_pair(r, ':', ':') == none) return false;
-  step_over(r, look(r));
-  step_over(r, look(r));
+  if (!pair(r, ':', ':')) return false;
+  step(r, r.at);
+  step(r, r.at);
   return true;
 }
 
 // "expected WHAT" at the token here, or "unexpected end of input, expected
 // WHAT" at the end of the scope; with WHAT null, "unexpected token".
 bool expected(Reader& r, const char* what) {
-  const u32 i = look(r);
-  const Span s = r.t[i == none ? r.scope : i].span;
+  const Span s = r.t[r.at].span;
   usize n = 0;
   while (what != nullptr && what[n] != 0) ++n;
   const Text first = what == nullptr ? Text(unexpected_token_message)
-                     : i == none     ? end_of_input_prefix
+                     : r.c == 0      ? end_of_input_prefix
                                      : expected_prefix;
   return set_error(r.p.problem, first, Text(what, n), {s, s});
 }
@@ -177,28 +146,40 @@ bool keep(Parser& p, TreeRef ref) { return p.refs.push(ref) || out_of_memory(p.p
 
 Piece piece_from(const Parser& p, u32 first) { return Piece{first, p.refs.size() - first}; }
 
+// Keywords of every edition, strict and reserved, and `_`, each quoted as
+// the error names it: none of them names an item, a field, a variant or a
+// parameter. Those that only later editions reserve (`async`, `await`,
+// `dyn`, `try`) are left out: a derive can only receive them unraw from a
+// 2015 crate, where they are ordinary names.
+constexpr Text keywords[] = {
+    "`_`",        "`abstract`", "`as`",      "`become`",  "`box`",      "`break`",
+    "`const`",    "`continue`", "`crate`",   "`do`",      "`else`",     "`enum`",
+    "`extern`",   "`false`",    "`final`",   "`fn`",      "`for`",      "`if`",
+    "`impl`",     "`in`",       "`let`",     "`loop`",    "`macro`",    "`match`",
+    "`mod`",      "`move`",     "`mut`",     "`override`", "`priv`",    "`pub`",
+    "`ref`",      "`return`",   "`self`",    "`Self`",    "`static`",   "`struct`",
+    "`super`",    "`trait`",    "`true`",    "`type`",    "`typeof`",   "`unsafe`",
+    "`unsized`",  "`use`",      "`virtual`", "`where`",   "`while`",    "`yield`"};
+
 // An identifier that is not a keyword: the name of an item, a field, a
 // variant or a generic parameter. With `name`, it is pushed as that piece.
 bool parse_ident(Reader& r, u32& ident, Piece* name = nullptr) {
   Parser& p = r.p;
+  const Span s = r.t[r.at].span;
   ident = take(r, an_ident);
   if (ident == none) return expected(r, "identifier");
   const Text text = p.tape.text(ident);
   for (Text k : keywords) {
     // Lengths first: most keywords are not the length of the name.
-    if (k.size != text.size || !(k == text)) continue;
-    const Span s = r.t[ident].span;
-    set_error(p.problem, found_keyword_prefix, "`", {s, s});
-    if (!p.problem.is_failure() && (!p.problem.message.add(text) || !p.problem.message.add('`')))
-      return out_of_memory(p.problem);
-    return false;
+    if (k.size == text.size + 2 && compare_bytes(k.data + 1, text.data, text.size) == 0)
+      return set_error(p.problem, found_keyword_prefix, k, {s, s});
   }
   if (name == nullptr) return true;
   *name = Piece{p.refs.size(), 1};
   return keep(p, ident);
 }
 
-// A lifetime's two tokens, pushed as refs; only where peek_pair(r, '\'', 0).
+// A lifetime's two tokens, pushed as refs; only where pair(r, '\'', an_ident).
 bool take_lifetime(Reader& r, Piece& out) {
   out = Piece{r.p.refs.size(), 2};
   return keep(r.p, take(r, '\'')) && keep(r.p, take(r, an_ident));
@@ -227,17 +208,16 @@ bool parse_run(Reader& r, Run run, Piece& out) {
   const bool lifetimes = run == Run::ForLifetimes;
   u32 depth = 0;
   bool after_path_sep = false;
-  while (!at_end(r)) {
-    const Token& t = r.t[r.pos];
+  while (r.c != 0) {
+    // The tree here as a run sees it: a None group is none of these.
+    const char ch = r.at == r.pos ? r.c : 0;
     const bool opens_path = after_path_sep || p.refs.size() == first;
     after_path_sep = false;
-    const char ch = t.kind == Kind::Punct ? t.ch : 0;
-    if (ch != 0 && !lifetimes &&
-        (peek_pair(r, '-', '>') != none || peek_pair(r, ':', ':') != none)) {
+    if (ch != 0 && !lifetimes && (pair(r, '-', '>') || pair(r, ':', ':'))) {
       // Both characters, as one step.
       after_path_sep = ch == ':';
       if (!keep(p, r.pos)) return false;
-      step_over(r, r.pos);
+      step(r, r.pos);
     } else if (ch == '<' && (!expr || depth > 0 || opens_path)) {
       ++depth;
     } else if (ch == '>' && depth > 0) {
@@ -245,12 +225,11 @@ bool parse_run(Reader& r, Run run, Piece& out) {
     } else if (depth == 0 && !lifetimes &&
                (expr ? ch == ',' || (ch == '>' && run == Run::ParamDefault)
                      : ch == '>' || ch == ',' || ch == ';' || ch == '=' || ch == ':' ||
-                           (ch == '+' && run == Run::Bound) ||
-                           (t.kind == Kind::Group && t.delimiter == Delimiter::Brace))) {
+                           (ch == '+' && run == Run::Bound) || ch == '{')) {
       break;
     }
     if (!keep(p, r.pos)) return false;
-    step_over(r, r.pos);
+    step(r, r.pos);
     if (lifetimes && depth == 0) break;
   }
   if (depth > 0) return expected(r, "`>`");
@@ -264,14 +243,11 @@ bool parse_run(Reader& r, Run run, Piece& out) {
   return true;
 }
 
-// What a list of bounds may hold.
-enum class Bounds : u8 { Any, Lifetimes };
-
 // bounds: (bound ('+' bound)* '+'?)?
 // lifetime-bounds: (lifetime ('+' lifetime)* '+'?)?
 // Each bound's run and each `+` are pushed, so that the piece is the bounds
 // as written; `trait_bound` says whether one is not a lifetime.
-bool parse_bounds(Reader& r, Bounds kind, Piece& out, bool& trait_bound) {
+bool parse_bounds(Reader& r, bool lifetimes, Piece& out, bool& trait_bound) {
   Parser& p = r.p;
   const u32 first = p.refs.size();
   u32 trait = none;  // the first tree of the first trait bound
@@ -279,7 +255,7 @@ bool parse_bounds(Reader& r, Bounds kind, Piece& out, bool& trait_bound) {
     Piece bound;
     if (!parse_run(r, Run::Bound, bound)) return false;
     if (bound.count == 0) {
-      if (peek(r, '+') != none) return expected(r, "bound");
+      if (r.c == '+') return expected(r, "bound");
       break;
     }
     // A lifetime, a None group of one looked into.
@@ -293,7 +269,7 @@ bool parse_bounds(Reader& r, Bounds kind, Piece& out, bool& trait_bound) {
   }
   out = piece_from(p, first);
   trait_bound = trait != none;
-  if (kind == Bounds::Lifetimes && trait != none) {
+  if (lifetimes && trait != none) {
     const Span s = r.t[trait].span;
     return set_error(p.problem, expected_prefix, "lifetime", {s, s});
   }
@@ -330,22 +306,23 @@ bool parse_attributes(Reader& r, Slice& out, Piece* tokens = nullptr) {
     Attribute attr{};
     const u32 bang = take(r, '!');
     if (bang != none) attr.style = AttrStyle::Inner;
-    const u32 bracket = peek_group(r, Delimiter::Bracket);
-    if (bracket == none) return expected(r, "`[`");
+    const u32 bracket = r.at;
+    if (r.c != '[') return expected(r, "`[`");
     const u32 outer = enter(r, bracket);
     const u32 mark = p.refs.size();
     if (!parse_mod_path(r, attr.leading_colon, attr.path)) return false;
-    if (!at_end(r)) {
+    if (r.c != 0) {
       // A group, or `=` and every tree after it; nothing else, nothing more.
-      attr.args = take(r, a_group);
-      attr.eq = attr.args == none ? take(r, '=') : none;
-      attr.kind = attr.args != none ? MetaKind::List : MetaKind::NameValue;
+      const bool group = r.c == '(' || r.c == '[' || r.c == '{';
+      attr.args = group ? take(r, r.c) : none;
+      attr.eq = group ? none : take(r, '=');
+      attr.kind = group ? MetaKind::List : MetaKind::NameValue;
       const u32 first = p.refs.size();
-      for (; attr.eq != none && !at_end(r); step_over(r, r.pos))
+      for (; attr.eq != none && r.c != 0; step(r, r.pos))
         if (!keep(p, r.pos)) return false;
       attr.value = piece_from(p, first);
       if (attr.eq != none && attr.value.count == 0) return expected(r, "expression");
-      if (!at_end(r)) return expected(r, nullptr);
+      if (r.c != 0) return expected(r, nullptr);
     }
     leave(r, bracket, outer);
     if (tokens != nullptr) p.refs.shrink(mark);
@@ -369,15 +346,15 @@ bool parse_visibility(Reader& r, u32& first) {
   first = take_word(r, "pub");
   if (first == none) {
     first = take_word(r, "crate");
-    if (first != none && peek_pair(r, ':', ':') != none) {
+    if (first != none && pair(r, ':', ':')) {
       first = none;
-      r.pos = back;
+      go(r, back);
     }
     return true;
   }
   back = r.pos;
-  const u32 group = peek_group(r, Delimiter::Parenthesis);
-  if (group == none) return true;
+  const u32 group = r.at;
+  if (r.c != '(') return true;
   const u32 outer = enter(r, group);
   bool restricted = false;
   if (take_word(r, "in") != none) {
@@ -386,111 +363,19 @@ bool parse_visibility(Reader& r, u32& first) {
     const u32 mark = r.p.refs.size();
     if (!parse_mod_path(r, leading, path)) return false;
     r.p.refs.shrink(mark);
-    if (!at_end(r)) return expected(r, nullptr);
+    if (r.c != 0) return expected(r, nullptr);
     restricted = true;
   } else {
     restricted = (take_word(r, "crate") != none || take_word(r, "self") != none ||
                   take_word(r, "super") != none) &&
-                 at_end(r);
+                 r.c == 0;
   }
   leave(r, group, outer);
-  if (!restricted) r.pos = back;
+  if (!restricted) go(r, back);
   return true;
 }
 
-// ---- generics and where clauses
-
-// generics: ('<' (generic-param (',' generic-param)* ','?)? '>')?
-// generic-param: outer-attrs (lifetime-param | const-param | type-param)
-// lifetime-param: lifetime (':' lifetime-bounds)?
-// const-param: 'const' identifier ':' type ('=' expression)?
-// type-param: identifier (':' bounds)? ('=' type)?
-bool parse_generics(Reader& r, Generics& generics) {
-  Parser& p = r.p;
-  generics.lt = take(r, '<');
-  if (generics.lt == none) return true;
-  generics.params.first = p.params.size();
-  while ((generics.gt = take(r, '>')) == none) {
-    GenericParam param{};
-    Slice attrs;
-    if (!parse_attributes(r, attrs, &param.attrs)) return false;
-    const bool lifetime = peek_pair(r, '\'', 0) != none;
-    if (lifetime) {
-      param.kind = GenericParamKind::Lifetime;
-      if (!take_lifetime(r, param.name)) return false;
-    } else {
-      param.const_token = take_word(r, "const");
-      param.kind = param.const_token != none ? GenericParamKind::Const : GenericParamKind::Type;
-      if (!parse_ident(r, param.ident, &param.name)) return false;
-    }
-    param.colon = take(r, ':');
-    Piece unused;  // a default
-    const bool ok =
-        param.kind == GenericParamKind::Const
-            ? (param.colon != none || expected(r, "`:`")) && parse_run(r, Run::Type, param.ty) &&
-                  (take(r, '=') == none || parse_run(r, Run::ParamDefault, unused))
-            : (param.colon == none ||
-               parse_bounds(r, lifetime ? Bounds::Lifetimes : Bounds::Any, param.bounds,
-                            param.trait_bound)) &&
-                  (lifetime || take(r, '=') == none || parse_run(r, Run::Type, unused));
-    if (!ok) return false;
-    param.comma = take(r, ',');
-    if (!p.params.push(param)) return out_of_memory(p.problem);
-    if (param.comma == none && peek(r, '>') == none) return expected(r, "`,` or `>`");
-  }
-  generics.params.count = p.params.size() - generics.params.first;
-  return true;
-}
-
-// The body that follows a where clause: `{...}`, or `;` after a unit or
-// tuple struct.
-bool at_where_end(const Reader& r) {
-  return at_end(r) || peek(r, ';') != none || peek_group(r, Delimiter::Brace) != none;
-}
-
-// where-clause: 'where' (where-predicate (',' where-predicate)* ','?)?
-// lifetime-predicate: lifetime ':' lifetime-bounds
-// type-predicate: ('for' '<' ... '>')? type ':' bounds
-bool parse_where_clause(Reader& r, Generics& generics) {
-  Parser& p = r.p;
-  generics.where_token = take_word(r, "where");
-  if (generics.where_token == none) return true;
-  generics.predicates.first = p.predicates.size();
-  while (!at_where_end(r)) {
-    WherePredicate pred{};
-    pred.is_lifetime = peek_pair(r, '\'', 0) != none;
-    if (pred.is_lifetime) {
-      if (!take_lifetime(r, pred.bounded_ty)) return false;
-    } else {
-      const u32 first = p.refs.size();
-      pred.for_lifetimes = Piece{first, 0};
-      const u32 back = r.pos;
-      const u32 for_token = take_word(r, "for");
-      if (for_token != none && peek(r, '<') != none) {
-        if (!keep(p, for_token) || !parse_run(r, Run::ForLifetimes, pred.for_lifetimes))
-          return false;
-        pred.for_lifetimes = piece_from(p, first);
-      } else {
-        r.pos = back;
-      }
-      if (!parse_run(r, Run::Type, pred.bounded_ty)) return false;
-      // A None group is a fragment of any type, so never a bare identifier.
-      if (pred.bounded_ty.count == 1 && r.t[p.index(pred.bounded_ty, 0)].kind == Kind::Ident)
-        pred.bare_ident = p.index(pred.bounded_ty, 0);
-    }
-    const Bounds kind = pred.is_lifetime ? Bounds::Lifetimes : Bounds::Any;
-    if (!expect(r, ':', pred.colon, "`:`") ||
-        !parse_bounds(r, kind, pred.bounds, pred.trait_bound))
-      return false;
-    pred.comma = take(r, ',');
-    if (!p.predicates.push(pred)) return out_of_memory(p.problem);
-    if (pred.comma == none && !at_where_end(r)) return expected(r, "`,`");
-  }
-  generics.predicates.count = p.predicates.size() - generics.predicates.first;
-  return true;
-}
-
-// ---- fields, variants, items
+// ---- lists: generics, where clauses, fields, variants
 
 // The first span of a node that starts with its attributes.
 Span first_span(const Parser& p, Slice attrs, Span otherwise) {
@@ -499,34 +384,97 @@ Span first_span(const Parser& p, Slice attrs, Span otherwise) {
 }
 
 // What a comma-separated list holds.
-enum class Element : u8 { NamedField, TupleField, Variant };
+enum class Element : u8 { Param, Predicate, NamedField, TupleField, Variant };
 
-// The list in the group at `group`:
-// named-fields: '{' (field (',' field)* ','?)? '}', the field named
-// tuple-fields: '(' (field (',' field)* ','?)? ')'
-// variants: '{' (variant (',' variant)* ','?)? '}'
-// field: outer-attrs visibility (identifier ':')? type
-// variant: outer-attrs visibility identifier (named-fields | tuple-fields)? ('=' expression)?
+// Whether the list ends here: at the `>` of generics, at the body after a
+// where clause (`{...}`, or `;` after a unit or tuple struct), at the end of
+// the group of fields or variants.
+bool list_end(const Reader& r, Element element) {
+  if (element == Element::Param) return r.c == '>';
+  return r.c == 0 || (element == Element::Predicate && (r.c == ';' || r.c == '{'));
+}
+
+// The size of the array that the list's elements go to.
+u32 list_size(const Parser& p, Element element) {
+  return element == Element::Param       ? p.params.size()
+         : element == Element::Predicate ? p.predicates.size()
+         : element == Element::Variant   ? p.variants.size()
+                                         : p.fields.size();
+}
+
+// The list of `element`s here, or, with a `group`, in the group at `group`,
+// each followed by `,` but the last, whose `,` is optional:
+// generic-param: outer-attrs (lifetime-param | const-param | type-param)
+// lifetime-param: lifetime (':' lifetime-bounds)?
+// const-param: 'const' identifier ':' type ('=' expression)?
+// type-param: identifier (':' bounds)? ('=' type)?
+// lifetime-predicate: lifetime ':' lifetime-bounds
+// type-predicate: ('for' '<' ... '>')? type ':' bounds
+// named-field: outer-attrs visibility identifier ':' type
+// tuple-field: outer-attrs visibility type
+// variant: outer-attrs visibility identifier ('{' named-field-list '}' | '(' tuple-field-list ')')? ('=' expression)?
 // A variant's visibility is accepted and dropped, as the compiler rejects it
 // later. The fields of each variant are read before the variant is kept, so
 // that the fields of one variant are one slice.
 bool parse_list(Reader& r, u32 group, Element element, Slice& list) {
   Parser& p = r.p;
-  const u32 outer = enter(r, group);
-  list.first = element == Element::Variant ? p.variants.size() : p.fields.size();
-  while (!at_end(r)) {
-    Slice attrs;
+  const u32 outer = group != none ? enter(r, group) : none;
+  list.first = list_size(p, element);
+  const bool is_param = element == Element::Param;
+  const bool is_pred = element == Element::Predicate;
+  while (!list_end(r, element)) {
+    // The element read; a predicate's bounded type is its `ty`.
+    GenericParam param{};
+    Slice attrs{};
     u32 vis = none;
-    u32 ident = none;
-    if (!parse_attributes(r, attrs) || !parse_visibility(r, vis)) return false;
-    if (element != Element::TupleField && !parse_ident(r, ident)) return false;
+    if (is_param ? !parse_attributes(r, attrs, &param.attrs)
+                 : !is_pred && !(parse_attributes(r, attrs) && parse_visibility(r, vis)))
+      return false;
+    const bool lifetime = (is_param || is_pred) && pair(r, '\'', an_ident);
+    Piece for_lifetimes{};
+    u32 bare_ident = none;
+    if (lifetime) {
+      param.kind = GenericParamKind::Lifetime;
+      if (!take_lifetime(r, is_param ? param.name : param.ty)) return false;
+    } else if (is_pred) {
+      const u32 first = p.refs.size();
+      for_lifetimes.first = first;
+      const u32 back = r.pos;
+      const u32 for_token = take_word(r, "for");
+      if (for_token != none && r.c == '<') {
+        if (!keep(p, for_token) || !parse_run(r, Run::ForLifetimes, for_lifetimes)) return false;
+        for_lifetimes = piece_from(p, first);
+      } else {
+        go(r, back);
+      }
+      if (!parse_run(r, Run::Type, param.ty)) return false;
+      // A None group is a fragment of any type, so never a bare identifier.
+      if (param.ty.count == 1 && r.t[p.index(param.ty, 0)].kind == Kind::Ident)
+        bare_ident = p.index(param.ty, 0);
+    } else if (element != Element::TupleField) {
+      if (is_param) param.const_token = take_word(r, "const");
+      if (param.const_token != none) param.kind = GenericParamKind::Const;
+      if (!parse_ident(r, param.ident, is_param ? &param.name : nullptr)) return false;
+    }
+    const bool is_const = param.kind == GenericParamKind::Const;
+    if (is_param && !is_const)
+      param.colon = take(r, ':');
+    else if (element != Element::TupleField && element != Element::Variant &&
+             !expect(r, ':', param.colon, "`:`"))
+      return false;
+    if (param.colon != none && !is_const && (is_param || is_pred) &&
+        !parse_bounds(r, lifetime, param.bounds, param.trait_bound))
+      return false;
+    if ((is_const || element == Element::NamedField || element == Element::TupleField) &&
+        !parse_run(r, Run::Type, param.ty))
+      return false;
+    bool pushed = false;
     if (element == Element::Variant) {
-      const Span ident_span = r.t[ident].span;
-      Variant variant{attrs, ident, {}, {first_span(p, attrs, ident_span), ident_span}};
-      u32 fields = peek_group(r, Delimiter::Brace);
-      const bool named = fields != none;
-      if (!named) fields = peek_group(r, Delimiter::Parenthesis);
-      if (fields != none) {
+      const Span ident_span = r.t[param.ident].span;
+      Variant variant{attrs, param.ident, {}, {first_span(p, attrs, ident_span), ident_span}};
+      const u32 fields = r.at;
+      const bool named = r.c == '{';
+      if (named || r.c == '(') {
         variant.fields.kind = named ? FieldsKind::Named : FieldsKind::Unnamed;
         if (!parse_list(r, fields, named ? Element::NamedField : Element::TupleField,
                         variant.fields.list))
@@ -538,20 +486,37 @@ bool parse_list(Reader& r, u32 group, Element element, Slice& list) {
         if (!parse_run(r, Run::Expr, value)) return false;
         variant.range.last = r.t[p.index(value, value.count - 1)].span;
       }
-      if (!p.variants.push(variant)) return out_of_memory(p.problem);
+      pushed = p.variants.push(variant);
+    } else if (is_param) {
+      Piece unused;  // a default
+      if (!lifetime && take(r, '=') != none &&
+          !parse_run(r, is_const ? Run::ParamDefault : Run::Type, unused))
+        return false;
+      param.comma = take(r, ',');
+      pushed = p.params.push(param);
+    } else if (is_pred) {
+      param.comma = take(r, ',');
+      pushed = p.predicates.push(WherePredicate{lifetime, for_lifetimes, param.ty, bare_ident,
+                                                param.colon, param.bounds, param.trait_bound,
+                                                param.comma});
     } else {
-      u32 colon = none;
-      Piece ty;
-      if (element == Element::NamedField && !expect(r, ':', colon, "`:`")) return false;
-      if (!parse_run(r, Run::Type, ty)) return false;
-      if (!p.fields.push(Field{ident, attrs, ty})) return out_of_memory(p.problem);
+      pushed = p.fields.push(Field{param.ident, attrs, param.ty});
     }
-    u32 comma = none;
-    if (!at_end(r) && !expect(r, ',', comma, "`,`")) return false;
+    if (!pushed) return out_of_memory(p.problem);
+    if (!is_param && !is_pred) param.comma = take(r, ',');
+    if (param.comma == none && !list_end(r, element))
+      return expected(r, is_param ? "`,` or `>`" : "`,`");
   }
-  list.count = (element == Element::Variant ? p.variants.size() : p.fields.size()) - list.first;
-  leave(r, group, outer);
+  list.count = list_size(p, element) - list.first;
+  if (group != none) leave(r, group, outer);
   return true;
+}
+
+// where-clause: 'where' (where-predicate (',' where-predicate)* ','?)?
+bool parse_where_clause(Reader& r, Generics& generics) {
+  generics.where_token = take_word(r, "where");
+  return generics.where_token == none ||
+         parse_list(r, none, Element::Predicate, generics.predicates);
 }
 
 }  // namespace
@@ -562,8 +527,8 @@ bool parse_list(Reader& r, u32 group, Element element, Slice& list) {
 // enum-body: where-clause? variants
 // union-body: where-clause? named-fields
 bool parse_item(Parser& p, Item& item) {
-  Reader r{p, p.tape.tokens.data(), 0, p.tape.tokens.size() - 1};
-  r.pos = settle(r, 0);
+  Reader r{p, p.tape.tokens.data(), 0, p.tape.tokens.size() - 1, 0, 0};
+  go(r, 0);
   u32 vis = none;
   if (!parse_attributes(r, item.attrs) || !parse_visibility(r, vis)) return false;
   const char* const kinds[] = {"struct", "enum", "union"};
@@ -574,23 +539,29 @@ bool parse_item(Parser& p, Item& item) {
   }
   if (keyword == none) return expected(r, "`struct`, `enum` or `union`");
   item.range.first = first_span(p, item.attrs, r.t[vis != none ? vis : keyword].span);
-  if (!parse_ident(r, item.ident) || !parse_generics(r, item.generics)) return false;
+  Generics& generics = item.generics;
+  if (!parse_ident(r, item.ident)) return false;
+  generics.lt = take(r, '<');
+  if (generics.lt != none) {
+    if (!parse_list(r, none, Element::Param, generics.params)) return false;
+    generics.gt = take(r, '>');
+  }
   const bool is_struct = item.kind == ItemKind::Struct;
-  u32 body = is_struct ? peek_group(r, Delimiter::Parenthesis) : none;
+  u32 body = is_struct && r.c == '(' ? r.at : none;
   if (body != none) {
     item.fields.kind = FieldsKind::Unnamed;
     if (!parse_list(r, body, Element::TupleField, item.fields.list) ||
-        !parse_where_clause(r, item.generics) || !expect(r, ';', body, "`;`"))
+        !parse_where_clause(r, generics) || !expect(r, ';', body, "`;`"))
       return false;
   } else {
-    if (!parse_where_clause(r, item.generics)) return false;
+    if (!parse_where_clause(r, generics)) return false;
     if (is_struct) body = take(r, ';');
     if (body == none) {
-      body = peek_group(r, Delimiter::Brace);
-      if (body == none) {
-        return expected(r, !is_struct                           ? "`{`"
-                           : item.generics.where_token != none ? "`{` or `;`"
-                                                               : "`where`, `{`, `(` or `;`");
+      body = r.at;
+      if (r.c != '{') {
+        return expected(r, !is_struct                      ? "`{`"
+                           : generics.where_token != none ? "`{` or `;`"
+                                                          : "`where`, `{`, `(` or `;`");
       }
       const bool is_enum = item.kind == ItemKind::Enum;
       if (!is_enum) item.fields.kind = FieldsKind::Named;
@@ -601,7 +572,7 @@ bool parse_item(Parser& p, Item& item) {
   }
   item.range.last = r.t[body].span;
   // Nothing after the item.
-  return at_end(r) || expected(r, nullptr);
+  return r.c == 0 || expected(r, nullptr);
 }
 
 bool error_spanned(Parser& p, const SpanRange& range, Text message) {
@@ -630,15 +601,15 @@ const Attribute* find_attribute(const Parser& p, Slice attrs, Text name) {
 // `#[tolvane(...)]`, the path as written.
 bool parse_string_argument(Parser& p, const Attribute& attr, u32& literal, String& value) {
   if (attr.kind == MetaKind::List) {
-    Reader r{p, p.tape.tokens.data(), 0, 0};
+    Reader r{p, p.tape.tokens.data(), 0, 0, 0, 0};
     enter(r, attr.args);
-    literal = peek(r, a_literal);
+    literal = r.c == a_literal ? r.at : none;
     const StringValue read =
         literal == none ? StringValue::NotAString : string_value(p.tape.text(literal), value);
     if (read == StringValue::OutOfMemory) return out_of_memory(p.problem);
     if (read == StringValue::NotAString) return expected(r, "string literal");
-    step_over(r, literal);
-    return at_end(r) || expected(r, nullptr);
+    step(r, literal);
+    return r.c == 0 || expected(r, nullptr);
   }
   const bool path = attr.kind == MetaKind::Path;
   const Span first = p.tape[path ? p.index(attr.path, 0) : attr.eq].span;
