@@ -4,10 +4,13 @@
 //
 // The compiler hands a derive only items that parse, so types, bounds and
 // expressions are not modelled: each is a run of trees up to where it ends.
-// Each parse function moves the reader past what it read and returns true,
-// or sets the parser's error and returns false; backtracking is keeping the
-// old position. The parser is compiled unoptimised, where every call and
-// every argument is code: few functions, with few arguments, cost the least.
+// Each parse function moves the reader past what it read. The first error
+// met goes to the parser's problem and stops the reader where it is: it sees
+// the end of everything from then on, and no later error replaces the first,
+// so a parse function neither returns nor checks a result; parse_item tells
+// at the end. Backtracking is going back to the old position. The parser is
+// compiled unoptimised, where every call, every argument and every test of a
+// result is code: few functions, with few arguments, cost the least.
 #include "syntax.hpp"
 
 #include "invariant.hpp"
@@ -29,14 +32,17 @@ struct Reader {
   const Token* t;  // the tape's entries, indexed directly
   u32 pos;         // the tree here, past End entries and empty None groups
   u32 scope;
-  u32 at;          // the token here, None groups looked through; `scope` at the end
-  char c;          // what `at` is: its punctuation, an_ident, a_literal, its opening delimiter; 0 at the end
+  u32 at;  // the token here, None groups looked through; `scope` at the end
+  char c;  // what `at` is: its punctuation, an_ident, a_literal or its opening delimiter; 0 at the end
 };
 
 // What `c` holds besides a punctuation character or `(`, `{`, `[` (a
 // delimited group): letters, which no punctuation is.
 constexpr char an_ident = 'i';
 constexpr char a_literal = 'l';
+
+// Whether an error (or a failure) stopped the reader.
+bool stopped(const Reader& r) { return r.p.problem.kind != ProblemKind::None; }
 
 bool is_none_group(const Token& t) {
   return t.kind == Kind::Group && t.delimiter == Delimiter::None;
@@ -56,8 +62,10 @@ u32 settle(const Reader& r, u32 i) {
   return i;
 }
 
-// To `i`, settled, looking through the None groups there.
+// To `i`, settled, looking through the None groups there; nowhere once
+// stopped.
 void go(Reader& r, u32 i) {
+  if (stopped(r)) return;
   r.pos = i = settle(r, i);
   while (i != r.scope && is_none_group(r.t[i])) i = settle(r, i + 1);
   r.at = i;
@@ -96,13 +104,28 @@ u32 take(Reader& r, char what) {
   return i;
 }
 
-// The identifier `word` (keywords are identifiers), and past it.
-u32 take_word(Reader& r, const char* word) {
-  if (r.c != an_ident) return none;
+// The place, from 1, of the identifier here among `words`, each written in
+// backticks, one after another (keywords are identifiers); 0 when it is
+// none of them. `quoted` is the word found with its backticks.
+u32 word_at(const Reader& r, const char* words, Text* quoted = nullptr) {
+  if (r.c != an_ident) return 0;
   const Text text = r.p.tape.text(r.at);
-  usize k = 0;
-  while (k < text.size && word[k] == text[k]) ++k;
-  return k == text.size && word[k] == 0 ? take(r, an_ident) : none;
+  for (u32 k = 1; *words != 0; ++k) {
+    const char* word = words + 1;
+    usize n = 0;
+    while (word[n] != '`') ++n;
+    if (n == text.size && compare_bytes(word, text.data, n) == 0) {
+      if (quoted != nullptr) *quoted = Text(words, n + 2);
+      return k;
+    }
+    words = word + n + 1;
+  }
+  return 0;
+}
+
+// The identifier here when it is one of `words`, and past it; or `none`.
+u32 take_word(Reader& r, const char* words) {
+  return word_at(r, words) != 0 ? take(r, an_ident) : none;
 }
 
 // The punctuation `first` joint with a `second` after it (`->`, `::`), or a
@@ -122,73 +145,88 @@ bool take_path_sep(Reader& r) {
   return true;
 }
 
+// The error `first` `second` spanned at the token `i`, unless the reader
+// stopped already; stops it. False, for the caller to return.
+bool error_at(Reader& r, u32 i, Text first, Text second) {
+  const Span s = r.t[i].span;
+  if (!stopped(r)) set_error(r.p.problem, first, second, {s, s});
+  r.c = 0;
+  return false;
+}
+
 // "expected WHAT" at the token here, or "unexpected end of input, expected
 // WHAT" at the end of the scope; with WHAT null, "unexpected token".
 bool expected(Reader& r, const char* what) {
-  const Span s = r.t[r.at].span;
   usize n = 0;
   while (what != nullptr && what[n] != 0) ++n;
-  const Text first = what == nullptr ? Text(unexpected_token_message)
-                     : r.c == 0      ? end_of_input_prefix
-                                     : expected_prefix;
-  return set_error(r.p.problem, first, Text(what, n), {s, s});
+  return error_at(r, r.at,
+                  what == nullptr ? Text(unexpected_token_message)
+                  : r.c == 0      ? end_of_input_prefix
+                                  : expected_prefix,
+                  Text(what, n));
 }
 
 // take(), or "expected WHAT".
-bool expect(Reader& r, char ch, u32& out, const char* what) {
-  out = take(r, ch);
-  return out != none || expected(r, what);
+u32 expect(Reader& r, char ch, const char* what) {
+  const u32 i = take(r, ch);
+  if (i == none) expected(r, what);
+  return i;
 }
 
-// Pushes a tree as a ref of the piece being read; false, with the
-// out-of-memory failure, when there is no room.
-bool keep(Parser& p, TreeRef ref) { return p.refs.push(ref) || out_of_memory(p.problem); }
+// Out of memory: the failure, and the reader stopped.
+void lost(Reader& r) {
+  out_of_memory(r.p.problem);
+  r.c = 0;
+}
+
+// Pushes a tree as a ref of the piece being read.
+void keep(Reader& r, TreeRef ref) {
+  if (!r.p.refs.push(ref)) lost(r);
+}
 
 Piece piece_from(const Parser& p, u32 first) { return Piece{first, p.refs.size() - first}; }
 
-// Keywords of every edition, strict and reserved, and `_`, each quoted as
-// the error names it: none of them names an item, a field, a variant or a
-// parameter. Those that only later editions reserve (`async`, `await`,
-// `dyn`, `try`) are left out: a derive can only receive them unraw from a
-// 2015 crate, where they are ordinary names.
-constexpr Text keywords[] = {
-    "`_`",        "`abstract`", "`as`",      "`become`",  "`box`",      "`break`",
-    "`const`",    "`continue`", "`crate`",   "`do`",      "`else`",     "`enum`",
-    "`extern`",   "`false`",    "`final`",   "`fn`",      "`for`",      "`if`",
-    "`impl`",     "`in`",       "`let`",     "`loop`",    "`macro`",    "`match`",
-    "`mod`",      "`move`",     "`mut`",     "`override`", "`priv`",    "`pub`",
-    "`ref`",      "`return`",   "`self`",    "`Self`",    "`static`",   "`struct`",
-    "`super`",    "`trait`",    "`true`",    "`type`",    "`typeof`",   "`unsafe`",
-    "`unsized`",  "`use`",      "`virtual`", "`where`",   "`while`",    "`yield`"};
+// Keywords of every edition, strict and reserved, and `_`: none of them names
+// an item, a field, a variant or a parameter. Those that only later editions
+// reserve (`async`, `await`, `dyn`, `try`) are left out: a derive can only
+// receive them unraw from a 2015 crate, where they are ordinary names.
+constexpr char keywords[] =
+    "`_``abstract``as``become``box``break``const``continue``crate``do``else``enum``extern`"
+    "`false``final``fn``for``if``impl``in``let``loop``macro``match``mod``move``mut`"
+    "`override``priv``pub``ref``return``self``Self``static``struct``super``trait``true`"
+    "`type``typeof``unsafe``unsized``use``virtual``where``while``yield`";
 
 // An identifier that is not a keyword: the name of an item, a field, a
 // variant or a generic parameter. With `name`, it is pushed as that piece.
-bool parse_ident(Reader& r, u32& ident, Piece* name = nullptr) {
-  Parser& p = r.p;
-  const Span s = r.t[r.at].span;
-  ident = take(r, an_ident);
-  if (ident == none) return expected(r, "identifier");
-  const Text text = p.tape.text(ident);
-  for (Text k : keywords) {
-    // Lengths first: most keywords are not the length of the name.
-    if (k.size == text.size + 2 && compare_bytes(k.data + 1, text.data, text.size) == 0)
-      return set_error(p.problem, found_keyword_prefix, k, {s, s});
+void parse_ident(Reader& r, u32& ident, Piece* name = nullptr) {
+  Text keyword;
+  if (r.c != an_ident) {
+    expected(r, "identifier");
+  } else if (word_at(r, keywords, &keyword) != 0) {
+    error_at(r, r.at, found_keyword_prefix, keyword);
+  } else {
+    ident = take(r, an_ident);
+    if (name == nullptr) return;
+    *name = Piece{r.p.refs.size(), 1};
+    keep(r, ident);
   }
-  if (name == nullptr) return true;
-  *name = Piece{p.refs.size(), 1};
-  return keep(p, ident);
 }
 
 // A lifetime's two tokens, pushed as refs; only where pair(r, '\'', an_ident).
-bool take_lifetime(Reader& r, Piece& out) {
+void take_lifetime(Reader& r, Piece& out) {
   out = Piece{r.p.refs.size(), 2};
-  return keep(r.p, take(r, '\'')) && keep(r.p, take(r, an_ident));
+  keep(r, take(r, '\''));
+  keep(r, take(r, an_ident));
 }
 
 // ---- runs: types, bounds, expressions
 
 // What ends a run of trees.
-enum class Run : u8 { Type, Bound, Expr, ParamDefault, ForLifetimes };
+enum class Run : u8 { Type, Bound, ForLifetimes, Expr, ParamDefault };
+
+// Indexed by Run: the punctuation (or `{`, a brace group) that ends a run at
+// the top level.
+constexpr const char* run_ends[] = {">,;=:{", ">,;=:{+", "", ",", ",>"};
 
 // type, bound: trees up to the next top-level `,`, `;`, `=`, `:` (not of
 // `::`), `>` (not of `->`), brace group, or in a bound `+`; `<`...`>` nest.
@@ -201,101 +239,96 @@ enum class Run : u8 { Type, Bound, Expr, ParamDefault, ForLifetimes };
 // The trees are pushed as refs. A type, bound or expression is copied to
 // other places (an impl header, a where clause): its last punctuation is
 // alone there.
-bool parse_run(Reader& r, Run run, Piece& out) {
+void parse_run(Reader& r, Run run, Piece& out) {
   Parser& p = r.p;
   const u32 first = p.refs.size();
-  const bool expr = run == Run::Expr || run == Run::ParamDefault;
+  const bool expr = run >= Run::Expr;
   const bool lifetimes = run == Run::ForLifetimes;
   u32 depth = 0;
-  bool after_path_sep = false;
+  bool opens_path = true;
   while (r.c != 0) {
     // The tree here as a run sees it: a None group is none of these.
     const char ch = r.at == r.pos ? r.c : 0;
-    const bool opens_path = after_path_sep || p.refs.size() == first;
-    after_path_sep = false;
+    const bool opening = opens_path;
+    opens_path = false;
     if (ch != 0 && !lifetimes && (pair(r, '-', '>') || pair(r, ':', ':'))) {
       // Both characters, as one step.
-      after_path_sep = ch == ':';
-      if (!keep(p, r.pos)) return false;
+      opens_path = ch == ':';
+      keep(r, r.pos);
       step(r, r.pos);
-    } else if (ch == '<' && (!expr || depth > 0 || opens_path)) {
+    } else if (ch == '<' && (!expr || depth > 0 || opening)) {
       ++depth;
     } else if (ch == '>' && depth > 0) {
       --depth;
-    } else if (depth == 0 && !lifetimes &&
-               (expr ? ch == ',' || (ch == '>' && run == Run::ParamDefault)
-                     : ch == '>' || ch == ',' || ch == ';' || ch == '=' || ch == ':' ||
-                           (ch == '+' && run == Run::Bound) || ch == '{')) {
-      break;
+    } else if (depth == 0 && ch != 0) {
+      const char* end = run_ends[static_cast<u8>(run)];
+      while (*end != 0 && *end != ch) ++end;
+      if (*end != 0) break;
     }
-    if (!keep(p, r.pos)) return false;
+    keep(r, r.pos);
     step(r, r.pos);
     if (lifetimes && depth == 0) break;
   }
-  if (depth > 0) return expected(r, "`>`");
-  if (p.refs.size() == first && run != Run::Bound)
-    return expected(r, run == Run::Type ? "type" : "expression");
-  if (!lifetimes && p.refs.size() > first) {
+  if (depth > 0) {
+    expected(r, "`>`");
+  } else if (p.refs.size() == first && run != Run::Bound) {
+    expected(r, run == Run::Type ? "type" : "expression");
+  } else if (!lifetimes && p.refs.size() > first) {
     TreeRef& last = p.refs.back();
     if (r.t[last.index()].kind == Kind::Punct) last = TreeRef::alone(last.index());
   }
   out = piece_from(p, first);
-  return true;
 }
 
 // bounds: (bound ('+' bound)* '+'?)?
 // lifetime-bounds: (lifetime ('+' lifetime)* '+'?)?
 // Each bound's run and each `+` are pushed, so that the piece is the bounds
 // as written; `trait_bound` says whether one is not a lifetime.
-bool parse_bounds(Reader& r, bool lifetimes, Piece& out, bool& trait_bound) {
+void parse_bounds(Reader& r, bool lifetimes, Piece& out, bool& trait_bound) {
   Parser& p = r.p;
   const u32 first = p.refs.size();
   u32 trait = none;  // the first tree of the first trait bound
   while (true) {
     Piece bound;
-    if (!parse_run(r, Run::Bound, bound)) return false;
+    parse_run(r, Run::Bound, bound);
     if (bound.count == 0) {
-      if (r.c == '+') return expected(r, "bound");
+      if (r.c == '+') expected(r, "bound");
       break;
     }
     // A lifetime, a None group of one looked into.
-    u32 i = p.index(bound, 0);
+    const u32 start = p.index(bound, 0);
+    u32 i = start;
     while (is_none_group(r.t[i]) && r.t[i].end != i + 1) ++i;
-    if (trait == none && !(r.t[i].kind == Kind::Punct && r.t[i].ch == '\''))
-      trait = p.index(bound, 0);
+    if (trait == none && !(r.t[i].kind == Kind::Punct && r.t[i].ch == '\'')) trait = start;
     const u32 plus = take(r, '+');
     if (plus == none) break;
-    if (!keep(p, plus)) return false;
+    keep(r, plus);
   }
   out = piece_from(p, first);
   trait_bound = trait != none;
-  if (lifetimes && trait != none) {
-    const Span s = r.t[trait].span;
-    return set_error(p.problem, expected_prefix, "lifetime", {s, s});
-  }
-  return true;
+  if (lifetimes && trait != none) error_at(r, trait, expected_prefix, "lifetime");
 }
 
 // ---- attributes and visibility
 
 // mod-path: '::'? identifier ('::' identifier)*
-bool parse_mod_path(Reader& r, bool& leading_colon, Piece& path) {
+void parse_mod_path(Reader& r, bool& leading_colon, Piece& path) {
   leading_colon = take_path_sep(r);
   const u32 first = r.p.refs.size();
   do {
-    const u32 ident = take(r, an_ident);
-    if (ident == none) return expected(r, "identifier");
-    if (!keep(r.p, ident)) return false;
+    if (r.c != an_ident)
+      expected(r, "identifier");
+    else
+      keep(r, take(r, an_ident));
   } while (take_path_sep(r));
   path = piece_from(r.p, first);
-  return true;
 }
 
 // outer-attrs: ('#' '!'? '[' meta ']')*
 // meta: path (delimited-group | '=' expression)?
 // With `tokens`, the attributes are read for their tokens only, which are
 // pushed as that one piece, and kept nowhere else.
-bool parse_attributes(Reader& r, Slice& out, Piece* tokens = nullptr) {
+void parse_attributes(Reader& r, Slice& out, Piece* tokens = nullptr) {
   Parser& p = r.p;
   out.first = p.attrs.size();
   const u32 all = p.refs.size();
@@ -307,10 +340,13 @@ bool parse_attributes(Reader& r, Slice& out, Piece* tokens = nullptr) {
     const u32 bang = take(r, '!');
     if (bang != none) attr.style = AttrStyle::Inner;
     const u32 bracket = r.at;
-    if (r.c != '[') return expected(r, "`[`");
+    if (r.c != '[') {
+      expected(r, "`[`");
+      break;
+    }
     const u32 outer = enter(r, bracket);
     const u32 mark = p.refs.size();
-    if (!parse_mod_path(r, attr.leading_colon, attr.path)) return false;
+    parse_mod_path(r, attr.leading_colon, attr.path);
     if (r.c != 0) {
       // A group, or `=` and every tree after it; nothing else, nothing more.
       const bool group = r.c == '(' || r.c == '[' || r.c == '{';
@@ -318,61 +354,58 @@ bool parse_attributes(Reader& r, Slice& out, Piece* tokens = nullptr) {
       attr.eq = group ? none : take(r, '=');
       attr.kind = group ? MetaKind::List : MetaKind::NameValue;
       const u32 first = p.refs.size();
-      for (; attr.eq != none && r.c != 0; step(r, r.pos))
-        if (!keep(p, r.pos)) return false;
+      for (; attr.eq != none && r.c != 0; step(r, r.pos)) keep(r, r.pos);
       attr.value = piece_from(p, first);
-      if (attr.eq != none && attr.value.count == 0) return expected(r, "expression");
-      if (r.c != 0) return expected(r, nullptr);
+      if (attr.eq != none && attr.value.count == 0) expected(r, "expression");
+      if (r.c != 0) expected(r, nullptr);
     }
     leave(r, bracket, outer);
     if (tokens != nullptr) p.refs.shrink(mark);
     const u32 first = p.refs.size();
-    if (!keep(p, pound) || (bang != none && !keep(p, bang)) || !keep(p, bracket)) return false;
+    keep(r, pound);
+    if (bang != none) keep(r, bang);
+    keep(r, bracket);
     attr.tokens = piece_from(p, first);
-    if (tokens == nullptr && !p.attrs.push(attr)) return out_of_memory(p.problem);
+    if (tokens == nullptr && !stopped(r) && !p.attrs.push(attr)) lost(r);
   }
   out.count = p.attrs.size() - out.first;
   if (tokens != nullptr) *tokens = piece_from(p, all);
-  return true;
 }
 
 // visibility: 'pub' ('(' restriction ')')? | 'crate' (not followed by '::') | nothing
 // restriction: 'crate' | 'self' | 'super' | 'in' mod-path
 // Anything else inside the parentheses is no restriction: in `pub (u8, u8)`
-// they are a tuple field's type. `first` is the visibility's first token, or
+// they are a tuple field's type. Returns the visibility's first token, or
 // `none` when there is none.
-bool parse_visibility(Reader& r, u32& first) {
+u32 parse_visibility(Reader& r) {
   u32 back = r.pos;
-  first = take_word(r, "pub");
+  u32 first = take_word(r, "`pub`");
   if (first == none) {
-    first = take_word(r, "crate");
+    first = take_word(r, "`crate`");
     if (first != none && pair(r, ':', ':')) {
       first = none;
       go(r, back);
     }
-    return true;
+    return first;
   }
   back = r.pos;
   const u32 group = r.at;
-  if (r.c != '(') return true;
+  if (r.c != '(') return first;
   const u32 outer = enter(r, group);
-  bool restricted = false;
-  if (take_word(r, "in") != none) {
+  bool restricted = true;
+  if (take_word(r, "`in`") != none) {
     bool leading = false;
     Piece path;
     const u32 mark = r.p.refs.size();
-    if (!parse_mod_path(r, leading, path)) return false;
+    parse_mod_path(r, leading, path);
     r.p.refs.shrink(mark);
-    if (r.c != 0) return expected(r, nullptr);
-    restricted = true;
+    if (r.c != 0) expected(r, nullptr);
   } else {
-    restricted = (take_word(r, "crate") != none || take_word(r, "self") != none ||
-                  take_word(r, "super") != none) &&
-                 r.c == 0;
+    restricted = take_word(r, "`crate``self``super`") != none && r.c == 0;
   }
   leave(r, group, outer);
   if (!restricted) go(r, back);
-  return true;
+  return first;
 }
 
 // ---- lists: generics, where clauses, fields, variants
@@ -388,9 +421,9 @@ enum class Element : u8 { Param, Predicate, NamedField, TupleField, Variant };
 
 // Whether the list ends here: at the `>` of generics, at the body after a
 // where clause (`{...}`, or `;` after a unit or tuple struct), at the end of
-// the group of fields or variants.
+// the group of fields or variants; or where the reader stopped.
 bool list_end(const Reader& r, Element element) {
-  if (element == Element::Param) return r.c == '>';
+  if (element == Element::Param) return r.c == '>' || stopped(r);
   return r.c == 0 || (element == Element::Predicate && (r.c == ';' || r.c == '{'));
 }
 
@@ -412,111 +445,101 @@ u32 list_size(const Parser& p, Element element) {
 // type-predicate: ('for' '<' ... '>')? type ':' bounds
 // named-field: outer-attrs visibility identifier ':' type
 // tuple-field: outer-attrs visibility type
-// variant: outer-attrs visibility identifier ('{' named-field-list '}' | '(' tuple-field-list ')')? ('=' expression)?
+// variant: outer-attrs visibility identifier ('{' named-fields '}' | '(' tuple-fields ')')? ('=' expression)?
 // A variant's visibility is accepted and dropped, as the compiler rejects it
 // later. The fields of each variant are read before the variant is kept, so
 // that the fields of one variant are one slice.
-bool parse_list(Reader& r, u32 group, Element element, Slice& list) {
+void parse_list(Reader& r, u32 group, Element element, Slice& list) {
   Parser& p = r.p;
   const u32 outer = group != none ? enter(r, group) : none;
   list.first = list_size(p, element);
   const bool is_param = element == Element::Param;
   const bool is_pred = element == Element::Predicate;
+  const bool is_variant = element == Element::Variant;
+  const bool is_field = !is_variant && element >= Element::NamedField;
   while (!list_end(r, element)) {
     // The element read; a predicate's bounded type is its `ty`.
     GenericParam param{};
     Slice attrs{};
-    u32 vis = none;
-    if (is_param ? !parse_attributes(r, attrs, &param.attrs)
-                 : !is_pred && !(parse_attributes(r, attrs) && parse_visibility(r, vis)))
-      return false;
+    if (is_param) {
+      parse_attributes(r, attrs, &param.attrs);
+    } else if (!is_pred) {
+      parse_attributes(r, attrs);
+      parse_visibility(r);
+    }
+    const u32 head = r.at;
     const bool lifetime = (is_param || is_pred) && pair(r, '\'', an_ident);
     Piece for_lifetimes{};
     u32 bare_ident = none;
     if (lifetime) {
       param.kind = GenericParamKind::Lifetime;
-      if (!take_lifetime(r, is_param ? param.name : param.ty)) return false;
+      take_lifetime(r, is_param ? param.name : param.ty);
     } else if (is_pred) {
       const u32 first = p.refs.size();
       for_lifetimes.first = first;
       const u32 back = r.pos;
-      const u32 for_token = take_word(r, "for");
+      const u32 for_token = take_word(r, "`for`");
       if (for_token != none && r.c == '<') {
-        if (!keep(p, for_token) || !parse_run(r, Run::ForLifetimes, for_lifetimes)) return false;
+        keep(r, for_token);
+        parse_run(r, Run::ForLifetimes, for_lifetimes);
         for_lifetimes = piece_from(p, first);
       } else {
         go(r, back);
       }
-      if (!parse_run(r, Run::Type, param.ty)) return false;
+      parse_run(r, Run::Type, param.ty);
       // A None group is a fragment of any type, so never a bare identifier.
       if (param.ty.count == 1 && r.t[p.index(param.ty, 0)].kind == Kind::Ident)
         bare_ident = p.index(param.ty, 0);
     } else if (element != Element::TupleField) {
-      if (is_param) param.const_token = take_word(r, "const");
-      if (param.const_token != none) param.kind = GenericParamKind::Const;
-      if (!parse_ident(r, param.ident, is_param ? &param.name : nullptr)) return false;
+      if (is_param && word_at(r, "`const`") != 0) {
+        param.const_token = take(r, an_ident);
+        param.kind = GenericParamKind::Const;
+      }
+      parse_ident(r, param.ident, is_param ? &param.name : nullptr);
     }
     const bool is_const = param.kind == GenericParamKind::Const;
     if (is_param && !is_const)
       param.colon = take(r, ':');
-    else if (element != Element::TupleField && element != Element::Variant &&
-             !expect(r, ':', param.colon, "`:`"))
-      return false;
-    if (param.colon != none && !is_const && (is_param || is_pred) &&
-        !parse_bounds(r, lifetime, param.bounds, param.trait_bound))
-      return false;
-    if ((is_const || element == Element::NamedField || element == Element::TupleField) &&
-        !parse_run(r, Run::Type, param.ty))
-      return false;
-    bool pushed = false;
-    if (element == Element::Variant) {
-      const Span ident_span = r.t[param.ident].span;
-      Variant variant{attrs, param.ident, {}, {first_span(p, attrs, ident_span), ident_span}};
-      const u32 fields = r.at;
-      const bool named = r.c == '{';
-      if (named || r.c == '(') {
-        variant.fields.kind = named ? FieldsKind::Named : FieldsKind::Unnamed;
-        if (!parse_list(r, fields, named ? Element::NamedField : Element::TupleField,
-                        variant.fields.list))
-          return false;
-        variant.range.last = r.t[fields].span;
-      }
-      if (take(r, '=') != none) {
-        Piece value;
-        if (!parse_run(r, Run::Expr, value)) return false;
-        variant.range.last = r.t[p.index(value, value.count - 1)].span;
-      }
-      pushed = p.variants.push(variant);
-    } else if (is_param) {
-      Piece unused;  // a default
-      if (!lifetime && take(r, '=') != none &&
-          !parse_run(r, is_const ? Run::ParamDefault : Run::Type, unused))
-        return false;
-      param.comma = take(r, ',');
-      pushed = p.params.push(param);
-    } else if (is_pred) {
-      param.comma = take(r, ',');
-      pushed = p.predicates.push(WherePredicate{lifetime, for_lifetimes, param.ty, bare_ident,
-                                                param.colon, param.bounds, param.trait_bound,
-                                                param.comma});
-    } else {
-      pushed = p.fields.push(Field{param.ident, attrs, param.ty});
+    else if (element != Element::TupleField && !is_variant)
+      param.colon = expect(r, ':', "`:`");
+    if (param.colon != none && !is_const && (is_param || is_pred))
+      parse_bounds(r, lifetime, param.bounds, param.trait_bound);
+    if (is_const || is_field) parse_run(r, Run::Type, param.ty);
+    const Span ident_span = r.t[head].span;
+    Variant variant{attrs, param.ident, {}, {first_span(p, attrs, ident_span), ident_span}};
+    const u32 fields = r.at;
+    const bool named = r.c == '{';
+    if (is_variant && (named || r.c == '(')) {
+      variant.fields.kind = named ? FieldsKind::Named : FieldsKind::Unnamed;
+      parse_list(r, fields, named ? Element::NamedField : Element::TupleField,
+                 variant.fields.list);
+      variant.range.last = r.t[fields].span;
     }
-    if (!pushed) return out_of_memory(p.problem);
-    if (!is_param && !is_pred) param.comma = take(r, ',');
+    if ((is_variant || (is_param && !lifetime)) && take(r, '=') != none) {
+      Piece value;  // a parameter's default, or a discriminant
+      parse_run(r, is_variant ? Run::Expr : is_const ? Run::ParamDefault : Run::Type, value);
+      if (value.count != 0) variant.range.last = r.t[p.index(value, value.count - 1)].span;
+    }
+    param.comma = take(r, ',');
+    const bool pushed =
+        is_param   ? p.params.push(param)
+        : is_pred  ? p.predicates.push(WherePredicate{lifetime, for_lifetimes, param.ty,
+                                                      bare_ident, param.colon, param.bounds,
+                                                      param.trait_bound, param.comma})
+        : is_field ? p.fields.push(Field{param.ident, attrs, param.ty})
+                   : p.variants.push(variant);
+    if (!pushed) lost(r);
     if (param.comma == none && !list_end(r, element))
-      return expected(r, is_param ? "`,` or `>`" : "`,`");
+      expected(r, is_param ? "`,` or `>`" : "`,`");
   }
   list.count = list_size(p, element) - list.first;
   if (group != none) leave(r, group, outer);
-  return true;
 }
 
 // where-clause: 'where' (where-predicate (',' where-predicate)* ','?)?
-bool parse_where_clause(Reader& r, Generics& generics) {
-  generics.where_token = take_word(r, "where");
-  return generics.where_token == none ||
-         parse_list(r, none, Element::Predicate, generics.predicates);
+void parse_where_clause(Reader& r, Generics& generics) {
+  generics.where_token = take_word(r, "`where`");
+  if (generics.where_token != none) parse_list(r, none, Element::Predicate, generics.predicates);
 }
 
 }  // namespace
@@ -529,50 +552,47 @@ bool parse_where_clause(Reader& r, Generics& generics) {
 bool parse_item(Parser& p, Item& item) {
   Reader r{p, p.tape.tokens.data(), 0, p.tape.tokens.size() - 1, 0, 0};
   go(r, 0);
-  u32 vis = none;
-  if (!parse_attributes(r, item.attrs) || !parse_visibility(r, vis)) return false;
-  const char* const kinds[] = {"struct", "enum", "union"};
-  u32 keyword = none;
-  for (u32 k = 0; k < 3 && keyword == none; ++k) {
-    keyword = take_word(r, kinds[k]);
-    item.kind = static_cast<ItemKind>(k);
-  }
-  if (keyword == none) return expected(r, "`struct`, `enum` or `union`");
+  parse_attributes(r, item.attrs);
+  const u32 vis = parse_visibility(r);
+  const u32 keyword = r.at;
+  const u32 kind = word_at(r, "`struct``enum``union`");
+  if (kind == 0) return expected(r, "`struct`, `enum` or `union`");
+  item.kind = static_cast<ItemKind>(kind - 1);
+  step(r, keyword);
   item.range.first = first_span(p, item.attrs, r.t[vis != none ? vis : keyword].span);
+  parse_ident(r, item.ident);
   Generics& generics = item.generics;
-  if (!parse_ident(r, item.ident)) return false;
   generics.lt = take(r, '<');
   if (generics.lt != none) {
-    if (!parse_list(r, none, Element::Param, generics.params)) return false;
+    parse_list(r, none, Element::Param, generics.params);
     generics.gt = take(r, '>');
   }
   const bool is_struct = item.kind == ItemKind::Struct;
-  u32 body = is_struct && r.c == '(' ? r.at : none;
-  if (body != none) {
+  u32 body = r.at;
+  if (is_struct && r.c == '(') {
     item.fields.kind = FieldsKind::Unnamed;
-    if (!parse_list(r, body, Element::TupleField, item.fields.list) ||
-        !parse_where_clause(r, generics) || !expect(r, ';', body, "`;`"))
-      return false;
+    parse_list(r, body, Element::TupleField, item.fields.list);
+    parse_where_clause(r, generics);
+    body = r.at;
+    expect(r, ';', "`;`");
   } else {
-    if (!parse_where_clause(r, generics)) return false;
-    if (is_struct) body = take(r, ';');
-    if (body == none) {
-      body = r.at;
-      if (r.c != '{') {
-        return expected(r, !is_struct                      ? "`{`"
-                           : generics.where_token != none ? "`{` or `;`"
-                                                          : "`where`, `{`, `(` or `;`");
-      }
+    parse_where_clause(r, generics);
+    body = r.at;
+    if (is_struct && take(r, ';') != none) {
+    } else if (r.c != '{') {
+      expected(r, !is_struct                      ? "`{`"
+                  : generics.where_token != none ? "`{` or `;`"
+                                                 : "`where`, `{`, `(` or `;`");
+    } else {
       const bool is_enum = item.kind == ItemKind::Enum;
       if (!is_enum) item.fields.kind = FieldsKind::Named;
-      if (!parse_list(r, body, is_enum ? Element::Variant : Element::NamedField,
-                      is_enum ? item.variants : item.fields.list))
-        return false;
+      parse_list(r, body, is_enum ? Element::Variant : Element::NamedField,
+                 is_enum ? item.variants : item.fields.list);
     }
   }
   item.range.last = r.t[body].span;
   // Nothing after the item.
-  return r.c == 0 || expected(r, nullptr);
+  return r.c == 0 ? !stopped(r) : expected(r, nullptr);
 }
 
 bool error_spanned(Parser& p, const SpanRange& range, Text message) {
