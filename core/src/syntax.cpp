@@ -48,14 +48,19 @@ bool is_none_group(const Token& t) {
   return t.kind == Kind::Group && t.delimiter == Delimiter::None;
 }
 
-// `i`, or past the End entries and empty None groups there.
-u32 settle(const Reader& r, u32 i) {
+// `i`, or past the End entries and empty None groups there; with `look`,
+// into the other None groups there too.
+u32 settle(const Reader& r, u32 i, bool look) {
   while (i != r.scope) {
     const Token& here = r.t[i];
     if (here.kind == Kind::End)
       ++i;
-    else if (is_none_group(here) && here.end == i + 1)
+    else if (!is_none_group(here))
+      break;
+    else if (here.end == i + 1)
       i += 2;
+    else if (look)
+      ++i;
     else
       break;
   }
@@ -66,9 +71,8 @@ u32 settle(const Reader& r, u32 i) {
 // stopped.
 void go(Reader& r, u32 i) {
   if (stopped(r)) return;
-  r.pos = i = settle(r, i);
-  while (i != r.scope && is_none_group(r.t[i])) i = settle(r, i + 1);
-  r.at = i;
+  r.pos = i = settle(r, i, false);
+  r.at = i = settle(r, i, true);
   // Indexed by Kind: a group's is its delimiter's, a punctuation's its own.
   constexpr char classes[] = {0, an_ident, 0, a_literal, 0};
   const Token& t = r.t[i];
@@ -79,7 +83,10 @@ void go(Reader& r, u32 i) {
 }
 
 // Past the tree at `i`, a tree of the scope.
-void step(Reader& r, u32 i) { go(r, r.t[i].kind == Kind::Group ? r.t[i].end + 1 : i + 1); }
+void step(Reader& r, u32 i) {
+  const Token& t = r.t[i];
+  go(r, (t.kind == Kind::Group ? t.end : i) + 1);
+}
 
 // Into the group at `group`; returns the scope to leave() to.
 u32 enter(Reader& r, u32 group) {
@@ -185,6 +192,9 @@ void keep(Reader& r, TreeRef ref) {
 }
 
 Piece piece_from(const Parser& p, u32 first) { return Piece{first, p.refs.size() - first}; }
+
+// The span of the tree `k` of a piece.
+Span span_of(const Parser& p, const Piece& piece, u32 k) { return p.tape[p.index(piece, k)].span; }
 
 // Keywords of every edition, strict and reserved, and `_`: none of them names
 // an item, a field, a variant or a parameter. Those that only later editions
@@ -412,8 +422,7 @@ u32 parse_visibility(Reader& r) {
 
 // The first span of a node that starts with its attributes.
 Span first_span(const Parser& p, Slice attrs, Span otherwise) {
-  if (attrs.count == 0) return otherwise;
-  return p.tape[p.index(p.attrs[attrs.first].tokens, 0)].span;
+  return attrs.count == 0 ? otherwise : span_of(p, p.attrs[attrs.first].tokens, 0);
 }
 
 // What a comma-separated list holds.
@@ -518,7 +527,7 @@ void parse_list(Reader& r, u32 group, Element element, Slice& list) {
     if ((is_variant || (is_param && !lifetime)) && take(r, '=') != none) {
       Piece value;  // a parameter's default, or a discriminant
       parse_run(r, is_variant ? Run::Expr : is_const ? Run::ParamDefault : Run::Type, value);
-      if (value.count != 0) variant.range.last = r.t[p.index(value, value.count - 1)].span;
+      if (value.count != 0) variant.range.last = span_of(p, value, value.count - 1);
     }
     param.comma = take(r, ',');
     const bool pushed =
@@ -601,7 +610,7 @@ bool error_spanned(Parser& p, const SpanRange& range, Text message) {
 
 SpanRange attribute_range(const Parser& p, const Attribute& attr) {
   const Piece& t = attr.tokens;
-  return {p.tape[p.index(t, 0)].span, p.tape[p.index(t, t.count - 1)].span};
+  return {span_of(p, t, 0), span_of(p, t, t.count - 1)};
 }
 
 bool is_ident_path(const Parser& p, const Attribute& attr, Text name) {
@@ -631,19 +640,24 @@ bool parse_string_argument(Parser& p, const Attribute& attr, u32& literal, Strin
     step(r, literal);
     return r.c == 0 || expected(r, nullptr);
   }
-  const bool path = attr.kind == MetaKind::Path;
-  const Span first = p.tape[path ? p.index(attr.path, 0) : attr.eq].span;
-  const Span last = p.tape[path ? p.index(attr.path, attr.path.count - 1) : attr.eq].span;
-  set_error(p.problem, path ? no_arguments_prefix : no_parentheses_prefix,
-            attr.style == AttrStyle::Inner ? Text("#![") : Text("#["), {first, last});
-  if (p.problem.is_failure()) return false;
-  // `::` before every segment but a first written without one, then `(...)]`.
+  const Piece& path = attr.path;
+  const bool bare = attr.kind == MetaKind::Path;
+  SpanRange at{};
+  if (bare)
+    at = {span_of(p, path, 0), span_of(p, path, path.count - 1)};
+  else
+    at.first = at.last = p.tape[attr.eq].span;
+  const bool inner = attr.style == AttrStyle::Inner;
+  set_error(p.problem, bare ? no_arguments_prefix : no_parentheses_prefix,
+            Text(inner ? "#![" : "#[", inner ? 3 : 2), at);
+  // `::` before every segment but a first written without one, and, for a
+  // last step past the segments, `(...)]`.
   String& out = p.problem.message;
-  bool ok = true;
-  for (u32 i = 0; i < attr.path.count; ++i)
-    ok = ok && ((i == 0 && !attr.leading_colon) || out.add("::")) &&
-         out.add(p.tape.text(p.index(attr.path, i)));
-  return ok && out.add("(...)]") ? false : out_of_memory(p.problem);
+  for (u32 i = 0; i <= path.count && !p.problem.is_failure(); ++i)
+    if (((i > 0 || attr.leading_colon) && !out.add(i < path.count ? Text("::") : Text("(...)]"))) ||
+        (i < path.count && !out.add(p.tape.text(p.index(path, i)))))
+      out_of_memory(p.problem);
+  return false;
 }
 
 StringValue as_string_literal(const Parser& p, const Piece& piece, u32& literal, String& value) {
