@@ -305,11 +305,11 @@ void parse_bounds(Reader& r, bool lifetimes, Piece& out, bool& trait_bound) {
       if (r.c == '+') expected(r, "bound");
       break;
     }
-    // A lifetime, a None group of one looked into.
-    const u32 start = p.index(bound, 0);
-    u32 i = start;
-    while (is_none_group(r.t[i]) && r.t[i].end != i + 1) ++i;
-    if (trait == none && !(r.t[i].kind == Kind::Punct && r.t[i].ch == '\'')) trait = start;
+    // A lifetime, a None group of one looked into (a group is empty when
+    // its End follows it).
+    const Token* t = r.t + p.index(bound, 0);
+    while (is_none_group(*t) && t[1].kind != Kind::End) ++t;
+    if (trait == none && !(t->kind == Kind::Punct && t->ch == '\'')) trait = p.index(bound, 0);
     const u32 plus = take(r, '+');
     if (plus == none) break;
     keep(r, plus);
@@ -436,7 +436,7 @@ bool list_end(const Reader& r, Element element) {
   return r.c == 0 || (element == Element::Predicate && (r.c == ';' || r.c == '{'));
 }
 
-// The size of the array that the list's elements go to.
+// The size of the array that the list's elements go to, one an element.
 u32 list_size(const Parser& p, Element element) {
   return element == Element::Param       ? p.params.size()
          : element == Element::Predicate ? p.predicates.size()
@@ -461,7 +461,7 @@ u32 list_size(const Parser& p, Element element) {
 void parse_list(Reader& r, u32 group, Element element, Slice& list) {
   Parser& p = r.p;
   const u32 outer = group != none ? enter(r, group) : none;
-  list.first = list_size(p, element);
+  list = Slice{list_size(p, element), 0};
   const bool is_param = element == Element::Param;
   const bool is_pred = element == Element::Predicate;
   const bool is_variant = element == Element::Variant;
@@ -538,10 +538,10 @@ void parse_list(Reader& r, u32 group, Element element, Slice& list) {
         : is_field ? p.fields.push(Field{param.ident, attrs, param.ty})
                    : p.variants.push(variant);
     if (!pushed) lost(r);
+    ++list.count;
     if (param.comma == none && !list_end(r, element))
       expected(r, is_param ? "`,` or `>`" : "`,`");
   }
-  list.count = list_size(p, element) - list.first;
   if (group != none) leave(r, group, outer);
 }
 
