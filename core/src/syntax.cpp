@@ -155,8 +155,9 @@ bool take_path_sep(Reader& r) {
 // The error `first` `second` spanned at the token `i`, unless the reader
 // stopped already; stops it. False, for the caller to return.
 bool error_at(Reader& r, u32 i, Text first, Text second) {
-  const Span s = r.t[i].span;
-  if (!stopped(r)) set_error(r.p.problem, first, second, {s, s});
+  SpanRange range;
+  range.first = range.last = r.t[i].span;
+  if (!stopped(r)) set_error(r.p.problem, first, second, range);
   r.c = 0;
   return false;
 }
@@ -232,91 +233,96 @@ void take_lifetime(Reader& r, Piece& out) {
 // ---- runs: types, bounds, expressions
 
 // What ends a run of trees.
-enum class Run : u8 { Type, Bound, ForLifetimes, Expr, ParamDefault };
+enum class Run : u8 { Type, Bounds, LifetimeBounds, ForLifetimes, Expr, ParamDefault };
 
 // Indexed by Run: the punctuation (or `{`, a brace group) that ends a run at
-// the top level.
-constexpr const char* run_ends[] = {">,;=:{", ">,;=:{+", "", ",", ",>"};
+// the top level; in bounds, a `+` ends a bound.
+constexpr const char* run_ends[] = {">,;=:{", ">,;=:{+", ">,;=:{+", "", ",", ",>"};
+
+// Makes the last tree read alone when it is a punctuation.
+void make_alone(Reader& r) {
+  TreeRef& last = r.p.refs.back();
+  if (r.t[last.index()].kind == Kind::Punct) last = TreeRef::alone(last.index());
+}
 
 // type, bound: trees up to the next top-level `,`, `;`, `=`, `:` (not of
 // `::`), `>` (not of `->`), brace group, or in a bound `+`; `<`...`>` nest.
+// bounds: (bound ('+' bound)* '+'?)?
+// lifetime-bounds: (lifetime ('+' lifetime)* '+'?)?
 // expression: trees up to the next top-level `,` (or, in a parameter
 // default, `>`). Angles nest only where a path takes generic arguments, after
 // `::` (a turbofish) and at the start (`<T as Trait>::X`); elsewhere `<` and
 // `>` compare and shift.
 // for-lifetimes: `<` ... `>`, through the `>` that closes the first `<`.
 //
-// The trees are pushed as refs. A type, bound or expression is copied to
-// other places (an impl header, a where clause): its last punctuation is
-// alone there.
-void parse_run(Reader& r, Run run, Piece& out) {
+// The trees are pushed as refs, and in bounds each `+`, so that the piece is
+// the bounds as written. A type, bound or expression is copied to other
+// places (an impl header, a where clause): its last punctuation is alone
+// there. Returns the first tree of the first bound that is not a lifetime
+// (a trait's), or `none`.
+u32 parse_run(Reader& r, Run run, Piece& out) {
   Parser& p = r.p;
   const u32 first = p.refs.size();
   const bool expr = run >= Run::Expr;
   const bool lifetimes = run == Run::ForLifetimes;
+  const bool bounds = run == Run::Bounds || run == Run::LifetimeBounds;
   u32 depth = 0;
-  bool opens_path = true;
+  u32 trait = none;
+  bool fresh = true;  // nothing of the run, or of this bound, read yet
+  bool after_path_sep = false;
   while (r.c != 0) {
     // The tree here as a run sees it: a None group is none of these.
     const char ch = r.at == r.pos ? r.c : 0;
-    const bool opening = opens_path;
-    opens_path = false;
-    if (ch != 0 && !lifetimes && (pair(r, '-', '>') || pair(r, ':', ':'))) {
+    const bool paired = ch != 0 && !lifetimes && (pair(r, '-', '>') || pair(r, ':', ':'));
+    if (!paired && depth == 0 && ch != 0) {
+      const char* end = run_ends[static_cast<u8>(run)];
+      while (*end != 0 && *end != ch) ++end;
+      if (*end != 0) {
+        if (ch != '+' || fresh) {
+          if (ch == '+') expected(r, "bound");
+          break;
+        }
+        // A `+` after a bound.
+        make_alone(r);
+        keep(r, r.pos);
+        step(r, r.pos);
+        fresh = true;
+        continue;
+      }
+    }
+    const bool opens_path = after_path_sep || fresh;
+    if (fresh && bounds && trait == none) {
+      // A lifetime, a None group of one looked into (a group is empty when
+      // its End follows it).
+      const Token* t = r.t + r.pos;
+      while (is_none_group(*t) && t[1].kind != Kind::End) ++t;
+      if (!(t->kind == Kind::Punct && t->ch == '\'')) trait = r.pos;
+    }
+    fresh = false;
+    after_path_sep = false;
+    if (paired) {
       // Both characters, as one step.
-      opens_path = ch == ':';
+      after_path_sep = ch == ':';
       keep(r, r.pos);
       step(r, r.pos);
-    } else if (ch == '<' && (!expr || depth > 0 || opening)) {
+    } else if (ch == '<' && (!expr || depth > 0 || opens_path)) {
       ++depth;
     } else if (ch == '>' && depth > 0) {
       --depth;
-    } else if (depth == 0 && ch != 0) {
-      const char* end = run_ends[static_cast<u8>(run)];
-      while (*end != 0 && *end != ch) ++end;
-      if (*end != 0) break;
     }
     keep(r, r.pos);
     step(r, r.pos);
     if (lifetimes && depth == 0) break;
   }
-  if (depth > 0) {
+  if (depth > 0)
     expected(r, "`>`");
-  } else if (p.refs.size() == first && run != Run::Bound) {
+  else if (fresh && !bounds)
     expected(r, run == Run::Type ? "type" : "expression");
-  } else if (!lifetimes && p.refs.size() > first) {
-    TreeRef& last = p.refs.back();
-    if (r.t[last.index()].kind == Kind::Punct) last = TreeRef::alone(last.index());
-  }
+  else if (!lifetimes && !fresh && p.refs.size() > first)
+    make_alone(r);
   out = piece_from(p, first);
-}
-
-// bounds: (bound ('+' bound)* '+'?)?
-// lifetime-bounds: (lifetime ('+' lifetime)* '+'?)?
-// Each bound's run and each `+` are pushed, so that the piece is the bounds
-// as written; `trait_bound` says whether one is not a lifetime.
-void parse_bounds(Reader& r, bool lifetimes, Piece& out, bool& trait_bound) {
-  Parser& p = r.p;
-  const u32 first = p.refs.size();
-  u32 trait = none;  // the first tree of the first trait bound
-  while (true) {
-    Piece bound;
-    parse_run(r, Run::Bound, bound);
-    if (bound.count == 0) {
-      if (r.c == '+') expected(r, "bound");
-      break;
-    }
-    // A lifetime, a None group of one looked into (a group is empty when
-    // its End follows it).
-    const Token* t = r.t + p.index(bound, 0);
-    while (is_none_group(*t) && t[1].kind != Kind::End) ++t;
-    if (trait == none && !(t->kind == Kind::Punct && t->ch == '\'')) trait = p.index(bound, 0);
-    const u32 plus = take(r, '+');
-    if (plus == none) break;
-    keep(r, plus);
-  }
-  out = piece_from(p, first);
-  trait_bound = trait != none;
-  if (lifetimes && trait != none) error_at(r, trait, expected_prefix, "lifetime");
+  if (run == Run::LifetimeBounds && trait != none) error_at(r, trait, expected_prefix, "lifetime");
+  return trait;
 }
 
 // ---- attributes and visibility
@@ -512,7 +518,8 @@ void parse_list(Reader& r, u32 group, Element element, Slice& list) {
     else if (element != Element::TupleField && !is_variant)
       param.colon = expect(r, ':', "`:`");
     if (param.colon != none && !is_const && (is_param || is_pred))
-      parse_bounds(r, lifetime, param.bounds, param.trait_bound);
+      param.trait_bound =
+          parse_run(r, lifetime ? Run::LifetimeBounds : Run::Bounds, param.bounds) != none;
     if (is_const || is_field) parse_run(r, Run::Type, param.ty);
     const Span ident_span = r.t[head].span;
     Variant variant{attrs, param.ident, {}, {first_span(p, attrs, ident_span), ident_span}};
