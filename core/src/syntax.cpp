@@ -111,51 +111,29 @@ u32 take(Reader& r, char what) {
   return i;
 }
 
-// The words the grammar reads, then the other keywords of every edition,
-// strict and reserved, and `_`, each in backticks as an error quotes it.
-// Every word of the table but `union` is a keyword, and so names no item,
-// field, variant or parameter. Those that only later editions reserve
-// (`async`, `await`, `dyn`, `try`) are left out: a derive can only receive
-// them unraw from a 2015 crate, where they are ordinary names.
-constexpr Text words[] = {
-    "`struct`", "`enum`",   "`union`",    "`pub`",      "`in`",      "`crate`",  "`self`",
-    "`super`",  "`const`",  "`where`",    "`for`",      "`_`",       "`abstract`", "`as`",
-    "`become`", "`box`",    "`break`",    "`continue`", "`do`",      "`else`",   "`extern`",
-    "`false`",  "`final`",  "`fn`",       "`if`",       "`impl`",    "`let`",    "`loop`",
-    "`macro`",  "`match`",  "`mod`",      "`move`",     "`mut`",     "`override`", "`priv`",
-    "`ref`",    "`return`", "`Self`",     "`static`",   "`trait`",   "`true`",   "`type`",
-    "`typeof`", "`unsafe`", "`unsized`",  "`use`",      "`virtual`", "`while`",  "`yield`"};
-
-// Places in `words`, from 1.
-enum Word : u32 {
-  no_word,
-  word_struct,
-  word_enum,
-  word_union,
-  word_pub,
-  word_in,
-  word_crate,
-  word_self,
-  word_super,
-  word_const,
-  word_where,
-  word_for,
-};
-
-// The place, from 1, of the identifier here in `words` (keywords are
-// identifiers); no_word when it is none of them.
-u32 word_at(const Reader& r) {
-  if (r.c != an_ident) return no_word;
+// The place, from 1, of the identifier here among `words`, each written in
+// backticks, one after another (keywords are identifiers); 0 when it is
+// none of them. `quoted` is the word found with its backticks.
+u32 word_at(const Reader& r, const char* words, Text* quoted = nullptr) {
+  if (r.c != an_ident) return 0;
   const Text text = r.p.tape.text(r.at);
-  for (u32 k = 0; k < sizeof words / sizeof words[0]; ++k)
-    // Lengths first: most words are not the length of the identifier.
-    if (words[k].size == text.size + 2 && compare_bytes(words[k].data + 1, text.data, text.size) == 0)
-      return k + 1;
-  return no_word;
+  for (u32 k = 1; *words != 0; ++k) {
+    const char* word = words + 1;
+    usize n = 0;
+    while (word[n] != '`') ++n;
+    if (n == text.size && compare_bytes(word, text.data, n) == 0) {
+      if (quoted != nullptr) *quoted = Text(words, n + 2);
+      return k;
+    }
+    words = word + n + 1;
+  }
+  return 0;
 }
 
-// The identifier here when it is the word `word`, and past it; or `none`.
-u32 take_word(Reader& r, u32 word) { return word_at(r) == word ? take(r, an_ident) : none; }
+// The identifier here when it is one of `words`, and past it; or `none`.
+u32 take_word(Reader& r, const char* words) {
+  return word_at(r, words) != 0 ? take(r, an_ident) : none;
+}
 
 // The punctuation `first` joint with a `second` after it (`->`, `::`), or a
 // lifetime (`'` and an identifier, `second` an_ident, whatever the spacing).
@@ -219,14 +197,24 @@ Piece piece_from(const Parser& p, u32 first) { return Piece{first, p.refs.size()
 // The span of the tree `k` of a piece.
 Span span_of(const Parser& p, const Piece& piece, u32 k) { return p.tape[p.index(piece, k)].span; }
 
+// Keywords of every edition, strict and reserved, and `_`: none of them names
+// an item, a field, a variant or a parameter. Those that only later editions
+// reserve (`async`, `await`, `dyn`, `try`) are left out: a derive can only
+// receive them unraw from a 2015 crate, where they are ordinary names.
+constexpr char keywords[] =
+    "`_``abstract``as``become``box``break``const``continue``crate``do``else``enum``extern`"
+    "`false``final``fn``for``if``impl``in``let``loop``macro``match``mod``move``mut`"
+    "`override``priv``pub``ref``return``self``Self``static``struct``super``trait``true`"
+    "`type``typeof``unsafe``unsized``use``virtual``where``while``yield`";
+
 // An identifier that is not a keyword: the name of an item, a field, a
 // variant or a generic parameter. With `name`, it is pushed as that piece.
 void parse_ident(Reader& r, u32& ident, Piece* name = nullptr) {
-  const u32 word = word_at(r);
+  Text keyword;
   if (r.c != an_ident) {
     expected(r, "identifier");
-  } else if (word != no_word && word != word_union) {
-    error_at(r, r.at, found_keyword_prefix, words[word - 1]);
+  } else if (word_at(r, keywords, &keyword) != 0) {
+    error_at(r, r.at, found_keyword_prefix, keyword);
   } else {
     ident = take(r, an_ident);
     if (name == nullptr) return;
@@ -407,9 +395,9 @@ void parse_attributes(Reader& r, Slice& out, Piece* tokens = nullptr) {
 // `none` when there is none.
 u32 parse_visibility(Reader& r) {
   u32 back = r.pos;
-  u32 first = take_word(r, word_pub);
+  u32 first = take_word(r, "`pub`");
   if (first == none) {
-    first = take_word(r, word_crate);
+    first = take_word(r, "`crate`");
     if (first != none && pair(r, ':', ':')) {
       first = none;
       go(r, back);
@@ -421,7 +409,7 @@ u32 parse_visibility(Reader& r) {
   if (r.c != '(') return first;
   const u32 outer = enter(r, group);
   bool restricted = true;
-  if (take_word(r, word_in) != none) {
+  if (take_word(r, "`in`") != none) {
     bool leading = false;
     Piece path;
     const u32 mark = r.p.refs.size();
@@ -429,8 +417,7 @@ u32 parse_visibility(Reader& r) {
     r.p.refs.shrink(mark);
     if (r.c != 0) expected(r, nullptr);
   } else {
-    const u32 word = word_at(r);
-    restricted = word >= word_crate && word <= word_super && take(r, an_ident) != none && r.c == 0;
+    restricted = take_word(r, "`crate``self``super`") != none && r.c == 0;
   }
   leave(r, group, outer);
   if (!restricted) go(r, back);
@@ -506,7 +493,7 @@ void parse_list(Reader& r, u32 group, Element element, Slice& list) {
       const u32 first = p.refs.size();
       for_lifetimes.first = first;
       const u32 back = r.pos;
-      const u32 for_token = take_word(r, word_for);
+      const u32 for_token = take_word(r, "`for`");
       if (for_token != none && r.c == '<') {
         keep(r, for_token);
         parse_run(r, Run::ForLifetimes, for_lifetimes);
@@ -519,7 +506,7 @@ void parse_list(Reader& r, u32 group, Element element, Slice& list) {
       if (param.ty.count == 1 && r.t[p.index(param.ty, 0)].kind == Kind::Ident)
         bare_ident = p.index(param.ty, 0);
     } else if (element != Element::TupleField) {
-      if (is_param && word_at(r) == word_const) {
+      if (is_param && word_at(r, "`const`") != 0) {
         param.const_token = take(r, an_ident);
         param.kind = GenericParamKind::Const;
       }
@@ -567,7 +554,7 @@ void parse_list(Reader& r, u32 group, Element element, Slice& list) {
 
 // where-clause: 'where' (where-predicate (',' where-predicate)* ','?)?
 void parse_where_clause(Reader& r, Generics& generics) {
-  generics.where_token = take_word(r, word_where);
+  generics.where_token = take_word(r, "`where`");
   if (generics.where_token != none) parse_list(r, none, Element::Predicate, generics.predicates);
 }
 
@@ -584,8 +571,8 @@ bool parse_item(Parser& p, Item& item) {
   parse_attributes(r, item.attrs);
   const u32 vis = parse_visibility(r);
   const u32 keyword = r.at;
-  const u32 kind = word_at(r);
-  if (kind == no_word || kind > word_union) return expected(r, "`struct`, `enum` or `union`");
+  const u32 kind = word_at(r, "`struct``enum``union`");
+  if (kind == 0) return expected(r, "`struct`, `enum` or `union`");
   item.kind = static_cast<ItemKind>(kind - 1);
   step(r, keyword);
   item.range.first = first_span(p, item.attrs, r.t[vis != none ? vis : keyword].span);
