@@ -113,18 +113,15 @@ u32 take(Reader& r, char what) {
 
 // The place, from 1, of the identifier here among `words`, each written in
 // backticks, one after another (keywords are identifiers); 0 when it is
-// none of them. `quoted` is the word found with its backticks.
-u32 word_at(const Reader& r, const char* words, Text* quoted = nullptr) {
+// none of them.
+u32 word_at(const Reader& r, const char* words) {
   if (r.c != an_ident) return 0;
   const Text text = r.p.tape.text(r.at);
   for (u32 k = 1; *words != 0; ++k) {
     const char* word = words + 1;
     usize n = 0;
     while (word[n] != '`') ++n;
-    if (n == text.size && compare_bytes(word, text.data, n) == 0) {
-      if (quoted != nullptr) *quoted = Text(words, n + 2);
-      return k;
-    }
+    if (n == text.size && compare_bytes(word, text.data, n) == 0) return k;
     words = word + n + 1;
   }
   return 0;
@@ -201,26 +198,39 @@ Span span_of(const Parser& p, const Piece& piece, u32 k) { return p.tape[p.index
 // an item, a field, a variant or a parameter. Those that only later editions
 // reserve (`async`, `await`, `dyn`, `try`) are left out: a derive can only
 // receive them unraw from a 2015 crate, where they are ordinary names.
-constexpr char keywords[] =
-    "`_``abstract``as``become``box``break``const``continue``crate``do``else``enum``extern`"
-    "`false``final``fn``for``if``impl``in``let``loop``macro``match``mod``move``mut`"
-    "`override``priv``pub``ref``return``self``Self``static``struct``super``trait``true`"
-    "`type``typeof``unsafe``unsized``use``virtual``where``while``yield`";
+// Indexed by length: the keywords of length n, each in backticks as the
+// error quotes it, n + 2 characters apart, so that a name is compared with
+// those of its length only.
+constexpr const char* keywords[] = {
+    "",
+    "`_`",
+    "`as``do``fn``if``in`",
+    "`box``for``let``mod``mut``pub``ref``use`",
+    "`else``enum``impl``loop``move``priv``self``Self``true``type`",
+    "`break``const``crate``false``final``macro``match``super``trait``where``while``yield`",
+    "`become``extern``return``static``struct``typeof``unsafe`",
+    "`unsized``virtual`",
+    "`abstract``continue``override`"};
 
 // An identifier that is not a keyword: the name of an item, a field, a
 // variant or a generic parameter. With `name`, it is pushed as that piece.
 void parse_ident(Reader& r, u32& ident, Piece* name = nullptr) {
-  Text keyword;
   if (r.c != an_ident) {
     expected(r, "identifier");
-  } else if (word_at(r, keywords, &keyword) != 0) {
-    error_at(r, r.at, found_keyword_prefix, keyword);
-  } else {
-    ident = take(r, an_ident);
-    if (name == nullptr) return;
-    *name = Piece{r.p.refs.size(), 1};
-    keep(r, ident);
+    return;
   }
+  const Text text = r.p.tape.text(r.at);
+  const usize n = text.size;
+  for (const char* k = n < sizeof keywords / sizeof keywords[0] ? keywords[n] : ""; *k != 0;
+       k += n + 2)
+    if (compare_bytes(k + 1, text.data, n) == 0) {
+      error_at(r, r.at, found_keyword_prefix, Text(k, n + 2));
+      return;
+    }
+  ident = take(r, an_ident);
+  if (name == nullptr) return;
+  *name = Piece{r.p.refs.size(), 1};
+  keep(r, ident);
 }
 
 // A lifetime's two tokens, pushed as refs; only where pair(r, '\'', an_ident).
