@@ -27,14 +27,6 @@ void append_predicate(Writer& w, const Parser& p, const WherePredicate& pred, bo
 
 }  // namespace
 
-bool type_params_of(const Parser& p, const Generics& generics, Buf<u32>& out) {
-  for (u32 i = 0; i < generics.params.count; ++i)
-    if (p.params[generics.params.first + i].kind == GenericParamKind::Type &&
-        !out.push(generics.params.first + i))
-      return false;
-  return true;
-}
-
 bool own_where_clause(const Generics& generics, WhereClause& out) {
   out.where_token = generics.where_token;
   out.predicates = generics.predicates;
@@ -59,17 +51,14 @@ bool generate_where_clause(const Parser& p, const Generics& generics, WhereClaus
   Buf<Text> names;
   Buf<u32> order;
   for (u32 k = 0; k < params + out.predicates.count; ++k) {
-    u32 ident = none;
-    if (k < params) {
-      const GenericParam& param = p.params[generics.params.first + k];
-      if (param.kind == GenericParamKind::Type) ident = param.ident;
-    } else {
-      const WherePredicate& pred = p.predicates[out.predicates.first + k - params];
-      if (!pred.is_lifetime) ident = pred.bare_ident;
-    }
-    if (!names.push(ident != none ? p.tape.text(ident) : Text()) ||
-        (ident != none && !order.push(k)))
-      return false;
+    // A lifetime predicate has no bare identifier; a lifetime or const
+    // parameter is no type parameter.
+    u32 ident = k >= params ? p.predicates[out.predicates.first + k - params].bare_ident : none;
+    if (k < params && p.params[generics.params.first + k].kind == GenericParamKind::Type)
+      ident = p.params[generics.params.first + k].ident;
+    Text name;
+    if (ident != none) name = p.tape.text(ident);
+    if (!names.push(name) || (ident != none && !order.push(k))) return false;
   }
   if (!sort_by_text(order, names)) return false;
   for (u32 run = 0; run < order.size();) {

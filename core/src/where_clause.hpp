@@ -36,10 +36,6 @@ enum class PathStart : u8 { Absolute, Relative };
 /// The item's own where clause, nothing added; false only when out of memory.
 [[nodiscard]] bool own_where_clause(const Generics& generics, WhereClause& out);
 
-/// The type parameters of `generics` (indices of Parser::params), in
-/// declaration order; false when out of memory.
-[[nodiscard]] bool type_params_of(const Parser& p, const Generics& generics, Buf<u32>& out);
-
 /// `where` and the predicates; nothing when there are none. With `more`
 /// predicates that the caller writes after them, each followed by `,`,
 /// the clause ends with a `,` before them.
