@@ -51,7 +51,7 @@ struct Writer {
   /// the k-th has the id span_count + k (tolvane/wire.hpp).
   Buf<u32> derived;
 
-  [[nodiscard]] bool failed() const { return problem.is_failure(); }
+  [[nodiscard]] TOLVANE_ALWAYS_INLINE bool failed() const { return problem.is_failure(); }
   /// Makes the problem the failure `message`, at no node of the input,
   /// unless it is a failure already.
   void fail(Text message);
