@@ -1,12 +1,9 @@
 // Build script: compiles the macro's C++ core into a static library that is
 // linked into the macro. The core's sources (core/src, which CMake compiles
-// one by one) reach the compiler grouped in the units of core/unity/: what
-// runs most optimised, the rest not (core/unity/README.md has why and the
-// figures).
+// one by one) reach the compiler grouped in the units of core/unity/, all
+// unoptimised (core/unity/README.md has why and the figures).
 
 mod cxx_build;
-
-use cxx_build::Unit;
 
 fn main() {
     println!("cargo:rerun-if-changed=build.rs");
@@ -17,16 +14,8 @@ fn main() {
     cxx_build::build(&cxx_build::Library {
         name: "tolvane_core",
         layouts: &[
-            &[
-                Unit { path: "core/unity/hot.cpp", optimised: true },
-                Unit { path: "core/unity/cold.cpp", optimised: false },
-            ],
-            &[
-                Unit { path: "core/unity/emit.cpp", optimised: true },
-                Unit { path: "core/unity/tape.cpp", optimised: true },
-                Unit { path: "core/unity/syntax.cpp", optimised: false },
-                Unit { path: "core/unity/messages.cpp", optimised: false },
-            ],
+            &["core/unity/read.cpp", "core/unity/write.cpp"],
+            &["core/unity/tape.cpp", "core/unity/syntax.cpp", "core/unity/messages.cpp", "core/unity/emit.cpp"],
         ],
         include: &["core/include"],
         // Freestanding, with no C++ runtime to link (core/flags.txt).

@@ -137,9 +137,12 @@ u8* put_text(const OutToken* tokens, u32 i, u32 end, u8* at) {
   return at;
 }
 
-// The stream of every token, at `at`; returns its end. Iterative, like every
-// walk over tokens: one frame per open stream, with the place of its entry
-// count, patched in when the stream ends. plan() bounds the depth.
+// The stream of every token, at `at`; returns its end, or null when out of
+// memory. Iterative, like every walk over tokens: one frame per open
+// stream, with the place of its entry count, patched in when the stream
+// ends. plan() bounds the depth; the frames are not on the stack, where
+// more than a page would need cl's and MinGW's stack probe, a C runtime
+// function.
 u8* put_stream(const Writer& w, const u32* text_size, u8* at) {
   struct Frame {
     u32 pos;
@@ -148,7 +151,9 @@ u8* put_stream(const Writer& w, const u32* text_size, u8* at) {
     u32 count;
     u8* count_at;
   };
-  Frame stack[max_nesting_depth + 1];
+  Buf<Frame> frames;
+  Frame* const stack = frames.extend(max_nesting_depth + 1);
+  if (stack == nullptr) return nullptr;
   u32 depth = 0;
   const OutToken* const tokens = w.tokens.data();
   stack[0] = {0, w.tokens.size(), 0, 0, at};
@@ -229,6 +234,7 @@ bool encode_result(Writer& w, Buf<u8>& out) {
     for (u32 k = 0; k < derived; ++k) put_u32(at, ids[k]);
   }
   at = put_stream(w, sizes, at);
+  if (at == nullptr) return no_room(w);
   // plan() bounds every write above by arithmetic alone.
   TOLVANE_ASSERT(at >= base && static_cast<usize>(at - base) <= size);
   out.shrink(start + static_cast<u32>(at - base));

@@ -1,5 +1,5 @@
-// A unit of the build script's compile of the core (build.rs), not
-// optimised: reading the item and its bounds, which runs once an item.
+// A unit of the build script's compile of the core (build.rs): reading
+// the item and its bounds, which runs once an item.
 // README.md says why the sources are grouped.
 #include "machine.hpp"
 #include "../src/syntax.cpp"
