@@ -26,7 +26,7 @@ namespace {
 
 // A template's tokens, every one at `span` but `@word`s; each `$` copies the
 // next of the `left` trees at `holes`. Once the writer has failed, every
-// write is a no-op, and the first token that cannot be added ends the run.
+// write is a no-op; a word that cannot be added ends the run.
 void run(Writer& w, const char* t, Span span, const TreeRef* holes, u32 left) {
   for (const char* at = t; *at != 0; ++at) {
     const char c = *at;
@@ -54,11 +54,8 @@ void run(Writer& w, const char* t, Span span, const TreeRef* holes, u32 left) {
       token->len = static_cast<u32>(end - token->stable);
       at = end - 1;
     } else {
-      OutToken* token = w.add(Kind::Punct, span);
-      if (token == nullptr) return;
       const bool joint = at[1] != 0 && (wire::is_rust_punct(at[1]) || c == '\'');
-      token->ch = c;
-      token->spacing = joint ? Spacing::Joint : Spacing::Alone;
+      w.punct(c, joint ? Spacing::Joint : Spacing::Alone, span);
     }
   }
 }
