@@ -2,8 +2,8 @@
 // result buffer that crosses the C ABI (tolvane/wire.hpp has the layout).
 //
 // Every token goes through the two walks here, and the core is compiled
-// unoptimised: they index the tokens through raw pointers, with no call per
-// token but to the text rules.
+// unoptimised: they index the tokens through raw pointers, with no accessor
+// call per token.
 #include "encode.hpp"
 
 #include "invariant.hpp"
@@ -30,7 +30,7 @@ static_assert(wire::delimiter_parenthesis == 0 && wire::delimiter_brace == 1 &&
               "delimiters index \"({[\"");
 
 // Writes `v` little-endian at `at`, and moves `at` past it.
-inline TOLVANE_ALWAYS_INLINE void put_u32(u8*& at, u32 v) {
+void put_u32(u8*& at, u32 v) {
   at[0] = static_cast<u8>(v);
   at[1] = static_cast<u8>(v >> 8);
   at[2] = static_cast<u8>(v >> 16);

@@ -1,6 +1,6 @@
 // Decoding the input buffer into the tape: every entry checked, nothing
 // trusted (text.hpp has the rules its texts obey). Every token goes through
-// the one loop here, which reads the buffer by index, with no call per field.
+// the one loop here, which reads the buffer by index, with no accessor call.
 #include "tape.hpp"
 
 #include "text.hpp"
@@ -10,7 +10,7 @@ namespace tolvane {
 namespace {
 
 // The little-endian word at `p`.
-inline TOLVANE_ALWAYS_INLINE u32 le32(const u8* p) {
+u32 le32(const u8* p) {
   return static_cast<u32>(p[0]) | static_cast<u32>(p[1]) << 8 | static_cast<u32>(p[2]) << 16 |
          static_cast<u32>(p[3]) << 24;
 }
