@@ -56,8 +56,8 @@ bool plan(Writer& w, u32* text_size, usize& bound) {
     u32 sum;
   };
   Frame frames[max_nesting_depth + 1];
-  u32 depth = 0;  // frames[depth] is the innermost stream's
-  frames[0] = {true, none, 0};
+  Frame* top = frames;  // the innermost stream's
+  *top = {true, none, 0};
   OutToken* const tokens = w.tokens.data();
   const char* const arena = w.arena.bytes.data();
   for (u32 i = w.tokens.size(); i-- > 0;) {
@@ -66,11 +66,11 @@ bool plan(Writer& w, u32* text_size, usize& bound) {
     if (t.kind == Kind::End) {
       // The streams open around the group's own, the outermost included,
       // are its depth.
-      if (wire::too_deep(depth + 1)) {
+      if (wire::too_deep(static_cast<usize>(top - frames) + 1)) {
         w.fail(wire::nesting_limit_message);
         return false;
       }
-      frames[++depth] = {true, none, 0};
+      *++top = {true, none, 0};
       bound += 2;  // a closer and its blank in text
       continue;
     }
@@ -78,7 +78,7 @@ bool plan(Writer& w, u32* text_size, usize& bound) {
     u32 size = 1;
     u32 text = 0;
     if (t.kind == Kind::Group) {
-      const Frame& inner = frames[depth--];
+      const Frame& inner = *top--;
       size = 1 + inner.sum;
       if (inner.all && call_site && t.delimiter != Delimiter::None) text = size;
     } else if (call_site && t.kind == Kind::Ident) {
@@ -89,7 +89,7 @@ bool plan(Writer& w, u32* text_size, usize& bound) {
       text = wire::punct_in_text(t.ch, true) ? 1 : 0;
     } else if (call_site) {
       // A joint punctuation: only before a tree in text that it joins.
-      const u32 next = frames[depth].next;
+      const u32 next = top->next;
       const OutToken* n = next == none || text_size[next] == 0 ? nullptr : &tokens[next];
       const bool joins =
           n == nullptr               ? false
@@ -101,10 +101,9 @@ bool plan(Writer& w, u32* text_size, usize& bound) {
     text_size[i] = text;
     // As an entry of its own or inside a text run, never more than this.
     bound += 14 + t.len;
-    Frame& parent = frames[depth];
-    parent.all = parent.all && text != 0;
-    parent.sum += size;
-    parent.next = i;
+    top->all = top->all && text != 0;
+    top->sum += size;
+    top->next = i;
   }
   return true;
 }
@@ -154,37 +153,37 @@ u8* put_stream(const Writer& w, const u32* text_size, u8* at) {
   Buf<Frame> frames;
   Frame* const stack = frames.extend(max_nesting_depth + 1);
   if (stack == nullptr) return nullptr;
-  u32 depth = 0;
+  Frame* top = stack;  // the innermost stream's
   const OutToken* const tokens = w.tokens.data();
-  stack[0] = {0, w.tokens.size(), 0, 0, at};
+  *top = {0, w.tokens.size(), 0, 0, at};
   at += 4;
   while (true) {
-    Frame& top = stack[depth];
-    if (top.pos >= top.end) {
-      put_u32(top.count_at, top.count);
-      if (depth-- == 0) return at;
+    if (top->pos >= top->end) {
+      put_u32(top->count_at, top->count);
+      if (top == stack) return at;
+      --top;
       continue;
     }
-    ++top.count;
-    const u32 i = top.pos;
-    if (i >= top.plain) {
+    ++top->count;
+    const u32 i = top->pos;
+    if (i >= top->plain) {
       // The trees from `i` that can stand in text: a run when they are
       // enough, else none from here to the last of them, which hold fewer.
       u32 j = i;
       u32 count = 0;
-      while (j < top.end && text_size[j] != 0) {
+      while (j < top->end && text_size[j] != 0) {
         count += text_size[j];
         j = tokens[j].kind == Kind::Group ? tokens[j].end + 1 : j + 1;
       }
       if (count >= wire::min_text_run) {
         at = put_text(tokens, i, j, at);
-        top.pos = j;
+        top->pos = j;
         continue;
       }
-      top.plain = j;
+      top->plain = j;
     }
     const OutToken& t = tokens[i];
-    top.pos = t.kind == Kind::Group ? t.end + 1 : i + 1;  // a stream never meets an End
+    top->pos = t.kind == Kind::Group ? t.end + 1 : i + 1;  // a stream never meets an End
     *at++ = static_cast<u8>(t.kind);
     put_u32(at, t.span.id);
     if (t.kind == Kind::Punct) {
@@ -196,7 +195,7 @@ u8* put_stream(const Writer& w, const u32* text_size, u8* at) {
       at += t.len;
     } else {
       *at++ = static_cast<u8>(t.delimiter);
-      stack[++depth] = {i + 1, t.end, i + 1, 0, at};
+      *++top = {i + 1, t.end, i + 1, 0, at};
       at += 4;
     }
   }
