@@ -80,10 +80,11 @@ void Writer::copy(TreeRef ref) {
   const u32 base = tokens.size();
   OutToken* const out = tokens.extend(count);
   if (out == nullptr) return out_of_memory();
-  for (u32 k = 0; k < count; ++k) {
-    static_cast<Token&>(out[k]) = in[k];
-    out[k].stable = tape.source + in[k].text;
-    if (in[k].kind == Kind::Group) out[k].end = base + (in[k].end - index);
+  const Token* from = in;
+  for (OutToken* o = out; o != out + count; ++o, ++from) {
+    static_cast<Token&>(*o) = *from;
+    o->stable = tape.source + from->text;
+    if (from->kind == Kind::Group) o->end = base + (from->end - index);
   }
   if (ref.is_alone() && in[0].kind == Kind::Punct) out[0].spacing = Spacing::Alone;
 }
