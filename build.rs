@@ -5,6 +5,8 @@
 
 mod cxx_build;
 
+use cxx_build::Unit;
+
 fn main() {
     println!("cargo:rerun-if-changed=build.rs");
     println!("cargo:rerun-if-changed=cxx_build");
@@ -14,8 +16,16 @@ fn main() {
     cxx_build::build(&cxx_build::Library {
         name: "tolvane_core",
         layouts: &[
-            &["core/unity/read.cpp", "core/unity/write.cpp"],
-            &["core/unity/tape.cpp", "core/unity/syntax.cpp", "core/unity/messages.cpp", "core/unity/emit.cpp"],
+            &[
+                Unit { path: "core/unity/read.cpp", optimised: false },
+                Unit { path: "core/unity/write.cpp", optimised: false },
+            ],
+            &[
+                Unit { path: "core/unity/tape.cpp", optimised: false },
+                Unit { path: "core/unity/syntax.cpp", optimised: false },
+                Unit { path: "core/unity/messages.cpp", optimised: false },
+                Unit { path: "core/unity/emit.cpp", optimised: false },
+            ],
         ],
         include: &["core/include"],
         // Freestanding, with no C++ runtime to link (core/flags.txt).

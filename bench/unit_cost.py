@@ -5,8 +5,7 @@ For a checkout of tolvane, with the flags the build script gives the
 compiler (read from build.rs and cxx_build/mod.rs), compiles
 
   - each translation unit that build.rs names (core/unity/*.cpp), at the
-    optimisation the build script gives it (`GNU_OPTIMISATION`; in an older
-    checkout, `optimised: true` is -Og);
+    optimisation build.rs gives it (`optimised: true` is -Og);
   - each source of the core (core/src/*.cpp) alone, at -O0 and at -Og;
   - an empty unit: what any compile costs;
 
@@ -74,16 +73,10 @@ class Build:
         self.checkout = checkout
         script = read(os.path.join(checkout, "build.rs"))
         helper = read(os.path.join(checkout, "cxx_build", "mod.rs"))
-        if UNIT.search(script):  # a checkout whose units each had an optimisation
-            optimisation = rust_list(helper, "GNU_OPTIMISED", "cxx_build/mod.rs")
-            self.units = [(path, optimisation[flag == "true"]) for path, flag in UNIT.findall(script)]
-            self.layouts = [[p for p, _ in UNIT.findall(layout)] for layout in layouts_of(script)]
-        else:  # one optimisation for every unit
-            m = re.search(r'\bconst GNU_OPTIMISATION: &str = "([^"]+)"', helper)
-            self.layouts = [STRINGS.findall(layout) for layout in layouts_of(script)]
-            self.units = [(path, m.group(1)) for layout in self.layouts for path in layout] if m else []
+        optimisation = rust_list(helper, "GNU_OPTIMISED", "cxx_build/mod.rs")
+        self.units = [(path, optimisation[flag == "true"]) for path, flag in UNIT.findall(script)]
         if not self.units:
-            raise SystemExit(f"unit_cost.py: no units in {checkout}/build.rs; mend Build's reading")
+            raise SystemExit(f"unit_cost.py: no `Unit {{ path, optimised }}` in {checkout}/build.rs")
         # The order of cxx_build::build: its flags, the library's, -fPIC (any
         # target but MSVC), -I, -D, the machine; then the unit's optimisation
         # and the flags that come last.
@@ -96,6 +89,7 @@ class Build:
                       + ["-D" + d for d in rust_list(script, "defines", "build.rs")]
                       + ["-DTOLVANE_BUILD_MACHINE_" + CARGO_ARCH.get(arch, arch)])
         self.last = rust_list(helper, "GNU_LAST", "cxx_build/mod.rs")
+        self.layouts = [[p for p, _ in UNIT.findall(layout)] for layout in layouts_of(script)]
         sources = os.path.join(checkout, "core", "src")
         self.sources = sorted("core/src/" + n for n in os.listdir(sources) if n.endswith(".cpp"))
 
@@ -116,8 +110,7 @@ def language_flags(checkout, script):
 
 
 def layouts_of(script):
-    """The text of each layout (`&["core/unity/...", ...]`, or in an older
-    checkout `&[Unit {...}, ...]`) in build.rs."""
+    """The text of each layout (`&[Unit {...}, ...]`) in build.rs."""
     m = re.search(r"layouts:\s*&\[(.*?)\],\s*\n\s*include", script, re.S)
     return re.findall(r"&\[(.*?)\]", m.group(1), re.S) if m else []
 
@@ -173,7 +166,7 @@ def main():
     parser.add_argument("--rounds", type=int, default=3)
     parser.add_argument("--compilers", default="g++,clang++", help="comma-separated")
     parser.add_argument("--only", default="units,sources,empty",
-                        help="comma-separated: units, sources, empty, or paths such as core/unity/read.cpp")
+                        help="comma-separated: units, sources, empty, or paths such as core/unity/hot.cpp")
     parser.add_argument("--instructions", action="store_true", help="count instructions with callgrind too")
     parser.add_argument("--out", default=os.path.join(HERE, "target", "unit-cost"))
     args = parser.parse_args()

@@ -38,7 +38,7 @@ pub struct Library<'a> {
     /// compiled as one process, by their number of units: the build takes
     /// the one with the most units that its jobs can compile at once (else
     /// the first).
-    pub layouts: &'a [&'a [&'a str]],
+    pub layouts: &'a [&'a [Unit<'a>]],
     /// The `-I` directories.
     pub include: &'a [&'a str],
     /// The language settings for GCC's dialect and for cl's, words
@@ -47,6 +47,14 @@ pub struct Library<'a> {
     pub cl: &'a str,
     /// `NAME=VALUE` definitions for every unit.
     pub defines: &'a [&'a str],
+}
+
+/// A translation unit and whether it is optimised: compiling unoptimised
+/// costs less, for code that runs little (core/unity/README.md has the
+/// figures).
+pub struct Unit<'a> {
+    pub path: &'a str,
+    pub optimised: bool,
 }
 
 /// The core's flags and the warning set, a line each (`NAME: FLAG...`),
@@ -68,12 +76,11 @@ const GNU_LAST: &[&str] = &["-fno-lto", "-fno-sanitize=all"];
 /// cl otherwise reads in the system's code page.
 const CL_FLAGS: &[&str] = &["/nologo", "/utf-8"];
 
-/// Every unit's optimisation, for GCC's dialect and cl's: none, the shortest
-/// compile, on every user's critical path; the code that runs for every
-/// token is written to run well unoptimised (core/unity/README.md has the
-/// figures).
-const GNU_OPTIMISATION: &str = "-O0";
-const CL_OPTIMISATION: &str = "/Od";
+/// A unit's optimisation, by `Unit::optimised`, for GCC's dialect and cl's.
+/// -Og rather than -O1: a shorter compile, on every user's critical path,
+/// for a little more run time (bench/README.md has the figures).
+const GNU_OPTIMISED: [&str; 2] = ["-O0", "-Og"];
+const CL_OPTIMISED: [&str; 2] = ["/Od", "/O1"];
 
 /// Builds `library` and prints the lines that link it.
 ///
@@ -124,8 +131,8 @@ pub fn build(library: &Library) {
             flags.push(format!("-mmacosx-version-min={version}"));
         }
     }
-    // The user's flags come after the optimisation, which they can so
-    // override.
+    // The user's flags come after each unit's optimisation, which they can
+    // so override.
     let user = host_var(&host, "CXXFLAGS");
     let mut after = Vec::new();
     split(&user.value, &mut after);
@@ -289,7 +296,7 @@ fn file_name_start(path: &str) -> usize {
 /// build log that `cargo -vv` shows), so that parallel compiles do not
 /// interleave. The first failure ends the build once the running compiles
 /// are done.
-fn compile_all(cxx: &Tool, cl: bool, flags: [&[String]; 2], units: &[&str], out_dir: &str, jobs: usize) -> Vec<String> {
+fn compile_all(cxx: &Tool, cl: bool, flags: [&[String]; 2], units: &[Unit], out_dir: &str, jobs: usize) -> Vec<String> {
     let extension = if cl { "obj" } else { "o" };
     let mut objects = Vec::new();
     let mut running = Vec::new();
@@ -297,18 +304,18 @@ fn compile_all(cxx: &Tool, cl: bool, flags: [&[String]; 2], units: &[&str], out_
     let mut failure = String::new();
     for i in 0..units.len() {
         if running.len() == jobs {
-            finish(running.remove(0), units[waited], &cxx.words, &mut failure);
+            finish(running.remove(0), units[waited].path, &cxx.words, &mut failure);
             waited += 1;
         }
         if !failure.is_empty() {
             break;
         }
         let object = format!("{out_dir}/{i}.{extension}");
-        running.push(start(cxx, cl, flags, units[i], &object));
+        running.push(start(cxx, cl, flags, &units[i], &object));
         objects.push(object);
     }
     for child in running {
-        finish(child, units[waited], &cxx.words, &mut failure);
+        finish(child, units[waited].path, &cxx.words, &mut failure);
         waited += 1;
     }
     if !failure.is_empty() {
@@ -317,9 +324,9 @@ fn compile_all(cxx: &Tool, cl: bool, flags: [&[String]; 2], units: &[&str], out_
     objects
 }
 
-/// Starts the compile of `path`: the compiler's words, `flags[0]`, the
-/// optimisation, `flags[1]`.
-fn start(cxx: &Tool, cl: bool, flags: [&[String]; 2], path: &str, object: &str) -> Child {
+/// Starts the compile of `unit`: the compiler's words, `flags[0]`, the
+/// unit's optimisation, `flags[1]`.
+fn start(cxx: &Tool, cl: bool, flags: [&[String]; 2], unit: &Unit, object: &str) -> Child {
     let mut command = Command::new(&cxx.words[0]);
     for word in &cxx.words[1..] {
         command.arg(word.as_str());
@@ -327,10 +334,12 @@ fn start(cxx: &Tool, cl: bool, flags: [&[String]; 2], path: &str, object: &str) 
     for flag in flags[0] {
         command.arg(flag.as_str());
     }
-    command.arg(if cl { CL_OPTIMISATION } else { GNU_OPTIMISATION });
+    let optimisation = if cl { CL_OPTIMISED } else { GNU_OPTIMISED };
+    command.arg(optimisation[usize::from(unit.optimised)]);
     for flag in flags[1] {
         command.arg(flag.as_str());
     }
+    let path = unit.path;
     if cl {
         // /Tp names the source as C++ whatever its path looks like.
         command.arg("/c").arg(format!("/Tp{path}")).arg(format!("/Fo{object}"));
