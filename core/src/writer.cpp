@@ -30,7 +30,6 @@ namespace {
 void run(Writer& w, const char* t, Span span, const TreeRef* holes, u32 left) {
   for (const char* at = t; *at != 0; ++at) {
     const char c = *at;
-    const bool word = ident_chars.has[static_cast<unsigned char>(c)];
     if (c == ' ') continue;
     if (c == '$') {
       TOLVANE_ASSERT(left > 0);
@@ -39,7 +38,7 @@ void run(Writer& w, const char* t, Span span, const TreeRef* holes, u32 left) {
       w.open_group(delimiter_of(c), span);
     } else if (c == ')' || c == ']' || c == '}') {
       w.close_group();
-    } else if (c == '"' || c == '@' || word) {
+    } else if (c == '"' || c == '@' || ident_chars.has[static_cast<unsigned char>(c)]) {
       const char* end = at + 1;
       if (c == '"') {
         while (*end != '"') ++end;
