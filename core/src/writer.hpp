@@ -32,7 +32,8 @@ namespace tolvane {
 /// contents and an End entry, `end` the index of that entry among the
 /// output's), whose text is either stable bytes (the input buffer, a
 /// template) at `stable`, or at offset `text` in the writer's arena, which
-/// may move while it grows.
+/// may move while it grows (encode_result, once the writing is done, points
+/// `stable` at the arena's bytes).
 struct OutToken : Token {
   const char* stable = nullptr;
 };
