@@ -1,8 +1,7 @@
 // Build script: compiles the macro's C++ core into a static library that is
 // linked into the macro. The core's sources (core/src, which CMake compiles
-// one by one) reach the compiler grouped in the units of core/unity/: what
-// runs most optimised, the rest not (core/unity/README.md has why and the
-// figures).
+// one by one) reach the compiler grouped in the units of core/unity/, all
+// unoptimised (core/unity/README.md has why and the figures).
 
 mod cxx_build;
 
@@ -18,14 +17,14 @@ fn main() {
         name: "tolvane_core",
         layouts: &[
             &[
-                Unit { path: "core/unity/hot.cpp", optimised: true },
-                Unit { path: "core/unity/cold.cpp", optimised: false },
+                Unit { path: "core/unity/read.cpp", optimised: false },
+                Unit { path: "core/unity/write.cpp", optimised: false },
             ],
             &[
-                Unit { path: "core/unity/emit.cpp", optimised: true },
-                Unit { path: "core/unity/tape.cpp", optimised: true },
+                Unit { path: "core/unity/tape.cpp", optimised: false },
                 Unit { path: "core/unity/syntax.cpp", optimised: false },
                 Unit { path: "core/unity/messages.cpp", optimised: false },
+                Unit { path: "core/unity/emit.cpp", optimised: false },
             ],
         ],
         include: &["core/include"],

@@ -124,7 +124,7 @@ user_flags_last() {
 
 # units WORD...: the last run compiled these units of core/unity into its
 # objects 0, 1, ... (the order of the archive), each with its optimisation
-# (UNIT:-Og, UNIT:-O0; UNIT:/O1 and UNIT:/Od for cl): the first on its line,
+# (UNIT:-O0; UNIT:/Od for cl): the first on its line,
 # which comes before the user's flags.
 units() {
   local want got
@@ -187,7 +187,7 @@ sources() { # UNIT...: the sources of core/src the units include, one per line
   done
 }
 all=$(find core/src -name '*.cpp' | sort)
-for layout in "emit tape syntax messages" "hot cold"; do
+for layout in "tape syntax messages emit" "read write"; do
   # shellcheck disable=SC2046,SC2086 # one word per unit
   included=$(sources $(printf 'core/unity/%s.cpp ' $layout) | sort)
   [ "$included" = "$all" ] ||
@@ -198,8 +198,8 @@ for unit in core/unity/*.cpp; do
 done
 
 # Runs that check how the script finds and drives a compiler, not what the
-# compiler makes of the core, turn optimisation off (CXXFLAGS come last):
-# they compile four times faster.
+# compiler makes of the core, keep optimisation off in CXXFLAGS (which come
+# last) whatever the units' own.
 quick_cl=/Od quick_gnu=-O0
 
 # --- cl's dialect: clang-cl and llvm-lib with the environment of
@@ -227,7 +227,7 @@ cl_flags=("${core_cl[@]}" /c /Icore/include /DTOLVANE_BUILD_MACHINE_x86_64)
 run msvc-flags CXX="$work/bin/ccache $clang_cl --target=x86_64-pc-windows-msvc" CXXFLAGS="$quick_cl /DUSER_FLAG" CI=true
 succeeded
 flags "${cl_flags[@]}" /MD '!/MT' '!/W4' '!/WX' /DUSER_FLAG
-units hot:/O1 cold:/Od
+units read:/Od write:/Od
 user_flags_last /DUSER_FLAG /c
 [ -f "$out/tolvane_core.lib" ] || broken "it made no tolvane_core.lib with the llvm-lib beside clang-cl"
 # A GCC-style compiler for MSVC keeps its own dialect; the archive is still
@@ -289,7 +289,7 @@ run one-job NUM_JOBS=1 TOLVANE_WERROR=1 CXX="$work/bin/ccache c++"
 succeeded
 links cargo:rustc-link-lib=static=tolvane_core
 reruns
-units hot:-Og cold:-O0
+units read:-O0 write:-O0
 imports_only_c "$out/libtolvane_core.a"
 flags "${core_gnu[@]}" "${warnings_gnu[@]}" -fPIC -Werror -Icore/include -DTOLVANE_BUILD_MACHINE_x86_64 \
   -fno-lto -fno-sanitize=all
@@ -311,16 +311,16 @@ succeeded
   broken "it did not ask ar for no plugins first, then without: $(grep '^ar ' "$commands")"
 [ -f "$out/libtolvane_core.a" ] || broken "it made no libtolvane_core.a with an ar that refuses --plugin"
 
-# Four jobs or more: four units, what the C ABI and the output need first.
+# Four jobs or more: four units.
 run four-jobs NUM_JOBS=4 CXX="$work/bin/ccache c++"
 succeeded
-units emit:-Og tape:-Og syntax:-O0 messages:-O0
+units tape:-O0 syntax:-O0 messages:-O0 emit:-O0
 imports_only_c "$out/libtolvane_core.a"
 # A user's build compiles no warning of ours: cargo shows none of them.
 flags "${core_gnu[@]}" -fPIC "${warnings_gnu[@]/#/!}" '!-Werror'
 run three-jobs NUM_JOBS=3 CXX="$work/bin/ccache c++" CXXFLAGS=$quick_gnu
 succeeded
-units hot:-Og cold:-O0
+units read:-O0 write:-O0
 
 # CI=true adds neither our warnings nor -Werror, which TOLVANE_WERROR=1
 # alone adds; the user's CXXFLAGS, their warnings too, come last. clang

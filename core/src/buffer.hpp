@@ -23,8 +23,9 @@
 #endif
 
 /// Never inlined: a function that many places call and whose body costs far
-/// more than a call, which an optimiser that sees it (clang at -O1, in a unit
-/// with buffer.cpp) would otherwise copy into every caller.
+/// more than a call, which an optimiser that sees it (a build with
+/// optimising CXXFLAGS, in a unit with buffer.cpp) would otherwise copy into
+/// every caller.
 #if defined(__GNUC__) || defined(__clang__)
 #define TOLVANE_NEVER_INLINE __attribute__((noinline))
 #elif defined(_MSC_VER)

@@ -1,5 +1,9 @@
 // The result encoder: the writer's tokens, or a failure message, into the
 // result buffer that crosses the C ABI (tolvane/wire.hpp has the layout).
+//
+// Every token goes through the two walks here, and the core is compiled
+// unoptimised: they index the tokens through raw pointers, with no accessor
+// call per token.
 #include "encode.hpp"
 
 #include "invariant.hpp"
@@ -14,216 +18,188 @@ namespace tolvane {
 
 namespace {
 
-// A token's entry is tagged with its kind.
+// A token's entry is tagged with its kind, a group's with its delimiter,
+// which also picks its characters in text.
 static_assert(static_cast<u8>(Kind::Group) == wire::tag_group &&
                   static_cast<u8>(Kind::Ident) == wire::tag_ident &&
                   static_cast<u8>(Kind::Punct) == wire::tag_punct &&
                   static_cast<u8>(Kind::Literal) == wire::tag_literal,
               "kinds are tags");
+static_assert(wire::delimiter_parenthesis == 0 && wire::delimiter_brace == 1 &&
+                  wire::delimiter_bracket == 2,
+              "delimiters index \"({[\"");
 
-struct Encoder {
-  Writer& w;  // failed when the output cannot be encoded
-  // Per token: how many trees its subtree has when the subtree can stand in
-  // a text run at its place, else 0.
-  Buf<u32> text_size;
-  usize bound = 16;  // bytes the encoding can take at most
+// Writes `v` little-endian at `at`, and moves `at` past it.
+void put_u32(u8*& at, u32 v) {
+  at[0] = static_cast<u8>(v);
+  at[1] = static_cast<u8>(v >> 8);
+  at[2] = static_cast<u8>(v >> 16);
+  at[3] = static_cast<u8>(v >> 24);
+  at += 4;
+}
 
-  [[nodiscard]] Text text_of(const OutToken& t) const {
-    return {t.stable != nullptr ? t.stable : w.arena.bytes.data() + t.text, t.len};
-  }
-  [[nodiscard]] u32 after(u32 i) const {
-    return w.tokens[i].kind == Kind::Group ? w.tokens[i].end + 1 : i + 1;
-  }
+bool no_room(Writer& w) {
+  w.out_of_memory();
+  return false;
+}
 
-  // Writing goes through `at` into room made once: plan() bounds the size.
-  u8* at = nullptr;
+// Right to left, one frame per open group: a tree's text size (how many
+// trees its subtree has when the subtree can stand in a text run at its
+// place, else 0) needs the sibling after it (a joint punctuation goes into
+// text only before a tree that does and that it joins), a group's needs all
+// of its children. Adds to `bound` what the encoding can take at most. Every
+// token's text is made `stable`: the arena no longer grows.
+bool plan(Writer& w, u32* text_size, usize& bound) {
+  struct Frame {
+    bool all;
+    u32 next;
+    u32 sum;
+  };
+  Frame frames[max_nesting_depth + 1];
+  Frame* top = frames;  // the innermost stream's
+  *top = {true, none, 0};
+  OutToken* const tokens = w.tokens.data();
+  const char* const arena = w.arena.bytes.data();
+  for (u32 i = w.tokens.size(); i-- > 0;) {
+    OutToken& t = tokens[i];
+    if (t.stable == nullptr) t.stable = arena + t.text;
+    if (t.kind == Kind::End) {
+      // The streams open around the group's own, the outermost included,
+      // are its depth.
+      if (wire::too_deep(static_cast<usize>(top - frames) + 1)) {
+        w.fail(wire::nesting_limit_message);
+        return false;
+      }
+      *++top = {true, none, 0};
+      bound += 2;  // a closer and its blank in text
+      continue;
+    }
+    const bool call_site = t.span.id == wire::call_site_span_id;
+    u32 size = 1;
+    u32 text = 0;
+    if (t.kind == Kind::Group) {
+      const Frame& inner = *top--;
+      size = 1 + inner.sum;
+      if (inner.all && call_site && t.delimiter != Delimiter::None) text = size;
+    } else if (call_site && t.kind == Kind::Ident) {
+      text = wire::is_plain_ascii(t.stable, t.len) ? 1 : 0;
+    } else if (call_site && t.kind == Kind::Literal) {
+      text = wire::is_plain_string_literal(t.stable, t.len) ? 1 : 0;
+    } else if (call_site && t.spacing == Spacing::Alone) {
+      text = wire::punct_in_text(t.ch, true) ? 1 : 0;
+    } else if (call_site) {
+      // A joint punctuation: only before a tree in text that it joins.
+      const u32 next = top->next;
+      const OutToken* n = next == none || text_size[next] == 0 ? nullptr : &tokens[next];
+      const bool joins =
+          n == nullptr               ? false
+          : n->kind == Kind::Punct   ? wire::joins_punct_in_text(t.ch, n->ch)
+          : n->kind == Kind::Ident   ? wire::joins_ident_in_text(t.ch, n->stable, n->len)
+                                     : false;
+      text = joins && wire::punct_in_text(t.ch, false) ? 1 : 0;
+    }
+    text_size[i] = text;
+    // As an entry of its own or inside a text run, never more than this.
+    bound += 14 + t.len;
+    top->all = top->all && text != 0;
+    top->sum += size;
+    top->next = i;
+  }
+  return true;
+}
 
-  void u8_(u8 v) { *at++ = v; }
-  void u32_(u32 v) {
-    at[0] = static_cast<u8>(v);
-    at[1] = static_cast<u8>(v >> 8);
-    at[2] = static_cast<u8>(v >> 16);
-    at[3] = static_cast<u8>(v >> 24);
-    at += 4;
-  }
-  void raw(Text t) {
-    if (t.size > 0) copy_bytes(at, t.data, t.size);
-    at += t.size;
-  }
-  void bytes(Text t) {
-    u32_(static_cast<u32>(t.size));
-    raw(t);
-  }
-
-  [[nodiscard]] u32 intrinsic_text_size(const OutToken& t) const {
-    if (!(t.span == Span::call_site())) return 0;
+// The text entry of the tokens [i, end), straight into the result, its
+// length patched in after.
+u8* put_text(const OutToken* tokens, u32 i, u32 end, u8* at) {
+  *at++ = wire::tag_text;
+  put_u32(at, wire::call_site_span_id);
+  u8* length_at = at;
+  at += 4;
+  for (u32 k = i; k < end; ++k) {
+    const OutToken& t = tokens[k];
     switch (t.kind) {
-      case Kind::Ident: {
-        const Text text = text_of(t);
-        return wire::is_plain_ascii(text.data, text.size) ? 1 : 0;
-      }
-      case Kind::Literal: {
-        const Text text = text_of(t);
-        return wire::is_plain_string_literal(text.data, text.size) ? 1 : 0;
-      }
-      case Kind::Punct: return wire::punct_in_text(t.ch, t.spacing == Spacing::Alone) ? 1 : 0;
-      case Kind::Group:
-      case Kind::End: break;
+      case Kind::Group: *at++ = static_cast<u8>("({["[static_cast<u8>(t.delimiter)]); break;
+      case Kind::End: *at++ = static_cast<u8>(")}]"[static_cast<u8>(t.delimiter)]); break;
+      case Kind::Ident:
+      case Kind::Literal:
+        if (t.len > 0) copy_bytes(at, t.stable, t.len);
+        at += t.len;
+        break;
+      case Kind::Punct:
+        *at++ = static_cast<u8>(t.ch);
+        if (t.spacing == Spacing::Joint) continue;
+        break;
     }
-    return 0;
+    *at++ = ' ';
   }
+  put_u32(length_at, static_cast<u32>(at - length_at - 4));
+  return at;
+}
 
-  // Whether a joint punctuation `p` that `next` follows is joint again in text.
-  [[nodiscard]] bool joins_in_text(const OutToken& p, const OutToken& next) const {
-    if (next.kind == Kind::Punct) return wire::joins_punct_in_text(p.ch, next.ch);
-    if (next.kind != Kind::Ident) return false;
-    const Text text = text_of(next);
-    return wire::joins_ident_in_text(p.ch, text.data, text.size);
-  }
-
-  // Right to left, one frame per open group: a tree's text size needs the
-  // sibling after it (a joint punctuation goes into text only before a tree
-  // that does and that it joins), a group's needs all of its children.
-  [[nodiscard]] bool plan() {
-    const u32 n = w.tokens.size();
-    if (text_size.extend(n) == nullptr) return no_room();
-    struct Frame {
-      bool all = true;
-      u32 next = none;
-      u32 sum = 0;
-    };
-    Buf<Frame> frames;
-    if (!frames.push(Frame{})) return no_room();
-    for (u32 i = n; i-- > 0;) {
-      const OutToken& t = w.tokens[i];
-      if (t.kind == Kind::End) {
-        if (!frames.push(Frame{})) return no_room();
-        bound += 2;  // a closer and its blank in text
+// The stream of every token, at `at`; returns its end, or null when out of
+// memory. Iterative, like every walk over tokens: one frame per open
+// stream, with the place of its entry count, patched in when the stream
+// ends. plan() bounds the depth; the frames are not on the stack, where
+// more than a page would need cl's and MinGW's stack probe, a C runtime
+// function.
+u8* put_stream(const Writer& w, const u32* text_size, u8* at) {
+  struct Frame {
+    u32 pos;
+    u32 end;
+    u32 plain;  // no text run starts before this token
+    u32 count;
+    u8* count_at;
+  };
+  Buf<Frame> frames;
+  Frame* const stack = frames.extend(max_nesting_depth + 1);
+  if (stack == nullptr) return nullptr;
+  Frame* top = stack;  // the innermost stream's
+  const OutToken* const tokens = w.tokens.data();
+  *top = {0, w.tokens.size(), 0, 0, at};
+  at += 4;
+  while (true) {
+    if (top->pos >= top->end) {
+      put_u32(top->count_at, top->count);
+      if (top == stack) return at;
+      --top;
+      continue;
+    }
+    ++top->count;
+    const u32 i = top->pos;
+    if (i >= top->plain) {
+      // The trees from `i` that can stand in text: a run when they are
+      // enough, else none from here to the last of them, which hold fewer.
+      u32 j = i;
+      u32 count = 0;
+      while (j < top->end && text_size[j] != 0) {
+        count += text_size[j];
+        j = tokens[j].kind == Kind::Group ? tokens[j].end + 1 : j + 1;
+      }
+      if (count >= wire::min_text_run) {
+        at = put_text(tokens, i, j, at);
+        top->pos = j;
         continue;
       }
-      u32 size = 1;
-      u32 text = 0;
-      if (t.kind == Kind::Group) {
-        const Frame inner = frames.back();
-        frames.shrink(frames.size() - 1);
-        // The streams open around the group's own, the outermost included,
-        // are its depth.
-        if (wire::too_deep(frames.size())) {
-          w.fail(wire::nesting_limit_message);
-          return false;
-        }
-        size = 1 + inner.sum;
-        if (inner.all && t.span == Span::call_site() && t.delimiter != Delimiter::None) text = size;
-      } else {
-        text = intrinsic_text_size(t);
-      }
-      Frame& parent = frames.back();
-      if (text != 0 && t.kind == Kind::Punct && t.spacing == Spacing::Joint &&
-          (parent.next == none || text_size[parent.next] == 0 ||
-           !joins_in_text(t, w.tokens[parent.next])))
-        text = 0;
-      text_size[i] = text;
-      // As an entry of its own or inside a text run, never more than this.
-      bound += 14 + t.len;
-      parent.all = parent.all && text != 0;
-      parent.sum += size;
-      parent.next = i;
+      top->plain = j;
     }
-    return true;
-  }
-
-  // The end of the text run starting at `i` in a stream ending at `end`, or
-  // `i` when the trees there are no run long enough.
-  [[nodiscard]] u32 run_end(u32 i, u32 end) const {
-    u32 j = i;
-    u32 count = 0;
-    while (j < end && text_size[j] != 0) {
-      count += text_size[j];
-      j = after(j);
+    const OutToken& t = tokens[i];
+    top->pos = t.kind == Kind::Group ? t.end + 1 : i + 1;  // a stream never meets an End
+    *at++ = static_cast<u8>(t.kind);
+    put_u32(at, t.span.id);
+    if (t.kind == Kind::Punct) {
+      *at++ = static_cast<u8>(t.ch);
+      *at++ = static_cast<u8>(t.spacing);
+    } else if (t.kind != Kind::Group) {
+      put_u32(at, t.len);
+      if (t.len > 0) copy_bytes(at, t.stable, t.len);
+      at += t.len;
+    } else {
+      *at++ = static_cast<u8>(t.delimiter);
+      *++top = {i + 1, t.end, i + 1, 0, at};
+      at += 4;
     }
-    return count >= wire::min_text_run ? j : i;
   }
-
-  // The text goes straight into the result, its length patched in after.
-  void put_text(u32 i, u32 end) {
-    u8_(wire::tag_text);
-    u32_(Span::call_site().id);
-    u8* const length_at = at;
-    u32_(0);
-    const auto add = [&](char c) { *at++ = static_cast<u8>(c); };
-    for (u32 k = i; k < end; ++k) {
-      const OutToken& t = w.tokens[k];
-      const int d = t.delimiter == Delimiter::Parenthesis ? 0 : t.delimiter == Delimiter::Bracket ? 1 : 2;
-      switch (t.kind) {
-        case Kind::Group: add("([{"[d]); add(' '); break;
-        case Kind::End: add(")]}"[d]); add(' '); break;
-        case Kind::Ident:
-        case Kind::Literal: {
-          raw(text_of(t));
-          add(' ');
-          break;
-        }
-        case Kind::Punct:
-          add(t.ch);
-          if (t.spacing == Spacing::Alone) add(' ');
-          break;
-      }
-    }
-    const auto n = static_cast<u32>(at - length_at - 4);
-    for (u32 k = 0; k < 4; ++k) length_at[k] = static_cast<u8>(n >> (8 * k));
-  }
-
-  // Iterative, like every walk over tokens: one frame per open stream, with
-  // the place of its entry count, patched in when the stream ends.
-  [[nodiscard]] bool put_stream() {
-    struct Frame {
-      u32 pos;
-      u32 end;
-      u8* count_at;
-      u32 count;
-    };
-    Buf<Frame> stack;
-    if (!stack.push(Frame{0, w.tokens.size(), at, 0})) return no_room();
-    u32_(0);
-    while (!stack.empty()) {
-      Frame& top = stack.back();
-      if (top.pos >= top.end) {
-        for (u32 k = 0; k < 4; ++k) top.count_at[k] = static_cast<u8>(top.count >> (8 * k));
-        stack.shrink(stack.size() - 1);
-        continue;
-      }
-      ++top.count;
-      const u32 i = top.pos;
-      const u32 run = run_end(i, top.end);
-      if (run != i) {
-        put_text(i, run);
-        top.pos = run;
-        continue;
-      }
-      const OutToken& t = w.tokens[i];
-      top.pos = after(i);  // over a group's End: a stream never meets one
-      u8_(static_cast<u8>(t.kind));
-      u32_(t.span.id);
-      if (t.kind == Kind::Punct) {
-        u8_(static_cast<u8>(t.ch));
-        u8_(static_cast<u8>(t.spacing));
-      } else if (t.kind != Kind::Group) {
-        bytes(text_of(t));
-      } else {
-        u8_(static_cast<u8>(t.delimiter));
-        u8* const count_at = at;
-        u32_(0);
-        if (!stack.push(Frame{i + 1, t.end, count_at, 0})) return no_room();
-      }
-    }
-    return true;
-  }
-
-  bool no_room() {
-    w.out_of_memory();
-    return false;
-  }
-};
+}
 
 [[nodiscard]] bool put_magic(Buf<u8>& out, u8 status) {
   const u8 head[5] = {static_cast<u8>(wire::magic[0]), static_cast<u8>(wire::magic[1]),
@@ -235,26 +211,32 @@ struct Encoder {
 
 bool encode_result(Writer& w, Buf<u8>& out) {
   out.clear();
-  Encoder e{w, {}};
-  if (!out.reserve(2048) || !put_magic(out, wire::status_tokens)) return e.no_room();
-  if (!e.plan()) return false;
+  if (!out.reserve(2048) || !put_magic(out, wire::status_tokens)) return no_room(w);
+  Buf<u32> text_size;
+  u32* const sizes = text_size.extend(w.tokens.size());
+  if (sizes == nullptr) return no_room(w);
+  usize bound = 16;  // bytes the encoding can take at most
+  if (!plan(w, sizes, bound)) return false;
   const u32 start = out.size();
-  const usize size = e.bound + 4 + 4 * static_cast<usize>(w.derived.size());
+  const u32 derived = w.derived.size();
+  const usize size = bound + 4 + 4 * static_cast<usize>(derived);
   // A result longer than a u32 counts cannot be written.
-  if (size > 0xFFFFFFFFu - start) return e.no_room();
+  if (size > 0xFFFFFFFFu - start) return no_room(w);
   u8* const base = out.extend(static_cast<u32>(size));
-  if (base == nullptr) return e.no_room();
-  e.at = base;
-  if (!w.derived.empty()) {
+  if (base == nullptr) return no_room(w);
+  u8* at = base;
+  if (derived > 0) {
     // Derived spans come first, so every id is known before it is used.
-    out[start - 1] = wire::status_derived_spans;
-    e.u32_(w.derived.size() / 2);
-    for (u32 k = 0; k < w.derived.size(); ++k) e.u32_(w.derived[k]);
+    base[-1] = wire::status_derived_spans;
+    put_u32(at, derived / 2);
+    const u32* ids = w.derived.data();
+    for (u32 k = 0; k < derived; ++k) put_u32(at, ids[k]);
   }
-  if (!e.put_stream()) return false;
+  at = put_stream(w, sizes, at);
+  if (at == nullptr) return no_room(w);
   // plan() bounds every write above by arithmetic alone.
-  TOLVANE_ASSERT(e.at >= base && static_cast<usize>(e.at - base) <= size);
-  out.shrink(start + static_cast<u32>(e.at - base));
+  TOLVANE_ASSERT(at >= base && static_cast<usize>(at - base) <= size);
+  out.shrink(start + static_cast<u32>(at - base));
   return true;
 }
 

@@ -11,6 +11,22 @@ namespace tolvane {
 
 using wire::StringValue;
 
+/// A set of bytes, as a table: unoptimised code reads it in a loop with no
+/// call per byte.
+struct ByteSet {
+  bool has[256];
+};
+
+constexpr ByteSet ident_char_set() {
+  ByteSet set{};
+  for (int c = 0; c < 256; ++c)
+    set.has[c] = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+  return set;
+}
+
+/// The ASCII characters of identifiers: letters, digits and `_`.
+inline constexpr ByteSet ident_chars = ident_char_set();
+
 [[nodiscard]] inline bool is_valid_ident(Text text) {
   return wire::is_valid_ident(text.data, text.size);
 }

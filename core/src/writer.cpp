@@ -3,15 +3,12 @@
 #include "writer.hpp"
 
 #include "invariant.hpp"
+#include "text.hpp"
 #include "tolvane/text_rules.hpp"
 #include "tolvane/wire.hpp"
 
 namespace tolvane {
 namespace {
-
-constexpr bool is_word_char(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-}
 
 constexpr Delimiter delimiter_of(char c) {
   return c == '(' || c == ')'   ? Delimiter::Parenthesis
@@ -28,43 +25,36 @@ void Writer::out_of_memory() { tolvane::out_of_memory(problem); }
 namespace {
 
 // A template's tokens, every one at `span` but `@word`s; each `$` copies the
-// next of the `left` trees at `holes`.
+// next of the `left` trees at `holes`. Once the writer has failed, every
+// write is a no-op; a word that cannot be added ends the run.
 void run(Writer& w, const char* t, Span span, const TreeRef* holes, u32 left) {
-  for (const char* at = t; *at != 0;) {
+  for (const char* at = t; *at != 0; ++at) {
     const char c = *at;
-    if (c == ' ') {
-      ++at;
-      continue;
-    }
-    if (w.failed()) return;
+    if (c == ' ') continue;
     if (c == '$') {
       TOLVANE_ASSERT(left > 0);
       if (left-- > 0) w.copy(*holes++);
-      ++at;
     } else if (c == '(' || c == '[' || c == '{') {
       w.open_group(delimiter_of(c), span);
-      ++at;
     } else if (c == ')' || c == ']' || c == '}') {
       w.close_group();
-      ++at;
-    } else if (c == '"' || c == '@' || is_word_char(c)) {
+    } else if (c == '"' || c == '@' || ident_chars.has[static_cast<unsigned char>(c)]) {
       const char* end = at + 1;
       if (c == '"') {
         while (*end != '"') ++end;
         ++end;
       } else {
-        while (is_word_char(*end)) ++end;
+        while (ident_chars.has[static_cast<unsigned char>(*end)]) ++end;
       }
       OutToken* token = w.add(c == '"' ? Kind::Literal : Kind::Ident,
                               c == '@' ? Span::mixed_site() : span);
       if (token == nullptr) return;
       token->stable = c == '@' ? at + 1 : at;
       token->len = static_cast<u32>(end - token->stable);
-      at = end;
+      at = end - 1;
     } else {
       const bool joint = at[1] != 0 && (wire::is_rust_punct(at[1]) || c == '\'');
       w.punct(c, joint ? Spacing::Joint : Spacing::Alone, span);
-      ++at;
     }
   }
 }
@@ -83,18 +73,19 @@ void Writer::text(const char* t, Span span) { run(*this, t, span, nullptr, 0); }
 void Writer::copy(TreeRef ref) {
   if (failed()) return;
   const u32 index = ref.index();
-  const Token& first = tape[index];
-  const u32 last = first.kind == Kind::Group ? first.end : index;
+  TOLVANE_ASSERT(index < tape.tokens.size());
+  const Token* const in = tape.tokens.data() + index;
+  const u32 count = (in[0].kind == Kind::Group ? in[0].end : index) - index + 1;
   const u32 base = tokens.size();
-  OutToken* out = tokens.extend(last - index + 1);
+  OutToken* const out = tokens.extend(count);
   if (out == nullptr) return out_of_memory();
-  for (u32 i = index; i <= last; ++i) {
-    OutToken& o = out[i - index];
-    static_cast<Token&>(o) = tape[i];
-    o.stable = tape.source + o.text;
-    if (o.kind == Kind::Group) o.end = base + (o.end - index);
+  const Token* from = in;
+  for (OutToken* o = out; o != out + count; ++o, ++from) {
+    static_cast<Token&>(*o) = *from;
+    o->stable = tape.source + from->text;
+    if (from->kind == Kind::Group) o->end = base + (from->end - index);
   }
-  if (ref.is_alone() && first.kind == Kind::Punct) out[0].spacing = Spacing::Alone;
+  if (ref.is_alone() && in[0].kind == Kind::Punct) out[0].spacing = Spacing::Alone;
 }
 
 void Writer::copy(const Parser& p, const Piece& piece) {
@@ -148,8 +139,9 @@ void Writer::close_group() {
   TOLVANE_ASSERT(!open.empty());
   const u32 group = open.back();
   open.shrink(open.size() - 1);
-  tokens[group].end = tokens.size();
-  const Delimiter delimiter = tokens[group].delimiter;
+  OutToken& opener = tokens.data()[group];
+  opener.end = tokens.size();
+  const Delimiter delimiter = opener.delimiter;
   if (OutToken* end = add(Kind::End, Span{})) end->delimiter = delimiter;
 }
 

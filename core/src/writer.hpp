@@ -32,7 +32,8 @@ namespace tolvane {
 /// contents and an End entry, `end` the index of that entry among the
 /// output's), whose text is either stable bytes (the input buffer, a
 /// template) at `stable`, or at offset `text` in the writer's arena, which
-/// may move while it grows.
+/// may move while it grows (encode_result, once the writing is done, points
+/// `stable` at the arena's bytes).
 struct OutToken : Token {
   const char* stable = nullptr;
 };
@@ -51,7 +52,7 @@ struct Writer {
   /// the k-th has the id span_count + k (tolvane/wire.hpp).
   Buf<u32> derived;
 
-  [[nodiscard]] bool failed() const { return problem.is_failure(); }
+  [[nodiscard]] TOLVANE_ALWAYS_INLINE bool failed() const { return problem.is_failure(); }
   /// Makes the problem the failure `message`, at no node of the input,
   /// unless it is a failure already.
   void fail(Text message);

@@ -1,6 +1,4 @@
-// A unit of the build script's compile of the core (build.rs), not
-// optimised: reading the item and its bounds, which runs once an item.
-// README.md says why the sources are grouped.
+// A unit of the build script's compile of the core (build.rs): reading the
+// item, which runs once an item. README.md says why the sources are grouped.
 #include "machine.hpp"
 #include "../src/syntax.cpp"
-#include "../src/where_clause.cpp"

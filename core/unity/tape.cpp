@@ -1,10 +1,10 @@
-// A unit of the build script's compile of the core (build.rs), optimised:
-// the tokens in, and the buffers. README.md says why the sources are
-// grouped, and why clang optimises only the first.
+// A unit of the build script's compile of the core (build.rs): the derive's
+// entry and its problems, the tokens in, the buffers, and the item's
+// bounds. README.md says why the sources are grouped.
 #include "machine.hpp"
-#include "clang_optimize.hpp"
+#include "../src/entry.cpp"
+#include "../src/problem.cpp"
 #include "../src/tape.cpp"
-TOLVANE_CLANG_OPTIMIZE_OFF
 #include "../src/text.cpp"
 #include "../src/buffer.cpp"
-TOLVANE_CLANG_OPTIMIZE_ON
+#include "../src/where_clause.cpp"
