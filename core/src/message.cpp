@@ -33,23 +33,11 @@ Text trim(Text s) {
   return s;
 }
 
-// What each byte is in a placeholder name: a digit, or a character a name
-// starts with. Plain ASCII ranges: a UTF-8 lead or continuation byte is in
-// neither, so non-ASCII characters end a name like any other character.
-enum : u8 { digit = 1, name_start = 2 };
-
-struct NameBytes {
-  u8 of[256];
-  constexpr NameBytes() : of{} {
-    for (u32 c = 0; c < 26; ++c) of['a' + c] = of['A' + c] = name_start;
-    for (u32 c = 0; c < 10; ++c) of['0' + c] = digit;
-    of[static_cast<unsigned char>('_')] = name_start;
-  }
-};
-
-constexpr NameBytes name_bytes;
-
-u8 name_byte(char c) { return name_bytes.of[static_cast<unsigned char>(c)]; }
+// A placeholder name's bytes: a positional name's are digits, any other's
+// the ASCII characters of identifiers (a UTF-8 lead or continuation byte is
+// neither, so non-ASCII characters end a name like any other character).
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_name_byte(char c) { return ident_chars.has[static_cast<unsigned char>(c)]; }
 
 }  // namespace
 
@@ -171,12 +159,11 @@ bool expand_shorthand(Messages& m, Display& display) {
       out[o++] = in[i++];
       continue;
     }
-    const u8 first = i < value.size ? name_byte(in[i]) : 0;
-    const bool positional = first == digit;
-    const u8 continues = positional ? digit : digit | name_start;
+    const bool starts = i < value.size && is_name_byte(in[i]);
+    const bool positional = starts && is_digit(in[i]);
     u32 n = i;
-    while (n < value.size && (name_byte(in[n]) & continues) != 0) ++n;
-    whole = n < value.size && first != 0;
+    while (n < value.size && is_name_byte(in[n]) && (!positional || is_digit(in[n]))) ++n;
+    whole = n < value.size && starts;
     // Names come in the order of the value, and so do its lines.
     while (line < display.lines.count && m.lines[display.lines.first + line].offset <= i)
       span = m.lines[display.lines.first + line++].span;
@@ -227,7 +214,7 @@ void append_write_call(Writer& w, const Parser& p, const Fields& fields, const M
     if (fields.kind == FieldsKind::Unnamed) {
       usize index = 0;
       usize i = 1;
-      while (i < name.size && name_byte(s[i]) == digit && index <= count)
+      while (i < name.size && is_digit(s[i]) && index <= count)
         index = index * 10 + static_cast<usize>(s[i++] - '0');
       if (i == name.size && i > 1 && s[0] == '_' && index < count && (s[1] != '0' || i == 2))
         bound = Span::call_site().id;
